@@ -1,0 +1,144 @@
+// Inner loops of the core on generated data: indexing, classification,
+// cutting, validation, export writing and reading a large layout.
+#include "app/DataText.h"
+#include "app/DataValidation.h"
+#include "app/Pane.h"
+#include "app/RecordClassifier.h"
+#include "app/RecordDetail.h"
+#include "export/ByteSink.h"
+#include "export/TableExport.h"
+#include "layout/LayoutFile.h"
+#include "platform/IniFile.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+
+using namespace lindrel;
+
+namespace {
+
+// Header, detail and trailer records of 120 characters, as the benchmark file.
+std::vector<RecordType> benchTypes()
+{
+    auto rt = [](const char* desc, const char* value, std::vector<FieldRow> fields) {
+        return RecordType{desc, "Kind", value, std::move(fields)};
+    };
+    return {rt("Header", "H", {{"Kind", "C", "1", "", ""}, {"Title", "C", "20", "", ""}, {"Filler", "C", "99", "", ""}}),
+            rt("Detail", "D",
+               {{"Kind", "C", "1", "", ""},
+                {"Id", "N", "8", "0", ""},
+                {"Name", "C", "30", "", ""},
+                {"Amount", "N", "12", "2", ""},
+                {"Date", "D", "8", "", ""},
+                {"City", "C", "20", "", ""},
+                {"Filler", "C", "41", "", ""}}),
+            rt("Trailer", "T", {{"Kind", "C", "1", "", ""}, {"Filler", "C", "119", "", ""}})};
+}
+
+const std::string& benchBytes()
+{
+    static const std::string bytes = [] {
+        std::string s;
+        const size_t lines = 200000;
+        s.reserve(lines * 122);
+        char line[200];
+        for (size_t i = 0; i < lines; ++i) {
+            const char kind = i == 0 ? 'H' : (i + 1 == lines ? 'T' : 'D');
+            std::snprintf(line, sizeof line, "%c%08zu%-30s%012zu%s%-20s%-41s\r\n", kind, i,
+                          "Some Name & Co", i * 37 % 1000000, "20261216", "Lisbon", "");
+            s += line;
+        }
+        return s;
+    }();
+    return bytes;
+}
+
+void BM_Index(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataText text = DataText::fromBytes(benchBytes());
+        benchmark::DoNotOptimize(text.lineCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(benchBytes().size()));
+}
+BENCHMARK(BM_Index);
+
+void BM_Filter(benchmark::State& state)
+{
+    const DataText text = DataText::fromBytes(benchBytes());
+    const auto types = benchTypes();
+    const RecordClassifier classifier(types);
+    for (auto _ : state) {
+        const Pane pane = Pane::ofRecordType(text, classifier, 1);
+        benchmark::DoNotOptimize(pane.lineCount());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
+}
+BENCHMARK(BM_Filter);
+
+void BM_CutRecord(benchmark::State& state)
+{
+    const auto types = benchTypes();
+    const DataText text = DataText::fromBytes(benchBytes());
+    std::vector<DetailRow> rows;
+    for (auto _ : state) {
+        cutRecord(types[1], text.line(1), rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_CutRecord);
+
+void BM_Validate(benchmark::State& state)
+{
+    const DataText text = DataText::fromBytes(benchBytes());
+    const auto types = benchTypes();
+    const RecordClassifier classifier(types);
+    const Pane pane = Pane::whole(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(validateData(pane, classifier, types).badRecord);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
+}
+BENCHMARK(BM_Validate);
+
+class NullSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+};
+
+void BM_Export(benchmark::State& state)
+{
+    const DataText text = DataText::fromBytes(benchBytes());
+    const auto types = benchTypes();
+    const RecordClassifier classifier(types);
+    const Pane pane = Pane::ofRecordType(text, classifier, 1);
+    const auto format = state.range(0) ? ExportFormat::Html : ExportFormat::Csv;
+    NullSink sink;
+    for (auto _ : state)
+        writeTable(format, pane, types[1], sink);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pane.lineCount()));
+}
+BENCHMARK(BM_Export)->Arg(0)->Arg(1)->ArgNames({"html"});
+
+// A layout of 100,000 fields, parsed and read into the model.
+void BM_ReadLargeLayout(benchmark::State& state)
+{
+    std::string text = "[Master]\r\nLayoutTitle=Large\r\nRecordTypeCount=1\r\n"
+                       "RecordType001-Description=All\r\nRecordType001-ConditionField=F1\r\n"
+                       "RecordType001-FieldCount=100000\r\n";
+    for (int j = 1; j <= 100000; ++j) {
+        char f[64];
+        std::snprintf(f, sizeof f, "RecordType001-Field%03d", j);
+        text += std::string(f) + "-Name=F" + std::to_string(j) + "\r\n";
+        text += std::string(f) + "-Type=C\r\n" + f + "-Size=10\r\n" + f + "-Dec=\r\n" + f + "-Obs=\r\n";
+    }
+    for (auto _ : state) {
+        const LayoutReadResult r = readLayout(IniFile::fromText(text));
+        benchmark::DoNotOptimize(r.layout.recordTypes.data());
+    }
+}
+BENCHMARK(BM_ReadLargeLayout)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every text the program shows to a user, in one place.
+namespace lindrel::msg {
+
+inline constexpr std::string_view kAppTitle = "Lindrel";
+inline constexpr std::string_view kAllRecordsOk = "All records are OK!";
+inline constexpr std::string_view kIncorrectLength = "Incorrect length at record ";
+inline constexpr std::string_view kNoRecordTypes = "The layout has no record types.";
+inline constexpr std::string_view kSelectFilterFirst =
+    "It is necessary to select a record filter first!";
+inline constexpr std::string_view kErrorCreatingHtml = "Error creating HTML file!";
+inline constexpr std::string_view kErrorCreatingCsv = "Error creating CSV file!";
+
+// "'%s' is not a valid integer value"
+std::string notAnInteger(std::string_view text);
+// "Cannot open file %s"
+std::string cannotOpenFile(std::string_view path);
+// "Unable to write to %s"
+std::string unableToWrite(std::string_view path);
+// A count in a layout file beyond what the program accepts.
+std::string countTooLarge(std::string_view key, std::string_view value, long long limit);
+// A data file that does not fit into the memory that is available.
+std::string notEnoughMemory(std::string_view path, unsigned long long bytes);
+
+// The text of the standard error box: a full stop is appended when the message
+// is not empty and its last character's code is above that of ".".
+std::string errorBoxText(std::string_view message);
+
+} // namespace lindrel::msg

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lindrel {
+
+// Tells which record type a line is: the first record type whose condition
+// field, cut out of the line and trimmed, equals its trimmed condition value.
+// The condition field is the topmost row whose trimmed name equals the trimmed
+// condition field name; it starts one past the sum of the widths above it.
+// A line that matches nothing, and any line when there are no record types,
+// is record type 0.
+class RecordClassifier {
+public:
+    explicit RecordClassifier(const std::vector<RecordType>& recordTypes);
+
+    // The record type index of `line`. Throws Error("'<w>' is not a valid
+    // integer value") when a record type tried before a match has a width
+    // that is not a whole number in a row above or at its condition field.
+    int find(std::string_view line) const;
+
+    size_t size() const { return plans_.size(); }
+
+private:
+    struct Plan {
+        enum class Kind { Compare, Never, Fail } kind = Kind::Never;
+        int64_t start = 1; // 1-based position of the condition field
+        int64_t width = 0;
+        std::string value; // the condition value, trimmed; or the error
+    };
+    std::vector<Plan> plans_;
+};
+
+} // namespace lindrel

@@ -1,0 +1,333 @@
+#include "cli/Cli.h"
+
+#include "app/DataText.h"
+#include "app/DataValidation.h"
+#include "app/Error.h"
+#include "app/Messages.h"
+#include "app/Pane.h"
+#include "app/RecordClassifier.h"
+#include "app/RecordDetail.h"
+#include "app/Text.h"
+#include "export/ByteSink.h"
+#include "export/TableExport.h"
+#include "layout/LayoutCatalogue.h"
+#include "layout/LayoutFile.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace lindrel {
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  lindrel-cli list [FOLDER]\n"
+    "  lindrel-cli layout LAYOUT [--write OUT]\n"
+    "  lindrel-cli filter LAYOUT DATA [--type K]\n"
+    "  lindrel-cli show LAYOUT DATA [--type K] [--line N]\n"
+    "  lindrel-cli validate LAYOUT DATA [--type K]\n"
+    "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
+    "\n"
+    "K counts the record types of the layout from 1; 0 or none is every line.\n"
+    "N counts the lines of the pane from 1.\n";
+
+struct UsageError {
+    std::string message;
+};
+
+struct Args {
+    std::string command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    const std::string* option(const std::string& name) const
+    {
+        const auto it = options.find(name);
+        return it == options.end() ? nullptr : &it->second;
+    }
+};
+
+Args parseArgs(int argc, char** argv)
+{
+    if (argc < 2)
+        throw UsageError{"no command given"};
+    Args args;
+    args.command = argv[1];
+    static const char* const kValued[] = {"--type", "--line", "--format", "-o", "--write"};
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        bool valued = false;
+        for (const char* name : kValued)
+            valued = valued || a == name;
+        if (valued) {
+            if (i + 1 >= argc)
+                throw UsageError{a + " needs a value"};
+            args.options[a] = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option " + a};
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    return args;
+}
+
+void expect(const Args& args, size_t minPositional, size_t maxPositional,
+            std::initializer_list<const char*> allowed)
+{
+    if (args.positional.size() < minPositional || args.positional.size() > maxPositional)
+        throw UsageError{"wrong number of arguments for " + args.command};
+    for (const auto& [name, value] : args.options) {
+        bool ok = false;
+        for (const char* a : allowed)
+            ok = ok || name == a;
+        if (!ok)
+            throw UsageError{name + " does not go with " + args.command};
+    }
+}
+
+int64_t numberOption(const Args& args, const std::string& name, int64_t fallback)
+{
+    const std::string* text = args.option(name);
+    if (!text)
+        return fallback;
+    int32_t value = 0;
+    if (text->empty() || (*text)[0] < '0' || (*text)[0] > '9' || !tryToInt(*text, value))
+        throw UsageError{name + " takes a whole number, not '" + *text + "'"};
+    return value;
+}
+
+// Standard output, through a buffer.
+class Output {
+public:
+    Output() : sink_(STDOUT_FILENO, "standard output") { buf_.reserve(kFlushAt + 4096); }
+    ~Output() = default;
+    std::string& buf() { return buf_; }
+    void maybeFlush()
+    {
+        if (buf_.size() >= kFlushAt)
+            flush();
+    }
+    void flush()
+    {
+        sink_.write(buf_);
+        buf_.clear();
+    }
+    FdSink& sink() { return sink_; }
+
+private:
+    static constexpr size_t kFlushAt = size_t(1) << 20;
+    FdSink sink_;
+    std::string buf_;
+};
+
+Layout loadLayout(const std::string& path)
+{
+    LayoutReadResult read = readLayout(path);
+    if (!read.error.empty())
+        throw Error(read.error);
+    return std::move(read.layout);
+}
+
+// The loaded data and the pane that a command works on.
+struct Session {
+    Layout layout;
+    DataText text;
+    int recordType = -1; // -1: every line
+    Pane pane;
+};
+
+void openSession(const Args& args, Session& s)
+{
+    s.layout = loadLayout(args.positional[0]);
+    const int64_t k = numberOption(args, "--type", 0);
+    if (k > static_cast<int64_t>(s.layout.recordTypes.size()))
+        throw Error("Record type " + std::to_string(k) + " does not exist: the layout has " +
+                    std::to_string(s.layout.recordTypes.size()) + " record types");
+    s.text = DataText::load(args.positional[1]);
+    s.recordType = static_cast<int>(k) - 1;
+    if (s.recordType < 0) {
+        s.pane = Pane::whole(s.text);
+    } else {
+        const RecordClassifier classifier(s.layout.recordTypes);
+        s.pane = Pane::ofRecordType(s.text, classifier, s.recordType);
+    }
+}
+
+int cmdList(const Args& args)
+{
+    expect(args, 0, 1, {});
+    const std::string folder = args.positional.empty() ? programFolder() : args.positional[0];
+    Output out;
+    for (const CatalogueEntry& e : listLayouts(folder)) {
+        out.buf() += e.title;
+        out.buf() += '\t';
+        out.buf() += e.path;
+        out.buf() += '\n';
+    }
+    out.flush();
+    return kExitOk;
+}
+
+int cmdLayout(const Args& args)
+{
+    expect(args, 1, 1, {"--write"});
+    const Layout layout = loadLayout(args.positional[0]);
+    if (const std::string* target = args.option("--write")) {
+        writeLayout(*target, layout);
+        return kExitOk;
+    }
+    Output out;
+    std::string& b = out.buf();
+    auto item = [&b](std::initializer_list<std::string_view> parts) {
+        bool first = true;
+        for (std::string_view p : parts) {
+            if (!first)
+                b += '\t';
+            b += p;
+            first = false;
+        }
+        b += '\n';
+    };
+    item({"title", layout.title});
+    item({"description", layout.description});
+    item({"default-data-file", layout.defaultDataFile});
+    int k = 0;
+    for (const RecordType& rt : layout.recordTypes) {
+        const std::string ks = std::to_string(++k);
+        item({"record-type", ks, rt.description, rt.conditionField, rt.conditionValue});
+        int j = 0;
+        for (const FieldRow& f : rt.fields) {
+            item({"field", ks, std::to_string(++j), f.name, f.type, f.size, f.dec, f.obs});
+            out.maybeFlush();
+        }
+    }
+    out.flush();
+    return kExitOk;
+}
+
+int cmdFilter(const Args& args)
+{
+    expect(args, 2, 2, {"--type"});
+    Session s;
+    openSession(args, s);
+    Output out;
+    const size_t n = s.pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        out.buf() += s.pane.line(i);
+        out.buf() += '\n';
+        out.maybeFlush();
+    }
+    out.flush();
+    return kExitOk;
+}
+
+int cmdShow(const Args& args)
+{
+    expect(args, 2, 2, {"--type", "--line"});
+    Session s;
+    openSession(args, s);
+    const int64_t n = numberOption(args, "--line", 1);
+    const auto count = static_cast<int64_t>(s.pane.lineCount());
+    // The caret may also stand on the empty position after a final line break,
+    // and on line 1 of an empty pane.
+    const int64_t last = (s.pane.endsWithBreak() || count == 0) ? count + 1 : count;
+    if (n < 1 || n > last)
+        throw Error("Line " + std::to_string(n) + " is outside the pane, which has " +
+                    std::to_string(count) + " lines");
+    const std::string_view line =
+        n <= count ? s.pane.line(static_cast<size_t>(n - 1)) : std::string_view();
+    const RecordClassifier classifier(s.layout.recordTypes);
+    const int t = classifier.find(line);
+    Output out;
+    std::string& b = out.buf();
+    std::vector<DetailRow> rows;
+    std::string description;
+    if (!s.layout.recordTypes.empty()) {
+        const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(t)];
+        description = rt.description;
+        cutRecord(rt, line, rows);
+    }
+    b += "Record Type: " + description + "\n";
+    b += "Record Count: " + std::to_string(n) + "/" + std::to_string(count) + "\n";
+    for (const DetailRow& row : rows) {
+        b += row.number + "\t" + row.name + "\t" + row.value.value_or("") + "\n";
+    }
+    out.flush();
+    return kExitOk;
+}
+
+int cmdValidate(const Args& args)
+{
+    expect(args, 2, 2, {"--type"});
+    Session s;
+    openSession(args, s);
+    const RecordClassifier classifier(s.layout.recordTypes);
+    const ValidationResult result = validateData(s.pane, classifier, s.layout.recordTypes);
+    Output out;
+    out.buf() = result.message() + "\n";
+    out.flush();
+    return result.ok() ? kExitOk : kExitInvalid;
+}
+
+int cmdExport(const Args& args)
+{
+    expect(args, 2, 2, {"--type", "--format", "-o"});
+    const std::string* format = args.option("--format");
+    if (!format || (*format != "html" && *format != "csv"))
+        throw UsageError{"--format takes html or csv"};
+    if (numberOption(args, "--type", 0) < 1)
+        throw Error(std::string(msg::kSelectFilterFirst));
+    Session s;
+    openSession(args, s);
+    const ExportFormat f = *format == "html" ? ExportFormat::Html : ExportFormat::Csv;
+    const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
+    if (const std::string* target = args.option("-o")) {
+        exportTableToFile(f, s.pane, rt, *target);
+    } else {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        writeTable(f, s.pane, rt, sink);
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int runCli(int argc, char** argv)
+{
+    try {
+        const Args args = parseArgs(argc, argv);
+        if (args.command == "list")
+            return cmdList(args);
+        if (args.command == "layout")
+            return cmdLayout(args);
+        if (args.command == "filter")
+            return cmdFilter(args);
+        if (args.command == "show")
+            return cmdShow(args);
+        if (args.command == "validate")
+            return cmdValidate(args);
+        if (args.command == "export")
+            return cmdExport(args);
+        if (args.command == "--help" || args.command == "-h" || args.command == "help") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        throw UsageError{"unknown command " + args.command};
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), kUsage);
+        return kExitUsage;
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", msg::errorBoxText(e.what()).c_str());
+        return kExitError;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s\n", msg::errorBoxText("Out of memory").c_str());
+        return kExitError;
+    }
+}
+
+} // namespace lindrel

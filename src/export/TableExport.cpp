@@ -1,0 +1,188 @@
+#include "export/TableExport.h"
+
+#include "app/Error.h"
+#include "app/Messages.h"
+#include "app/Pane.h"
+#include "app/Text.h"
+#include "export/ByteSink.h"
+#include "platform/AtomicFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace lindrel {
+namespace {
+
+constexpr size_t kFlushAt = size_t(1) << 20;
+
+struct ExportField {
+    std::string_view name;
+    int64_t width = 0;
+    std::optional<std::string> error; // the width is not a whole number
+};
+
+std::vector<ExportField> exportedFields(const RecordType& rt)
+{
+    std::vector<ExportField> fields;
+    for (const FieldRow& row : rt.fields) {
+        if (isBlank(row.size))
+            continue;
+        ExportField& f = fields.emplace_back();
+        f.name = row.name;
+        int32_t width = 0;
+        if (tryToInt(row.size, width))
+            f.width = width;
+        else
+            f.error = msg::notAnInteger(row.size);
+    }
+    return fields;
+}
+
+void appendHtml(std::string& out, std::string_view text)
+{
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* ref = nullptr;
+        switch (text[i]) {
+        case '&': ref = "&amp;"; break;
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        case '"': ref = "&quot;"; break;
+        default: continue;
+        }
+        out.append(text, from, i - from);
+        out += ref;
+        from = i + 1;
+    }
+    out.append(text, from, text.size() - from);
+}
+
+void appendCsv(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+class Writer {
+public:
+    explicit Writer(ByteSink& sink) : sink_(sink) { out_.reserve(kFlushAt + 4096); }
+    std::string& out() { return out_; }
+    void lineDone()
+    {
+        if (out_.size() >= kFlushAt)
+            flush();
+    }
+    void flush()
+    {
+        sink_.write(out_);
+        out_.clear();
+    }
+
+private:
+    ByteSink& sink_;
+    std::string out_;
+};
+
+} // namespace
+
+void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordType,
+                ByteSink& sink)
+{
+    const std::vector<ExportField> fields = exportedFields(recordType);
+    const bool html = format == ExportFormat::Html;
+    const std::string_view eol = html ? "\r\n" : "\n";
+    Writer writer(sink);
+    std::string& out = writer.out();
+
+    if (html) {
+        out += "<table border=1>\r\n<tr>";
+        for (const ExportField& f : fields) {
+            out += "<td>";
+            appendHtml(out, f.name);
+        }
+    } else {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                out += ',';
+            appendCsv(out, trim(fields[i].name));
+        }
+    }
+    out += eol;
+
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view line = pane.line(i);
+        const size_t rowStart = out.size();
+        if (html)
+            out += "<tr>";
+        int64_t position = 1;
+        for (size_t j = 0; j < fields.size(); ++j) {
+            const ExportField& f = fields[j];
+            if (f.error) {
+                out.resize(rowStart); // a row is written only when complete
+                writer.flush();
+                throw Error(*f.error);
+            }
+            const std::string_view value = trim(cut(line, position, f.width));
+            position += f.width;
+            if (html) {
+                out += "<td>";
+                if (value.empty())
+                    out += "&nbsp;";
+                else
+                    appendHtml(out, value);
+            } else {
+                if (j)
+                    out += ',';
+                appendCsv(out, value);
+            }
+        }
+        out += eol;
+        writer.lineDone();
+    }
+    if (html)
+        out += "</table>\r\n";
+    writer.flush();
+}
+
+namespace {
+
+class AtomicFileSink final : public ByteSink {
+public:
+    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
+    void write(std::string_view bytes) override
+    {
+        if (!file_.write(bytes))
+            throw Error(msg::unableToWrite(file_.path()));
+    }
+
+private:
+    AtomicFile& file_;
+};
+
+} // namespace
+
+void exportTableToFile(ExportFormat format, const Pane& pane, const RecordType& recordType,
+                       const std::string& path)
+{
+    AtomicFile file(path);
+    if (!file.open())
+        throw Error(std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
+                                                             : msg::kErrorCreatingCsv));
+    AtomicFileSink sink(file);
+    writeTable(format, pane, recordType, sink);
+    if (!file.commit(/*sync=*/false))
+        throw Error(msg::unableToWrite(path));
+}
+
+} // namespace lindrel

@@ -1,0 +1,16 @@
+#include "layout/Layout.h"
+
+namespace lindrel {
+
+int restoreConditionRow(const std::vector<FieldRow>& fields, std::string_view stored)
+{
+    if (fields.empty())
+        return -1;
+    for (size_t i = fields.size(); i-- > 0;) {
+        if (fields[i].name == stored)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+} // namespace lindrel

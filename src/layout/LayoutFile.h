@@ -1,0 +1,42 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lindrel {
+
+class IniFile;
+
+// The largest RecordTypeCount or -FieldCount a layout file may hold.
+inline constexpr int32_t kMaxLayoutCount = 100000;
+
+inline constexpr const char* kMasterSection = "Master";
+
+struct LayoutReadResult {
+    // What was read; on an error, the header and the record types read so far
+    // (a record type whose field count failed has its description and one
+    // empty field row, as a new record type has).
+    Layout layout;
+    // Empty when the whole file was read; else the message of the error that
+    // stopped the reading.
+    std::string error;
+    // False when reading stopped at RecordTypeCount itself.
+    bool recordTypeCountRead = false;
+};
+
+// Reads a layout file. A missing file, section or key is no error: it gives an
+// empty layout or empty values.
+LayoutReadResult readLayout(const std::string& path);
+LayoutReadResult readLayout(const IniFile& ini);
+
+// Writes the layout as the Master section of `path`, keeping the file's other
+// sections; throws Error("Unable to write to <path>") and leaves the file as it
+// was on any failure.
+void writeLayout(const std::string& path, const Layout& layout);
+
+// "RecordType" followed by k with at least three digits.
+std::string recordTypePrefix(int k);
+
+} // namespace lindrel

@@ -1,0 +1,56 @@
+#include "TestUtil.h"
+
+#include "layout/LayoutCatalogue.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+
+using namespace lindrel;
+using lindrel::test::TempDir;
+using lindrel::test::writeFile;
+
+TEST(LayoutCatalogue, listsLayoutFilesAndFoldersWithTrimmedTitlesInDirectoryOrder)
+{
+    TempDir dir;
+    writeFile(dir.file("a.ldf"), "[Master]\r\nLayoutTitle= Sales \r\n");
+    writeFile(dir.file("b.ldf"), "[Other]\r\nLayoutTitle=Not here\r\n");
+    writeFile(dir.file("c.txt"), "[Master]\r\nLayoutTitle=Text\r\n");
+    writeFile(dir.file("UPPER.LDF"), "[MASTER]\r\nlayouttitle=\tUp\x01x\t\r\n");
+    writeFile(dir.file(".hidden.ldf"), "[Master]\r\nLayoutTitle=Hidden\r\n");
+    writeFile(dir.file("same.ldf"), "[Master]\r\nLayoutTitle=Sales\r\n");
+    std::filesystem::create_directory(dir.file("x.ldf"));
+    ::mkfifo(dir.file("pipe.ldf").c_str(), 0600);
+
+    const std::map<std::string, std::string> expected = {
+        {"a.ldf", "Sales"},        {"b.ldf", ""},         {"UPPER.LDF", "Up\x01x"},
+        {".hidden.ldf", "Hidden"}, {"same.ldf", "Sales"}, {"x.ldf", ""}};
+    std::vector<std::string> order;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (expected.count(name))
+            order.push_back(name);
+    }
+
+    const std::vector<CatalogueEntry> entries = listLayouts(dir.path());
+    ASSERT_EQ(entries.size(), order.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].path, dir.path() + "/" + order[i]);
+        EXPECT_EQ(entries[i].title, expected.at(order[i])) << order[i];
+    }
+}
+
+TEST(LayoutCatalogue, missingFolderGivesAnEmptyList)
+{
+    TempDir dir;
+    EXPECT_TRUE(listLayouts(dir.file("none")).empty());
+}
+
+TEST(LayoutCatalogue, programFolderIsTheExecutablesFolder)
+{
+    const std::string folder = programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(folder + "lindrel_core_tests"));
+}
