@@ -12,7 +12,12 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lindrel {
 namespace {
@@ -32,6 +37,8 @@ uint64_t systemMemoryAvailable()
     std::fclose(f);
     return uint64_t(kb) * 1024;
 }
+
+constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 
 class Fd {
 public:
@@ -71,6 +78,7 @@ DataText& DataText::operator=(DataText&& other) noexcept
         lineCount_ = std::exchange(other.lineCount_, 0);
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
+        wrapAt_ = other.wrapAt_;
         other.starts_.clear();
         other.wraps_.clear();
     }
@@ -125,9 +133,37 @@ DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
     DataText text;
     try {
         text.allocate(static_cast<size_t>(size));
-        size_t done = 0;
+        // The system clears every new page before the read can fill it; for
+        // a large file a second thread has the pages made ahead of the read.
+        // It touches no byte: the read may already have filled a page.
+        std::thread prefault;
+#ifdef MADV_POPULATE_WRITE
+        if (size >= kPrefaultFrom) {
+            prefault = std::thread([base = text.data_, size] {
+                constexpr uint64_t kStep = uint64_t(8) << 20;
+                for (uint64_t at = 0; at < size; at += kStep) {
+                    if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
+                        break; // an older system: the read makes the pages itself
+                }
+            });
+        }
+#endif
+        struct Join {
+            std::thread& t;
+            ~Join()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } join{prefault};
+        text.starts_.reserve(static_cast<size_t>(size / 64 + 16));
+        text.startIndex();
+        // Each piece is indexed while it is still in the cache.
+        constexpr size_t kPiece = size_t(1) << 20;
+        size_t done = 0, indexed = 0;
         while (done < size) {
-            const ssize_t n = ::read(fd.get(), text.data_ + done, size - done);
+            const ssize_t n = ::read(fd.get(), text.data_ + done,
+                                     std::min<uint64_t>(kPiece, size - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -135,9 +171,12 @@ DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
             if (n == 0)
                 break; // the file shrank while it was read
             done += static_cast<size_t>(n);
+            text.size_ = done;
+            indexed = text.indexBytes(indexed, done, done == size);
         }
         text.size_ = done;
-        text.buildIndex();
+        text.indexBytes(indexed, done, true);
+        text.finishIndex();
     } catch (const std::bad_alloc&) {
         throw Error(msg::notEnoughMemory(path, size));
     } catch (const std::length_error&) {
@@ -153,51 +192,69 @@ DataText DataText::fromBytes(std::string_view bytes)
     if (!bytes.empty())
         std::memcpy(text.data_, bytes.data(), bytes.size());
     text.size_ = bytes.size();
-    text.buildIndex();
+    text.starts_.reserve(bytes.size() / 64 + 16);
+    text.startIndex();
+    text.indexBytes(0, text.size_, true);
+    text.finishIndex();
     return text;
 }
 
-void DataText::buildIndex()
+void DataText::startIndex()
 {
     starts_.clear();
     wraps_.clear();
-    starts_.reserve(size_ / 64 + 16);
-    const char* const begin = data_;
-    const char* const end = data_ + size_;
-    uint64_t wrapAt = uint64_t(1) << 32;
-    auto push = [&](const char* at) {
-        const auto offset = static_cast<uint64_t>(at - begin);
-        while (offset >= wrapAt) {
-            wraps_.push_back(static_cast<uint32_t>(starts_.size()));
-            wrapAt += uint64_t(1) << 32;
-        }
-        if (starts_.size() == UINT32_MAX)
-            throw std::length_error("too many lines");
-        starts_.push_back(static_cast<uint32_t>(offset));
-    };
-    auto next = [end](const char* from, char c) {
-        const void* hit = from < end ? std::memchr(from, c, size_t(end - from)) : nullptr;
-        return hit ? static_cast<const char*>(hit) : end;
-    };
+    wrapAt_ = uint64_t(1) << 32;
+    starts_.push_back(0);
+}
 
-    push(begin);
-    const char* cr = next(begin, '\r');
-    const char* pos = begin;
-    for (;;) {
-        const char* lf = next(pos, '\n');
-        while (cr < lf) {
-            if (cr + 1 == lf && lf != end) { // CR LF: one line end, at the LF
-                cr = next(lf + 1, '\r');
-                break;
-            }
-            push(cr + 1);
-            cr = next(cr + 1, '\r');
+inline void DataText::pushLineStart(size_t offset)
+{
+    if (offset >= wrapAt_) [[unlikely]] {
+        while (offset >= wrapAt_) {
+            wraps_.push_back(static_cast<uint32_t>(starts_.size()));
+            wrapAt_ += uint64_t(1) << 32;
         }
-        if (lf == end)
-            break;
-        push(lf + 1);
-        pos = lf + 1;
     }
+    if (starts_.size() == UINT32_MAX) [[unlikely]]
+        throw std::length_error("too many lines");
+    starts_.push_back(static_cast<uint32_t>(offset));
+}
+
+size_t DataText::indexBytes(size_t from, size_t to, bool final)
+{
+    const char* const begin = data_;
+    // A CR at the end of what has been read so far waits for the next byte.
+    if (!final && to > from && begin[to - 1] == '\r')
+        --to;
+    // A line ends at every LF, and at every CR that no LF follows.
+    auto lineEnd = [&](size_t i) {
+        if (begin[i] == '\n' || i + 1 == size_ || begin[i + 1] != '\n')
+            pushLineStart(i + 1);
+    };
+    size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most of a text holds neither CR nor LF.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        while (mask != 0) {
+            lineEnd(i + static_cast<size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (begin[i] == '\n' || begin[i] == '\r')
+            lineEnd(i);
+    }
+    return to;
+}
+
+void DataText::finishIndex()
+{
     lineCount_ = starts_.size() - (lineStart(starts_.size() - 1) == size_ ? 1 : 0);
 }
 

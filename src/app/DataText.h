@@ -39,7 +39,13 @@ public:
 private:
     void allocate(size_t size);
     void release();
-    void buildIndex();
+    // The index is built piece by piece as the bytes arrive: startIndex, then
+    // indexBytes over each new stretch (answering how far it got), then
+    // finishIndex once the text is complete.
+    void startIndex();
+    size_t indexBytes(size_t from, size_t to, bool final);
+    void finishIndex();
+    void pushLineStart(size_t offset);
     uint64_t lineStart(size_t i) const;
 
     char* data_ = nullptr;
@@ -50,6 +56,7 @@ private:
     // 32 bits; wraps_ lists the lines from which each further 4 GiB applies.
     std::vector<uint32_t> starts_;
     std::vector<uint32_t> wraps_;
+    uint64_t wrapAt_ = 0;
 };
 
 } // namespace lindrel

@@ -39,8 +39,21 @@ std::vector<ExportField> exportedFields(const RecordType& rt)
     return fields;
 }
 
+bool needsHtmlEscape(std::string_view text)
+{
+    for (char c : text) {
+        if (c == '&' || c == '<' || c == '>' || c == '"')
+            return true;
+    }
+    return false;
+}
+
 void appendHtml(std::string& out, std::string_view text)
 {
+    if (!needsHtmlEscape(text)) {
+        out += text;
+        return;
+    }
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char* ref = nullptr;
@@ -58,9 +71,18 @@ void appendHtml(std::string& out, std::string_view text)
     out.append(text, from, text.size() - from);
 }
 
+bool needsCsvQuotes(std::string_view text)
+{
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
 void appendCsv(std::string& out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsCsvQuotes(text)) {
         out += text;
         return;
     }

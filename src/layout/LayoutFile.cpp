@@ -17,11 +17,16 @@ std::string numbered(const char* prefix, int n)
     return buf;
 }
 
+std::string readValue(const IniFile& ini, std::string_view key)
+{
+    return std::string(ini.find(kMasterSection, key).value_or(""));
+}
+
 // Converts a count read from the file: not a whole number or above the limit
 // stops the reading; 0 or below means none.
-int32_t readCount(const IniFile& ini, const std::string& key)
+int32_t readCount(const IniFile& ini, std::string_view key)
 {
-    const std::string value = ini.readString(kMasterSection, key, "0");
+    const std::string_view value = ini.find(kMasterSection, key).value_or("0");
     const int32_t n = toInt(value);
     if (n > kMaxLayoutCount)
         throw Error(msg::countTooLarge(key, value, kMaxLayoutCount));
@@ -61,34 +66,41 @@ LayoutReadResult readLayout(const IniFile& ini)
 {
     LayoutReadResult result;
     Layout& layout = result.layout;
-    auto read = [&](const std::string& key) { return ini.readString(kMasterSection, key, ""); };
+    auto read = [&](std::string_view key) { return readValue(ini, key); };
     layout.title = std::string(trim(read("LayoutTitle")));
     layout.description = std::string(trim(read("LayoutDescription")));
     layout.defaultDataFile = std::string(trim(read("DefaultDataFile")));
+    char key[64];
+    auto recordKey = [&key](int k, const char* suffix) {
+        std::snprintf(key, sizeof key, "RecordType%03d%s", k, suffix);
+        return std::string_view(key);
+    };
+    auto fieldKey = [&key](int k, int j, const char* suffix) {
+        std::snprintf(key, sizeof key, "RecordType%03d-Field%03d%s", k, j, suffix);
+        return std::string_view(key);
+    };
     try {
         const int32_t n = readCount(ini, "RecordTypeCount");
         result.recordTypeCountRead = true;
         layout.recordTypes.reserve(static_cast<size_t>(n));
         for (int k = 1; k <= n; ++k) {
-            const std::string p = recordTypePrefix(k);
             RecordType& rt = layout.recordTypes.emplace_back();
-            rt.description = read(p + "-Description");
+            rt.description = read(recordKey(k, "-Description"));
             rt.fields.resize(1); // a new record type's one empty row, until the count is read
-            const int32_t m = readCount(ini, p + "-FieldCount");
+            const int32_t m = readCount(ini, recordKey(k, "-FieldCount"));
             rt.fields.resize(static_cast<size_t>(m));
             for (int j = 1; j <= m; ++j) {
-                const std::string f = p + numbered("-Field", j);
                 FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];
-                row.name = read(f + "-Name");
-                row.type = read(f + "-Type");
-                row.size = read(f + "-Size");
-                row.dec = read(f + "-Dec");
-                row.obs = read(f + "-Obs");
+                row.name = read(fieldKey(k, j, "-Name"));
+                row.type = read(fieldKey(k, j, "-Type"));
+                row.size = read(fieldKey(k, j, "-Size"));
+                row.dec = read(fieldKey(k, j, "-Dec"));
+                row.obs = read(fieldKey(k, j, "-Obs"));
             }
-            const int chosen = restoreConditionRow(rt.fields, read(p + "-ConditionField"));
+            const int chosen = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
             if (chosen >= 0)
                 rt.conditionField = rt.fields[static_cast<size_t>(chosen)].name;
-            rt.conditionValue = read(p + "-ConditionValue");
+            rt.conditionValue = read(recordKey(k, "-ConditionValue"));
         }
     } catch (const Error& e) {
         result.error = e.what();

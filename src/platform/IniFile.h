@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
+    // The value of a key as readString gives it, as a view into the profile;
+    // nothing for a missing section or key.
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
 
     using Keys = std::vector<std::pair<std::string, std::string>>;
@@ -37,13 +41,25 @@ public:
 private:
     IniFile() = default;
     void parse();
+    int sectionIndex(std::string_view name) const;
+
+    // The keys of all sections, in file order, as views into text_.
+    struct Entry {
+        std::string_view key;
+        std::string_view value;
+        int section;
+    };
+    // A large layout holds hundreds of thousands of keys: one small open-
+    // addressing table (a hash tag and an entry number a slot, 0 for empty)
+    // keeps a look-up to a few cache lines, and entries read in file order
+    // are read from memory in order.
+    const Entry* findEntry(int section, std::string_view key, uint64_t hash) const;
 
     std::string text_;
-    std::string lower_; // the text in lower case; the keys below point into it
-    // "section\nkey" would need an allocation per key; instead one map of
-    // sections, each a map of keys, all views into lower_ and text_.
-    std::unordered_map<std::string_view, std::unordered_map<std::string_view, std::string_view>>
-        sections_;
+    std::vector<std::string_view> sections_;
+    std::vector<Entry> entries_;
+    std::vector<uint64_t> slots_;
+    mutable size_t next_ = 0; // the entry after the one found last
 };
 
 } // namespace lindrel
