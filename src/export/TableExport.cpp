@@ -208,3 +208,17 @@ void exportTableToFile(ExportFormat format, const Pane& pane, const RecordType& 
 }
 
 } // namespace lindrel
+
+namespace lindrel {
+
+std::string proposedExportName(std::string_view dataFile, std::string_view extension)
+{
+    const size_t slash = dataFile.rfind('/');
+    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = dataFile.rfind('.');
+    std::string name(dataFile.substr(0, dot != std::string_view::npos && dot >= nameStart ? dot : dataFile.size()));
+    name += extension;
+    return name;
+}
+
+} // namespace lindrel

@@ -3,6 +3,7 @@
 #include "layout/Layout.h"
 
 #include <string>
+#include <string_view>
 
 namespace lindrel {
 
@@ -27,5 +28,10 @@ void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordT
 // created, "Unable to write to <path>" for a failed write).
 void exportTableToFile(ExportFormat format, const Pane& pane, const RecordType& recordType,
                        const std::string& path);
+
+// The name an export proposes for the data file `dataFile`: its extension
+// (the part after the last "." of its last path element) replaced by
+// `extension`, or `extension` appended when it has none.
+std::string proposedExportName(std::string_view dataFile, std::string_view extension);
 
 } // namespace lindrel

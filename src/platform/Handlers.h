@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <new>
+
+class QWidget;
+
+namespace lindrel {
+
+// The silent abort: ends a handler, and every handler that called it, with no
+// further message.
+struct SilentAbort {};
+
+// Shows the error that ended a handler in the standard error box.
+void showHandlerError(QWidget* parent, const std::exception& error);
+
+// Runs a handler: the silent abort ends it quietly, any other error is shown
+// in the standard error box, and no exception leaves it into Qt.
+template <typename F> void guarded(QWidget* parent, F&& handler) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const SilentAbort&) {
+        } catch (const std::exception& e) {
+            showHandlerError(parent, e);
+        }
+    } catch (...) {
+        // Showing the error failed too (memory exhausted, say): nothing more
+        // can be done for this handler; the program goes on.
+    }
+}
+
+} // namespace lindrel
