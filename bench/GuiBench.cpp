@@ -1,0 +1,100 @@
+// The viewer on a large file, through the real window, off screen: from
+// accepting the data file to the first painted lines, switching the record
+// filter, jumping to the end and moving the caret, and the peak memory.
+//
+// Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
+#include "app/MainWindow.h"
+#include "app/TextPane.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+class BenchDialogs final : public lindrel::Dialogs {
+public:
+    QString file;
+    void information(QWidget*, const QString& t) override { std::printf("message: %s\n", qPrintable(t)); }
+    bool question(QWidget*, const QString&) override { return false; }
+    void errorBox(QWidget*, const QString& t) override { std::printf("error: %s\n", qPrintable(t)); }
+    std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override { return file; }
+};
+
+double ms(QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lindrel_gui_bench LAYOUT.ldf DATA.txt\n");
+        return 64;
+    }
+    QTemporaryDir folder;
+    QFile::copy(QString::fromLocal8Bit(argv[1]), folder.filePath(QStringLiteral("bench.ldf")));
+    BenchDialogs dialogs;
+    dialogs.file = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    lindrel::Dialogs::setInstance(&dialogs);
+
+    lindrel::MainWindow window(folder.path());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    window.FillLayoutList();
+    window.ComboBox1->setCurrentIndex(0);
+    emit window.ComboBox1->activated(0);
+    lindrel::TextPane* pane = window.mFile;
+
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(window.BitBtnLoadTXT, Qt::LeftButton);
+    pane->viewport()->repaint();
+    std::printf("open to first painted lines: %8.1f ms (%zu lines)\n", ms(t), pane->lineCount());
+
+    for (int item : {2, 0, 1}) {
+        t.restart();
+        window.ComboTypeFilter->setCurrentIndex(item);
+        emit window.ComboTypeFilter->activated(item);
+        pane->viewport()->repaint();
+        std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t), pane->lineCount());
+    }
+    window.ComboTypeFilter->setCurrentIndex(0);
+    emit window.ComboTypeFilter->activated(0);
+    pane->setFocus();
+
+    t.restart();
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    pane->viewport()->repaint();
+    std::printf("jump to the end:              %8.1f ms\n", ms(t));
+    t.restart();
+    QTest::keyClick(pane, Qt::Key_Up);
+    pane->viewport()->repaint();
+    std::printf("caret one line up:            %8.1f ms\n", ms(t));
+    t.restart();
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    pane->viewport()->repaint();
+    std::printf("caret one page up:            %8.1f ms\n", ms(t));
+
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
+    const double peakMb = double(usage.ru_maxrss) / 1024.0;
+    std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb, peakMb / fileMb);
+    lindrel::Dialogs::setInstance(nullptr);
+    return 0;
+}

@@ -1,0 +1,61 @@
+// Starts the main window on the bundled bank statement sample, as a newcomer
+// would (choose the layout, answer Yes to its data file, move to a
+// transaction), and saves a picture of the window.
+#include "app/MainWindow.h"
+#include "app/TextPane.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+class YesDialogs final : public lindrel::Dialogs {
+public:
+    void information(QWidget*, const QString&) override {}
+    bool question(QWidget*, const QString&) override { return true; }
+    void errorBox(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lindrel-screenshot OUT.png\n");
+        return 64;
+    }
+    QApplication app(argc, argv);
+    YesDialogs dialogs;
+    lindrel::Dialogs::setInstance(&dialogs);
+    lindrel::MainWindow window;
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    for (int i = 0; i < 50 && window.ComboBox1->count() == 0; ++i)
+        QTest::qWait(100);
+    const int bank = window.ComboBox1->findText(QStringLiteral("Bank statement"));
+    if (bank < 0) {
+        std::fprintf(stderr, "the bank statement sample is not listed\n");
+        return 1;
+    }
+    window.ComboBox1->setCurrentIndex(bank);
+    emit window.ComboBox1->activated(bank);
+    window.mFile->setFocus();
+    QTest::keyClick(window.mFile, Qt::Key_Down);
+    QTest::keyClick(window.mFile, Qt::Key_Down);
+    QTest::keyClick(window.mFile, Qt::Key_End, Qt::ShiftModifier);
+    QTest::qWait(200);
+    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
