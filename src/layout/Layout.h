@@ -25,6 +25,9 @@ struct RecordType {
     std::string conditionField;
     std::string conditionValue;
     std::vector<FieldRow> fields;
+    // The field row chosen as condition field when the record type was read
+    // from a file; -1 for none.
+    int conditionRow = -1;
 };
 
 struct Layout {

@@ -97,9 +97,9 @@ LayoutReadResult readLayout(const IniFile& ini)
                 row.dec = read(fieldKey(k, j, "-Dec"));
                 row.obs = read(fieldKey(k, j, "-Obs"));
             }
-            const int chosen = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
-            if (chosen >= 0)
-                rt.conditionField = rt.fields[static_cast<size_t>(chosen)].name;
+            rt.conditionRow = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
+            if (rt.conditionRow >= 0)
+                rt.conditionField = rt.fields[static_cast<size_t>(rt.conditionRow)].name;
             rt.conditionValue = read(recordKey(k, "-ConditionValue"));
         }
     } catch (const Error& e) {
