@@ -12,6 +12,7 @@
 #include "app/TextPane.h"
 #include "editor/LayoutEditor.h"
 #include "export/TableExport.h"
+#include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "platform/Dialogs.h"
@@ -167,6 +168,7 @@ void MainWindow::createControls()
         panel->setFixedWidth(50);
         bar->addWidget(panel);
     }
+    StatusPanel0->setText(QStringLiteral(" "));
     bar->setSizeGripEnabled(true);
     setStatusBar(bar);
 
@@ -550,9 +552,52 @@ void MainWindow::MenuExportHtmlClick()
     ExportToHtml();
 }
 
+void MainWindow::SetStatusText(const QString& text)
+{
+    statusBar()->setStyleSheet(text.isEmpty() ? QString()
+                                              : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }"));
+    StatusPanel0->setText(QLatin1Char(' ') + text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void MainWindow::ExportToXls()
 {
-    throw Error("The workbook export is not available in this version");
+    const int item = ComboTypeFilter->currentIndex();
+    if (item < 1) {
+        Dialogs::instance().information(this, text(msg::kSelectFilterFirst));
+        throw SilentAbort{};
+    }
+    if (size_t(item) > pcRecordTypes_.size())
+        throw Error(std::string(msg::kNoRecordTypes));
+    const RecordType& rt = pcRecordTypes_[size_t(item - 1)];
+    // The workbook is written as OOXML, so it is named as one.
+    FileDialogOptions options;
+    options.save = true;
+    options.filters = {QStringLiteral("Excel Workbooks (*.xlsx)")};
+    options.defaultSuffix = QStringLiteral("xlsx");
+    options.fileName = fromPath(proposedExportName(toPath(EditFileName->text()), ".xlsx"));
+    const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
+    if (!chosen)
+        throw SilentAbort{};
+    std::optional<QString> error;
+    {
+        BusyState busy;
+        try {
+            exportWorkbook(mFile->pane(), rt, toPath(*chosen), [this](size_t done) {
+                SetStatusText(QString::number(done) + QStringLiteral(" records exported"));
+            });
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("Out of memory");
+        } catch (const std::exception& e) {
+            error = fromMessage(e.what());
+        }
+        SetStatusText(QString());
+    }
+    if (error) {
+        showError(this, *error);
+        throw SilentAbort{};
+    }
+    shellOpen(QUrl::fromLocalFile(*chosen));
 }
 
 void MainWindow::MenuExportXlsClick()

@@ -67,6 +67,9 @@ public:
     void ValidateData();
     void ExportToHtml();
     void ExportToXls();
+    // Shows `text` in the first panel of the status bar, on light green;
+    // empty text puts the bar back at rest.
+    void SetStatusText(const QString& text);
 
     // The active layout's record types and default data file (the hidden
     // page control pcRecordTypes), and the layout paths (ComboBox2).

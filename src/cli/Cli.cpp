@@ -10,6 +10,7 @@
 #include "app/Text.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
+#include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  lindrel-cli show LAYOUT DATA [--type K] [--line N]\n"
     "  lindrel-cli validate LAYOUT DATA [--type K]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
+    "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
     "N counts the lines of the pane from 1.\n";
@@ -278,14 +280,20 @@ int cmdExport(const Args& args)
 {
     expect(args, 2, 2, {"--type", "--format", "-o"});
     const std::string* format = args.option("--format");
-    if (!format || (*format != "html" && *format != "csv"))
-        throw UsageError{"--format takes html or csv"};
+    if (!format || (*format != "html" && *format != "csv" && *format != "xlsx"))
+        throw UsageError{"--format takes html, csv or xlsx"};
+    if (*format == "xlsx" && !args.has("-o"))
+        throw UsageError{"a workbook needs -o OUT"};
     if (numberOption(args, "--type", 0) < 1)
         throw Error(std::string(msg::kSelectFilterFirst));
     Session s;
     openSession(args, s);
-    const ExportFormat f = *format == "html" ? ExportFormat::Html : ExportFormat::Csv;
     const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
+    if (*format == "xlsx") {
+        exportWorkbook(s.pane, rt, *args.option("-o"));
+        return kExitOk;
+    }
+    const ExportFormat f = *format == "html" ? ExportFormat::Html : ExportFormat::Csv;
     if (const std::string* target = args.option("-o")) {
         exportTableToFile(f, s.pane, rt, *target);
     } else {

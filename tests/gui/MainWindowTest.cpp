@@ -1,3 +1,4 @@
+#include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace lindrel;
@@ -448,6 +451,68 @@ private slots:
         window->MenuExportHtml->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating HTML file!"});
         QCOMPARE(dialogs->opened.size(), size_t(1));
+    }
+
+    void workbookExportNeedsARecordFilter()
+    {
+        showWindow();
+        openData();
+        window->MenuExportXls->trigger();
+        QCOMPARE(dialogs->take(), QStringList{"info: It is necessary to select a record filter first!"});
+    }
+
+    void workbookExportShowsProgressAndOpensTheWorkbook()
+    {
+        std::string lines;
+        for (int i = 0; i < 25; ++i)
+            lines += "D00" + std::to_string(i % 10) + "00150\r\n";
+        writeFile(data, lines);
+        showWindow();
+        openData();
+        choose(window->ComboTypeFilter, 2);
+        QStringList progress;
+        {
+            test::RecordingAutomation recorder;
+            recorder.onCall = [&](const std::string&) {
+                const QString shown = window->StatusPanel0->text();
+                if (progress.isEmpty() || progress.last() != shown)
+                    progress << shown;
+            };
+            dialogs->files = {q(dir->file("book.xlsx"))};
+            window->MenuExportXls->trigger();
+            QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
+            // Blank-width rows keep their column: Amount is field 4.
+            QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") != recorder.log.end());
+        }
+        QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
+        QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported", " 20 records exported"}));
+        QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));
+        QVERIFY(window->statusBar()->styleSheet().isEmpty());
+        QCOMPARE(dialogs->opened.size(), size_t(1));
+        QVERIFY(dialogs->take().isEmpty());
+
+        // The program's own spreadsheet application writes the file.
+        dialogs->files = {q(dir->file("real.xlsx"))};
+        window->MenuExportXls->trigger();
+        QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
+        QCOMPARE(dialogs->opened.size(), size_t(2));
+    }
+
+    void workbookExportWithoutTheSpreadsheetApplication()
+    {
+        showWindow();
+        openData();
+        choose(window->ComboTypeFilter, 2);
+        automation::unregisterClass("excel.application");
+        dialogs->files = {q(dir->file("none.xlsx"))};
+        window->MenuExportXls->trigger();
+        automation::registerClass("excel.application", [] { return automation::newSpreadsheetApplication(); });
+        const QStringList shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith("error: There is no application registered as \"excel.application\""));
+        QVERIFY(!std::filesystem::exists(dir->file("none.xlsx")));
+        QVERIFY(dialogs->opened.empty());
+        QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));
     }
 
     void helpOpensTheManual()

@@ -1,0 +1,108 @@
+#include "platform/Automation.h"
+
+#include "platform/SpreadsheetApplication.h"
+
+#include <map>
+
+namespace lindrel::automation {
+namespace {
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return out;
+}
+
+std::map<std::string, Factory>& registry()
+{
+    static std::map<std::string, Factory> classes = [] {
+        std::map<std::string, Factory> built;
+        built.emplace(lower(kSpreadsheetProgId), [] { return newSpreadsheetApplication(); });
+        return built;
+    }();
+    return classes;
+}
+
+Value call(Object& object, std::string_view name, Invoke kind, std::vector<Value> args)
+{
+    const int id = object.memberId(name);
+    if (id < 0) {
+        const auto* named = dynamic_cast<const NamedMembers*>(&object);
+        throw AutomationError("Unknown name \"" + std::string(name) + "\"" +
+                              (named ? " in the " + named->typeName() + " object" : std::string()));
+    }
+    return object.invoke(id, kind, args);
+}
+
+} // namespace
+
+Value getProperty(Object& object, std::string_view name, std::vector<Value> args)
+{
+    return call(object, name, Invoke::PropertyGet, std::move(args));
+}
+
+std::shared_ptr<Object> getObject(Object& object, std::string_view name, std::vector<Value> args)
+{
+    Value v = getProperty(object, name, std::move(args));
+    auto* obj = std::get_if<std::shared_ptr<Object>>(&v);
+    if (!obj || !*obj)
+        throw AutomationError("\"" + std::string(name) + "\" did not give an object");
+    return *obj;
+}
+
+void putProperty(Object& object, std::string_view name, Value value)
+{
+    call(object, name, Invoke::PropertyPut, {std::move(value)});
+}
+
+Value callMethod(Object& object, std::string_view name, std::vector<Value> args)
+{
+    return call(object, name, Invoke::Method, std::move(args));
+}
+
+void registerClass(std::string_view progId, Factory factory)
+{
+    registry()[lower(progId)] = std::move(factory);
+}
+
+void unregisterClass(std::string_view progId)
+{
+    registry().erase(lower(progId));
+}
+
+std::shared_ptr<Object> createObject(std::string_view progId)
+{
+    const auto it = registry().find(lower(progId));
+    if (it == registry().end())
+        throw AutomationError("There is no application registered as \"" + std::string(progId) +
+                              "\": the workbook cannot be made");
+    return it->second();
+}
+
+int NamedMembers::memberId(std::string_view name) const
+{
+    const std::string wanted = lower(name);
+    for (size_t i = 0; i < members_.size(); ++i) {
+        if (lower(members_[i]) == wanted)
+            return int(i);
+    }
+    return -1;
+}
+
+void NamedMembers::fail(int member, Invoke kind) const
+{
+    const char* how = kind == Invoke::Method ? "called" : kind == Invoke::PropertyGet ? "read" : "set";
+    throw AutomationError("\"" + memberName(member) + "\" of the " + typeName_ +
+                          " object cannot be " + how + " so");
+}
+
+int32_t NamedMembers::intArgument(const std::vector<Value>& args, size_t i, const char* what)
+{
+    if (i >= args.size() || !std::holds_alternative<int32_t>(args[i]))
+        throw AutomationError(std::string("A whole number is needed for the ") + what);
+    return std::get<int32_t>(args[i]);
+}
+
+} // namespace lindrel::automation

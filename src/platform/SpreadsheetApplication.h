@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace lindrel::automation {
+
+class Object;
+
+inline constexpr const char* kSpreadsheetProgId = "excel.application";
+
+// The program's own spreadsheet application, reached through the automation
+// interface as "excel.application": Application (Visible, DisplayAlerts,
+// Workbooks, Quit), the workbook collection (Add, Item, Count), Workbook
+// (WorkSheets, SaveAs, Close), the sheet collection (Add, Item, Count),
+// Worksheet (Cells), the cell range (Item with row and column, from 1) and
+// Cell (Value). A text starting with an apostrophe is stored as the text
+// after it. Rows are written from top to bottom, so that a large sheet never
+// stands whole in memory. SaveAs writes the workbook (OOXML) and replaces the
+// file of that name only once it is complete.
+std::shared_ptr<Object> newSpreadsheetApplication();
+
+} // namespace lindrel::automation
