@@ -83,9 +83,19 @@ std::shared_ptr<Object> createObject(std::string_view progId)
 
 int NamedMembers::memberId(std::string_view name) const
 {
-    const std::string wanted = lower(name);
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const char x = (a[i] >= 'A' && a[i] <= 'Z') ? char(a[i] - 'A' + 'a') : a[i];
+            const char y = (b[i] >= 'A' && b[i] <= 'Z') ? char(b[i] - 'A' + 'a') : b[i];
+            if (x != y)
+                return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < members_.size(); ++i) {
-        if (lower(members_[i]) == wanted)
+        if (same(members_[i], name))
             return int(i);
     }
     return -1;
