@@ -44,16 +44,16 @@ std::string tempFolder()
 // its own until SaveAs puts it in place.
 class Workbook;
 
+// A sheet of a workbook; it keeps its workbook alive.
 class Worksheet final : public NamedMembers, public std::enable_shared_from_this<Worksheet> {
 public:
-    Worksheet(std::shared_ptr<Workbook> book, lxw_worksheet* sheet);
+    Worksheet(std::shared_ptr<Workbook> book, size_t index);
     Value invoke(int member, Invoke kind, const Args& args) override;
     void write(int32_t row, int32_t column, const Value& value);
 
 private:
     std::shared_ptr<Workbook> book_;
-    lxw_worksheet* sheet_;
-    int32_t lastRow_ = 0;
+    size_t index_;
 };
 
 class Workbook final : public NamedMembers, public std::enable_shared_from_this<Workbook> {
@@ -87,7 +87,13 @@ public:
             throw AutomationError("The workbook is closed");
         return book_;
     }
-    std::vector<std::shared_ptr<Worksheet>> sheets;
+    // The sheets belong to the library's workbook; each with the last row
+    // written to it.
+    struct Sheet {
+        lxw_worksheet* sheet;
+        int32_t lastRow;
+    };
+    std::vector<Sheet> sheets;
 
 private:
     void saveAs(const std::string& path);
@@ -151,8 +157,8 @@ private:
     std::shared_ptr<Worksheet> sheet_;
 };
 
-Worksheet::Worksheet(std::shared_ptr<Workbook> book, lxw_worksheet* sheet)
-    : NamedMembers("Worksheet", {"Cells"}), book_(std::move(book)), sheet_(sheet)
+Worksheet::Worksheet(std::shared_ptr<Workbook> book, size_t index)
+    : NamedMembers("Worksheet", {"Cells"}), book_(std::move(book)), index_(index)
 {
 }
 
@@ -166,10 +172,12 @@ Value Worksheet::invoke(int member, Invoke kind, const Args& args)
 void Worksheet::write(int32_t row, int32_t column, const Value& value)
 {
     book_->book(); // still open
-    if (row < lastRow_)
-        throw AutomationError("Row " + std::to_string(row) + " comes after row " + std::to_string(lastRow_) +
-                              ": a sheet is written from top to bottom");
-    lastRow_ = row;
+    Workbook::Sheet& sheet = book_->sheets[index_];
+    if (row < sheet.lastRow)
+        throw AutomationError("Row " + std::to_string(row) + " comes after row " +
+                              std::to_string(sheet.lastRow) + ": a sheet is written from top to bottom");
+    sheet.lastRow = row;
+    lxw_worksheet* const sheet_ = sheet.sheet;
     const auto r = lxw_row_t(row - 1);
     const auto c = lxw_col_t(column - 1);
     lxw_error error = LXW_NO_ERROR;
@@ -204,16 +212,14 @@ public:
             lxw_worksheet* sheet = workbook_add_worksheet(book_->book(), nullptr);
             if (!sheet)
                 throw AutomationError("No sheet can be added to the workbook");
-            // Each sheet shares the workbook's lifetime.
-            auto ws = std::make_shared<Worksheet>(book_, sheet);
-            book_->sheets.push_back(ws);
-            return std::shared_ptr<Object>(ws);
+            book_->sheets.push_back({sheet, 0});
+            return std::shared_ptr<Object>(std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
         }
         if (name == "Item" && kind == Invoke::PropertyGet && args.size() == 1) {
             const int32_t i = intArgument(args, 0, "number of a sheet");
             if (i < 1 || size_t(i) > book_->sheets.size())
                 throw AutomationError("The workbook has no sheet " + std::to_string(i));
-            return std::shared_ptr<Object>(book_->sheets[size_t(i - 1)]);
+            return std::shared_ptr<Object>(std::make_shared<Worksheet>(book_, size_t(i - 1)));
         }
         if (name == "Count" && kind == Invoke::PropertyGet && args.empty())
             return int32_t(book_->sheets.size());
