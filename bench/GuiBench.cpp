@@ -5,6 +5,8 @@
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
 #include "app/MainWindow.h"
 #include "app/TextPane.h"
+#include "editor/LayoutEditor.h"
+#include "layout/LayoutFile.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
     dialogs.file = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     lindrel::Dialogs::setInstance(&dialogs);
 
+    const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
     lindrel::MainWindow window(folder.path());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
@@ -90,9 +93,36 @@ int main(int argc, char** argv)
     pane->viewport()->repaint();
     std::printf("caret one page up:            %8.1f ms\n", ms(t));
 
+    // The layout editor on 10 record types of 1,000 fields each.
+    {
+        lindrel::Layout big;
+        big.title = "Big";
+        for (int k = 0; k < 10; ++k) {
+            lindrel::RecordType& rt = big.recordTypes.emplace_back();
+            rt.description = std::to_string(k + 1);
+            rt.conditionField = "F1";
+            for (int j = 0; j < 1000; ++j) {
+                std::string name(1, 'F');
+                name += std::to_string(j + 1);
+                rt.fields.push_back({name, "C", "10", "", "field"});
+            }
+        }
+        const QString path = folder.filePath(QStringLiteral("big.ldf"));
+        lindrel::writeLayout(path.toStdString(), big);
+        lindrel::LayoutEditor editor;
+        editor.MenuNewLayoutClick();
+        editor.show();
+        dialogs.file = path;
+        t.restart();
+        editor.MenuOpenLayoutClick();
+        std::printf("editor, open 10 x 1,000 fields: %6.1f ms\n", ms(t));
+        t.restart();
+        editor.MenuSaveLayoutClick();
+        std::printf("editor, save 10 x 1,000 fields: %6.1f ms\n", ms(t));
+    }
+
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
     const double peakMb = double(usage.ru_maxrss) / 1024.0;
     std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb, peakMb / fileMb);
     lindrel::Dialogs::setInstance(nullptr);
