@@ -369,13 +369,9 @@ void MainWindow::LoadDataFile()
     std::optional<QString> error;
     {
         BusyState busy(this, QStringLiteral("Lindrel - Loading TXT File..."));
-        try {
+        error = errorOf([this] {
             mTemp_ = std::make_shared<DataText>(DataText::load(toPath(EditFileName->text())));
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("Out of memory");
-        } catch (const std::exception& e) {
-            error = fromMessage(e.what());
-        }
+        });
     }
     if (error) {
         mTemp_ = std::make_shared<DataText>();
@@ -391,7 +387,7 @@ void MainWindow::ApplyRecordFilter()
     std::optional<QString> error;
     {
         BusyState busy(this, QStringLiteral("Lindrel - Preparing Data..."));
-        try {
+        error = errorOf([this] {
             const int item = ComboTypeFilter->currentIndex();
             if (item == 0) {
                 mFile->setPane(mTemp_, Pane::whole(*mTemp_));
@@ -401,11 +397,7 @@ void MainWindow::ApplyRecordFilter()
                 mFile->setPane(mTemp_, Pane::ofRecordType(*mTemp_, classifier, item - 1));
                 mFile->moveCaretToEnd();
             }
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("Out of memory");
-        } catch (const std::exception& e) {
-            error = fromMessage(e.what());
-        }
+        });
         if (error)
             mFile->clear();
         mFile->show();
@@ -488,14 +480,10 @@ void MainWindow::ValidateData()
     QString message;
     {
         BusyState busy;
-        try {
+        error = errorOf([&] {
             const RecordClassifier classifier(pcRecordTypes_);
             message = text(validateData(mFile->pane(), classifier, pcRecordTypes_).message());
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("Out of memory");
-        } catch (const std::exception& e) {
-            error = fromMessage(e.what());
-        }
+        });
     }
     if (error)
         showError(this, *error);
@@ -508,7 +496,7 @@ void MainWindow::MenuValidateDataClick()
     ValidateData();
 }
 
-void MainWindow::ExportToHtml()
+const RecordType& MainWindow::exportedRecordType()
 {
     const int item = ComboTypeFilter->currentIndex();
     if (item < 1) {
@@ -517,25 +505,30 @@ void MainWindow::ExportToHtml()
     }
     if (size_t(item) > pcRecordTypes_.size())
         throw Error(std::string(msg::kNoRecordTypes));
-    const RecordType& rt = pcRecordTypes_[size_t(item - 1)];
+    return pcRecordTypes_[size_t(item - 1)];
+}
+
+QString MainWindow::exportTarget(const QString& filter, const char* extension)
+{
     FileDialogOptions options;
     options.save = true;
-    options.filters = {QStringLiteral("HTML Files (*.htm *.html)")};
-    options.defaultSuffix = QStringLiteral("html");
-    options.fileName = fromPath(proposedExportName(toPath(EditFileName->text()), ".html"));
+    options.filters = {filter};
+    options.defaultSuffix = QString::fromLatin1(extension + 1);
+    options.fileName = fromPath(proposedExportName(toPath(EditFileName->text()), extension));
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         throw SilentAbort{};
+    return *chosen;
+}
+
+void MainWindow::ExportToHtml()
+{
+    const RecordType& rt = exportedRecordType();
+    const QString target = exportTarget(QStringLiteral("HTML Files (*.htm *.html)"), ".html");
     std::optional<QString> error;
     {
         BusyState busy;
-        try {
-            exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(*chosen));
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("Out of memory");
-        } catch (const std::exception& e) {
-            error = fromMessage(e.what());
-        }
+        error = errorOf([&] { exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(target)); });
     }
     if (error) {
         if (*error == text(msg::kErrorCreatingHtml))
@@ -544,7 +537,7 @@ void MainWindow::ExportToHtml()
             showError(this, *error);
         throw SilentAbort{};
     }
-    shellOpen(QUrl::fromLocalFile(*chosen));
+    shellOpen(QUrl::fromLocalFile(target));
 }
 
 void MainWindow::MenuExportHtmlClick()
@@ -562,42 +555,24 @@ void MainWindow::SetStatusText(const QString& text)
 
 void MainWindow::ExportToXls()
 {
-    const int item = ComboTypeFilter->currentIndex();
-    if (item < 1) {
-        Dialogs::instance().information(this, text(msg::kSelectFilterFirst));
-        throw SilentAbort{};
-    }
-    if (size_t(item) > pcRecordTypes_.size())
-        throw Error(std::string(msg::kNoRecordTypes));
-    const RecordType& rt = pcRecordTypes_[size_t(item - 1)];
+    const RecordType& rt = exportedRecordType();
     // The workbook is written as OOXML, so it is named as one.
-    FileDialogOptions options;
-    options.save = true;
-    options.filters = {QStringLiteral("Excel Workbooks (*.xlsx)")};
-    options.defaultSuffix = QStringLiteral("xlsx");
-    options.fileName = fromPath(proposedExportName(toPath(EditFileName->text()), ".xlsx"));
-    const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
-    if (!chosen)
-        throw SilentAbort{};
+    const QString target = exportTarget(QStringLiteral("Excel Workbooks (*.xlsx)"), ".xlsx");
     std::optional<QString> error;
     {
         BusyState busy;
-        try {
-            exportWorkbook(mFile->pane(), rt, toPath(*chosen), [this](size_t done) {
+        error = errorOf([&] {
+            exportWorkbook(mFile->pane(), rt, toPath(target), [this](size_t done) {
                 SetStatusText(QString::number(done) + QStringLiteral(" records exported"));
             });
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("Out of memory");
-        } catch (const std::exception& e) {
-            error = fromMessage(e.what());
-        }
+        });
         SetStatusText(QString());
     }
     if (error) {
         showError(this, *error);
         throw SilentAbort{};
     }
-    shellOpen(QUrl::fromLocalFile(*chosen));
+    shellOpen(QUrl::fromLocalFile(target));
 }
 
 void MainWindow::MenuExportXlsClick()

@@ -124,6 +124,12 @@ protected:
 
 private:
     void FormCreate();
+    // The record type the record filter chooses for an export; refuses when
+    // the filter shows every line.
+    const RecordType& exportedRecordType();
+    // The file an export writes, chosen in the save dialog from a name
+    // proposed after the data file.
+    QString exportTarget(const QString& filter, const char* extension);
     void createControls();
     void createMenu();
 

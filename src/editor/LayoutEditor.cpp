@@ -1,5 +1,6 @@
 #include "editor/LayoutEditor.h"
 
+#include "app/LineEdits.h"
 #include "app/QtText.h"
 #include "app/Error.h"
 #include "layout/LayoutFile.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,12 +38,7 @@ QLineEdit* edit(QWidget* parent, const char* name, QRect place)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(place);
-    // One line: a pasted text keeps its first line.
-    QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) {
-        const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (cut >= 0)
-            e->setText(text.left(cut));
-    });
+    keepOneLine(e);
     return e;
 }
 

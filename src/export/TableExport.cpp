@@ -5,6 +5,7 @@
 #include "app/Pane.h"
 #include "app/Text.h"
 #include "export/ByteSink.h"
+#include "export/ExportFields.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdint>
@@ -15,29 +16,6 @@ namespace lindrel {
 namespace {
 
 constexpr size_t kFlushAt = size_t(1) << 20;
-
-struct ExportField {
-    std::string_view name;
-    int64_t width = 0;
-    std::optional<std::string> error; // the width is not a whole number
-};
-
-std::vector<ExportField> exportedFields(const RecordType& rt)
-{
-    std::vector<ExportField> fields;
-    for (const FieldRow& row : rt.fields) {
-        if (isBlank(row.size))
-            continue;
-        ExportField& f = fields.emplace_back();
-        f.name = row.name;
-        int32_t width = 0;
-        if (tryToInt(row.size, width))
-            f.width = width;
-        else
-            f.error = msg::notAnInteger(row.size);
-    }
-    return fields;
-}
 
 bool needsHtmlEscape(std::string_view text)
 {

@@ -1,5 +1,6 @@
 #include "layout/RecordTypeFrame.h"
 
+#include "app/LineEdits.h"
 #include "app/QtText.h"
 #include "platform/Dialogs.h"
 
@@ -11,29 +12,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace lindrel {
 namespace {
 
 constexpr int kColumns = 6;
-
-// A pasted text keeps its first line only.
-QString firstLine(const QString& text)
-{
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return cut < 0 ? text : text.left(cut);
-}
-
-void keepOneLine(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString line = firstLine(text);
-        if (line != text)
-            edit->setText(line);
-    });
-}
 
 // Every keystroke in a cell's editor reaches the frame at once, which may
 // change the text (the type column) before it is stored.

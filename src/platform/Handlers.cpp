@@ -5,13 +5,16 @@
 
 namespace lindrel {
 
+QString errorMessage(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Out of memory");
+    return fromMessage(error.what());
+}
+
 void showHandlerError(QWidget* parent, const std::exception& error)
 {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) {
-        showError(parent, QStringLiteral("Out of memory"));
-        return;
-    }
-    showError(parent, fromMessage(error.what()));
+    showError(parent, errorMessage(error));
 }
 
 } // namespace lindrel

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 class QWidget;
 
@@ -13,8 +14,23 @@ namespace lindrel {
 // further message.
 struct SilentAbort {};
 
+// The text an error shows to the user.
+QString errorMessage(const std::exception& error);
+
 // Shows the error that ended a handler in the standard error box.
 void showHandlerError(QWidget* parent, const std::exception& error);
+
+// Runs work that reports its own errors: answers the message of the error
+// that ended it, or nothing when it succeeded.
+template <typename F> std::optional<QString> errorOf(F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        return errorMessage(e);
+    }
+    return std::nullopt;
+}
 
 // Runs a handler: the silent abort ends it quietly, any other error is shown
 // in the standard error box, and no exception leaves it into Qt.
