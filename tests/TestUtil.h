@@ -41,4 +41,24 @@ inline std::string readFile(const std::string& path)
     return ss.str();
 }
 
+// A layout of two record types: "Header" (K 1, Title 4), recognised by H, and
+// "Detail" (K 1, Id 3, Note without a width, Amount 5 numeric with 2
+// decimals), recognised by D.
+inline std::string ordersLayout(const std::string& title, const std::string& defaultData = "")
+{
+    return "[Master]\r\nLayoutTitle=" + title + "\r\nLayoutDescription=For tests\r\n"
+           "DefaultDataFile=" + defaultData + "\r\nRecordTypeCount=2\r\n"
+           "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
+           "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
+           "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
+           "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=4\r\n"
+           "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
+           "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=4\r\n"
+           "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
+           "RecordType002-Field002-Name=Id\r\nRecordType002-Field002-Size=3\r\n"
+           "RecordType002-Field003-Name=Note\r\nRecordType002-Field003-Size=\r\n"
+           "RecordType002-Field004-Name=Amount\r\nRecordType002-Field004-Type=N\r\n"
+           "RecordType002-Field004-Size=5\r\nRecordType002-Field004-Dec=2\r\n";
+}
+
 } // namespace lindrel::test

@@ -33,26 +33,11 @@ CliRun cli(const TempDir& dir, const std::string& args)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
-// Two record types: "H" header (K 1, Title 4) and "D" detail (K 1, Id 3, Amount 5 with 2 decimals).
-const char* kLayout = "[Master]\r\nLayoutTitle=Test\r\nLayoutDescription=For tests\r\n"
-                      "DefaultDataFile=\r\nRecordTypeCount=2\r\n"
-                      "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
-                      "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
-                      "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
-                      "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=4\r\n"
-                      "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
-                      "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=4\r\n"
-                      "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
-                      "RecordType002-Field002-Name=Id\r\nRecordType002-Field002-Size=3\r\n"
-                      "RecordType002-Field003-Name=Skip\r\nRecordType002-Field003-Size=\r\n"
-                      "RecordType002-Field004-Name=Amount\r\nRecordType002-Field004-Type=N\r\n"
-                      "RecordType002-Field004-Size=5\r\nRecordType002-Field004-Dec=2\r\n";
-
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        writeFile(layout, kLayout);
+        writeFile(layout, lindrel::test::ordersLayout("Test"));
         writeFile(data, "HTEST\r\nD00100150\r\nD002,\"x\"\r\nD003\r\n");
     }
     TempDir dir;
@@ -108,7 +93,7 @@ TEST_F(CliTest, showPrintsTheDetailView)
 {
     CliRun r = cli(dir, "show " + files() + " --line 2");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: 2/4\n1\tK:\tD\n2\tId:\t001\n3\tSkip:\t\n4\tAmount:\t001.50\n");
+    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: 2/4\n1\tK:\tD\n2\tId:\t001\n3\tNote:\t\n4\tAmount:\t001.50\n");
     // The empty position after the last line of a filtered pane.
     r = cli(dir, "show " + files() + " --type 2 --line 4");
     EXPECT_EQ(r.status, 0);

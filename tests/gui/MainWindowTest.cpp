@@ -27,19 +27,7 @@ namespace {
 
 std::string layoutText(const std::string& defaultData)
 {
-    return "[Master]\r\nLayoutTitle= Orders \r\nDefaultDataFile=" + defaultData +
-           "\r\nRecordTypeCount=2\r\n"
-           "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
-           "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
-           "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
-           "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=4\r\n"
-           "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
-           "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=4\r\n"
-           "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
-           "RecordType002-Field002-Name=Id\r\nRecordType002-Field002-Size=3\r\n"
-           "RecordType002-Field003-Name=Note\r\nRecordType002-Field003-Size=\r\n"
-           "RecordType002-Field004-Name=Amount\r\nRecordType002-Field004-Type=N\r\n"
-           "RecordType002-Field004-Size=5\r\nRecordType002-Field004-Dec=2\r\n";
+    return test::ordersLayout(" Orders ", defaultData);
 }
 
 const char* kData = "HTEST\r\nD00100150\r\nD00200075\r\nXline\r\n";
