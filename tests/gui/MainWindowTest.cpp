@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TextPane.h"
+#include "editor/LayoutEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -404,6 +405,22 @@ private slots:
         window->MenuExit->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
         QVERIFY(!window->isVisible());
+    }
+
+    void exitAsksTheLayoutEditorFirst()
+    {
+        LayoutEditor editor(window.get());
+        window->setLayoutEditor(&editor);
+        showWindow();
+        editor.EditLayoutTitle->setText(QStringLiteral("unsaved")); // left with changes, hidden
+        dialogs->answers = {false, false};
+        window->MenuExit->trigger();
+        QCOMPARE(dialogs->take(), (QStringList{"question: Exit without saving changes?",
+                                               "question: Do you really want to exit?"}));
+        QVERIFY(window->isVisible());
+        editor.MenuNewLayoutClick(); // nothing unsaved: only the main question
+        window->MenuExit->trigger();
+        QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
     }
 
     void htmlExportNeedsARecordFilter()
