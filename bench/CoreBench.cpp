@@ -24,7 +24,10 @@ std::vector<RecordType> benchTypes()
     auto rt = [](const char* desc, const char* value, std::vector<FieldRow> fields) {
         return RecordType{desc, "Kind", value, std::move(fields)};
     };
-    return {rt("Header", "H", {{"Kind", "C", "1", "", ""}, {"Title", "C", "20", "", ""}, {"Filler", "C", "99", "", ""}}),
+    return {rt("Header", "H",
+               {{"Kind", "C", "1", "", ""},
+                {"Title", "C", "20", "", ""},
+                {"Filler", "C", "99", "", ""}}),
             rt("Detail", "D",
                {{"Kind", "C", "1", "", ""},
                 {"Id", "N", "8", "0", ""},
@@ -102,7 +105,7 @@ void BM_Validate(benchmark::State& state)
 BENCHMARK(BM_Validate);
 
 class NullSink final : public ByteSink {
-public:
+  public:
     void write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
 };
 
@@ -130,7 +133,8 @@ void BM_ReadLargeLayout(benchmark::State& state)
         char f[64];
         std::snprintf(f, sizeof f, "RecordType001-Field%03d", j);
         text += std::string(f) + "-Name=F" + std::to_string(j) + "\r\n";
-        text += std::string(f) + "-Type=C\r\n" + f + "-Size=10\r\n" + f + "-Dec=\r\n" + f + "-Obs=\r\n";
+        text +=
+            std::string(f) + "-Type=C\r\n" + f + "-Size=10\r\n" + f + "-Dec=\r\n" + f + "-Obs=\r\n";
     }
     for (auto _ : state) {
         const LayoutReadResult r = readLayout(IniFile::fromText(text));

@@ -24,12 +24,21 @@
 namespace {
 
 class BenchDialogs final : public lindrel::Dialogs {
-public:
+  public:
     QString file;
-    void information(QWidget*, const QString& t) override { std::printf("message: %s\n", qPrintable(t)); }
+    void information(QWidget*, const QString& t) override
+    {
+        std::printf("message: %s\n", qPrintable(t));
+    }
     bool question(QWidget*, const QString&) override { return false; }
-    void errorBox(QWidget*, const QString& t) override { std::printf("error: %s\n", qPrintable(t)); }
-    std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override { return file; }
+    void errorBox(QWidget*, const QString& t) override
+    {
+        std::printf("error: %s\n", qPrintable(t));
+    }
+    std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
+    {
+        return file;
+    }
 };
 
 double ms(QElapsedTimer& t)
@@ -74,7 +83,8 @@ int main(int argc, char** argv)
         window.ComboTypeFilter->setCurrentIndex(item);
         emit window.ComboTypeFilter->activated(item);
         pane->viewport()->repaint();
-        std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t), pane->lineCount());
+        std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t),
+                    pane->lineCount());
     }
     window.ComboTypeFilter->setCurrentIndex(0);
     emit window.ComboTypeFilter->activated(0);
@@ -121,10 +131,11 @@ int main(int argc, char** argv)
         std::printf("editor, save 10 x 1,000 fields: %6.1f ms\n", ms(t));
     }
 
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = double(usage.ru_maxrss) / 1024.0;
-    std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb, peakMb / fileMb);
+    std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb,
+                peakMb / fileMb);
     lindrel::Dialogs::setInstance(nullptr);
     return 0;
 }

@@ -14,7 +14,7 @@ namespace lindrel::test {
 // is written to a log ("Object.Member kind args"), and every get or method
 // answers a new object named after the member.
 class RecordingAutomation {
-public:
+  public:
     RecordingAutomation()
     {
         automation::registerClass(automation::kSpreadsheetProgId, [this] {
@@ -32,10 +32,13 @@ public:
     std::function<void(const std::string&)> onCall;
     std::vector<std::string> log;
 
-private:
+  private:
     class Recorder final : public automation::Object {
-    public:
-        Recorder(RecordingAutomation* owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+      public:
+        Recorder(RecordingAutomation* owner, std::string name)
+            : owner_(owner), name_(std::move(name))
+        {
+        }
         int memberId(std::string_view name) const override
         {
             names_.emplace_back(name);
@@ -65,7 +68,7 @@ private:
             return std::shared_ptr<automation::Object>(std::make_shared<Recorder>(owner_, m));
         }
 
-    private:
+      private:
         RecordingAutomation* owner_;
         std::string name_;
         mutable std::vector<std::string> names_;

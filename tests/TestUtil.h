@@ -10,10 +10,11 @@ namespace lindrel::test {
 
 // A fresh folder under /tmp, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lindrel-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lindrel-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempDir()
@@ -24,7 +25,7 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -46,8 +47,11 @@ inline std::string readFile(const std::string& path)
 // decimals), recognised by D.
 inline std::string ordersLayout(const std::string& title, const std::string& defaultData = "")
 {
-    return "[Master]\r\nLayoutTitle=" + title + "\r\nLayoutDescription=For tests\r\n"
-           "DefaultDataFile=" + defaultData + "\r\nRecordTypeCount=2\r\n"
+    return "[Master]\r\nLayoutTitle=" + title +
+           "\r\nLayoutDescription=For tests\r\n"
+           "DefaultDataFile=" +
+           defaultData +
+           "\r\nRecordTypeCount=2\r\n"
            "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
            "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
            "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"

@@ -14,7 +14,7 @@
 namespace {
 
 class YesDialogs final : public lindrel::Dialogs {
-public:
+  public:
     void information(QWidget*, const QString&) override {}
     bool question(QWidget*, const QString&) override { return true; }
     void errorBox(QWidget*, const QString& text) override

@@ -36,7 +36,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     Memo1->setGeometry(8, 8, 417, 73);
     Memo1->setReadOnly(true);
     Memo1->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
-    Memo1->setPlainText(QStringLiteral("\nLindrel, made by the Lindrel developers\n\nVersion " LINDREL_VERSION "\n"));
+    Memo1->setPlainText(QStringLiteral(
+        "\nLindrel, made by the Lindrel developers\n\nVersion " LINDREL_VERSION "\n"));
     // Every line centred.
     QTextCursor cursor(Memo1->document());
     cursor.select(QTextCursor::Document);

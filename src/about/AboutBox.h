@@ -20,7 +20,7 @@ QString onlineManualAddress();
 // the maker's web site.
 class AboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit AboutBox(QWidget* parent = nullptr);
 
     void Label1Click();
@@ -28,7 +28,7 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

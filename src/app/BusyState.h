@@ -11,7 +11,7 @@ namespace lindrel {
 // waiting window messages run once so that they are painted; user input is
 // held back, so that no handler runs inside another.
 class BusyState {
-public:
+  public:
     explicit BusyState(QWidget* window = nullptr, const QString& caption = QString())
         : window_(caption.isEmpty() ? nullptr : window)
     {
@@ -31,7 +31,7 @@ public:
     BusyState(const BusyState&) = delete;
     BusyState& operator=(const BusyState&) = delete;
 
-private:
+  private:
     QWidget* window_;
     QString oldCaption_;
 };

@@ -11,8 +11,8 @@
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -41,7 +41,7 @@ uint64_t systemMemoryAvailable()
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd()
     {
@@ -50,7 +50,7 @@ public:
     }
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -162,8 +162,8 @@ DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
         constexpr size_t kPiece = size_t(1) << 20;
         size_t done = 0, indexed = 0;
         while (done < size) {
-            const ssize_t n = ::read(fd.get(), text.data_ + done,
-                                     std::min<uint64_t>(kPiece, size - done));
+            const ssize_t n =
+                ::read(fd.get(), text.data_ + done, std::min<uint64_t>(kPiece, size - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -262,8 +262,8 @@ uint64_t DataText::lineStart(size_t i) const
 {
     uint64_t high = 0;
     if (!wraps_.empty())
-        high = uint64_t(std::upper_bound(wraps_.begin(), wraps_.end(), uint32_t(i)) -
-                        wraps_.begin());
+        high =
+            uint64_t(std::upper_bound(wraps_.begin(), wraps_.end(), uint32_t(i)) - wraps_.begin());
     return (high << 32) | starts_[i];
 }
 

@@ -13,7 +13,7 @@ namespace lindrel {
 // is two line ends); the line count does not count an empty last line; a zero
 // byte is a character like any other; lines are never cut.
 class DataText {
-public:
+  public:
     DataText();
     ~DataText();
     DataText(DataText&& other) noexcept;
@@ -36,7 +36,7 @@ public:
     // follows the last line.
     bool endsWithBreak() const;
 
-private:
+  private:
     void allocate(size_t size);
     void release();
     // The index is built piece by piece as the bytes arrive: startIndex, then

@@ -174,13 +174,14 @@ void MainWindow::createControls()
 
     setTabOrder(ComboBox1, ComboTypeFilter);
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { guarded(this, [this] { ComboBox1Select(); }); });
-    connect(BitBtnRefresh, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnRefreshClick(); }); });
-    connect(ComboTypeFilter, &QComboBox::activated, this, [this] { guarded(this, [this] { ComboTypeFilterSelect(); }); });
-    connect(BitBtnLoadTXT, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnLoadTXTClick(); }); });
-    connect(mFile, &TextPane::clicked, this, [this] { guarded(this, [this] { mFileClick(); }); });
-    connect(mFile, &TextPane::keyReleased, this, [this] { guarded(this, [this] { mFileKeyUp(); }); });
-    connect(mFile, &TextPane::focusLost, this, [this] { guarded(this, [this] { mFileExit(); }); });
+    connectHandler(ComboBox1, &QComboBox::activated, this, &MainWindow::ComboBox1Select);
+    connectHandler(BitBtnRefresh, &QPushButton::clicked, this, &MainWindow::BitBtnRefreshClick);
+    connectHandler(ComboTypeFilter, &QComboBox::activated, this,
+                   &MainWindow::ComboTypeFilterSelect);
+    connectHandler(BitBtnLoadTXT, &QPushButton::clicked, this, &MainWindow::BitBtnLoadTXTClick);
+    connectHandler(mFile, &TextPane::clicked, this, &MainWindow::mFileClick);
+    connectHandler(mFile, &TextPane::keyReleased, this, &MainWindow::mFileKeyUp);
+    connectHandler(mFile, &TextPane::focusLost, this, &MainWindow::mFileExit);
 }
 
 void MainWindow::createMenu()
@@ -192,7 +193,7 @@ void MainWindow::createMenu()
             menu->addAction(a);
         else
             menuBar()->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+        connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
     MenuTools = menuBar()->addMenu(QString());
@@ -215,7 +216,8 @@ void MainWindow::FormCreate()
     setWindowTitle(kTitle);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         if (screenTooSmall(screen->size()))
-            Dialogs::instance().information(nullptr, QStringLiteral("Minimum Resolution: 800x600 pixels!"));
+            Dialogs::instance().information(nullptr,
+                                            QStringLiteral("Minimum Resolution: 800x600 pixels!"));
     }
     // The window at its design size: the client area between menu and
     // status bar is kClientWidth x kClientHeight.
@@ -231,7 +233,8 @@ void MainWindow::FormCreate()
     FBaseValueColWidth = sgCampos->columnWidth(2);
     setMinimumSize(FMinWidth, FMinHeight);
 
-    sgCampos->setHorizontalHeaderLabels({QStringLiteral("N."), QStringLiteral("Field"), QStringLiteral("Value")});
+    sgCampos->setHorizontalHeaderLabels(
+        {QStringLiteral("N."), QStringLiteral("Field"), QStringLiteral("Value")});
     ComboBox1->setCurrentIndex(-1);
     ComboTypeFilter->setCurrentIndex(0);
     sgCampos->setRowCount(2);
@@ -288,7 +291,9 @@ void MainWindow::FormResize()
 void MainWindow::closeEvent(QCloseEvent* e)
 {
     bool accept = false;
-    guarded(this, [&] { accept = Dialogs::instance().question(this, QStringLiteral("Do you really want to exit?")); });
+    guarded(this, [&] {
+        accept = Dialogs::instance().question(this, QStringLiteral("Do you really want to exit?"));
+    });
     if (accept)
         e->accept();
     else
@@ -528,7 +533,8 @@ void MainWindow::ExportToHtml()
     std::optional<QString> error;
     {
         BusyState busy;
-        error = errorOf([&] { exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(target)); });
+        error = errorOf(
+            [&] { exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(target)); });
     }
     if (error) {
         if (*error == text(msg::kErrorCreatingHtml))
@@ -547,8 +553,9 @@ void MainWindow::MenuExportHtmlClick()
 
 void MainWindow::SetStatusText(const QString& text)
 {
-    statusBar()->setStyleSheet(text.isEmpty() ? QString()
-                                              : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }"));
+    statusBar()->setStyleSheet(
+        text.isEmpty() ? QString()
+                       : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }"));
     StatusPanel0->setText(QLatin1Char(' ') + text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -31,7 +31,7 @@ bool screenTooSmall(const QSize& screen);
 // names of the window's design.
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // `layoutFolder`: where the layouts are listed from; empty for the
     // program's own folder.
     explicit MainWindow(const QString& layoutFolder = QString(), QWidget* parent = nullptr);
@@ -117,12 +117,12 @@ public:
     int FBaseGridWidth = 0;
     int FBaseValueColWidth = 0;
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     // The record type the record filter chooses for an export; refuses when
     // the filter shows every line.

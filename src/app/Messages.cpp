@@ -37,8 +37,8 @@ std::string countTooLarge(std::string_view key, std::string_view value, long lon
 
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
 {
-    return concat({"Not enough memory to load ", path, " (",
-                   std::to_string(bytes / (1024 * 1024)), " MB)"});
+    return concat(
+        {"Not enough memory to load ", path, " (", std::to_string(bytes / (1024 * 1024)), " MB)"});
 }
 
 std::string errorBoxText(std::string_view message)

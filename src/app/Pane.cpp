@@ -11,8 +11,7 @@ Pane Pane::whole(const DataText& text)
     return pane;
 }
 
-Pane Pane::ofRecordType(const DataText& text, const RecordClassifier& classifier,
-                        int recordType)
+Pane Pane::ofRecordType(const DataText& text, const RecordClassifier& classifier, int recordType)
 {
     Pane pane;
     pane.text_ = &text;

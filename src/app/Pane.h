@@ -13,7 +13,7 @@ class RecordClassifier;
 // A view of the lines of a data text that a pane shows: all of them, or the
 // lines of one record type. It never copies the text; the text must outlive it.
 class Pane {
-public:
+  public:
     Pane() = default;
     // Every line of the text ("No Filter").
     static Pane whole(const DataText& text);
@@ -30,7 +30,7 @@ public:
     // with a line break. A filtered pane ends every line it holds with one.
     bool endsWithBreak() const;
 
-private:
+  private:
     const DataText* text_ = nullptr;
     bool whole_ = true;
     std::vector<uint32_t> lines_;

@@ -16,7 +16,7 @@ namespace lindrel {
 // A line that matches nothing, and any line when there are no record types,
 // is record type 0.
 class RecordClassifier {
-public:
+  public:
     explicit RecordClassifier(const std::vector<RecordType>& recordTypes);
 
     // The record type index of `line`. Throws Error("'<w>' is not a valid
@@ -26,7 +26,7 @@ public:
 
     size_t size() const { return plans_.size(); }
 
-private:
+  private:
     struct Plan {
         enum class Kind { Compare, Never, Fail } kind = Kind::Never;
         int64_t start = 1; // 1-based position of the condition field

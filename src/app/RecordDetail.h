@@ -23,8 +23,7 @@ struct DetailRow {
 // width. Throws Error on a width or decimal count that is not a whole number;
 // `rows` then holds the rows above complete and the failing row's number and
 // name.
-void cutRecord(const RecordType& recordType, std::string_view line,
-               std::vector<DetailRow>& rows);
+void cutRecord(const RecordType& recordType, std::string_view line, std::vector<DetailRow>& rows);
 
 // The value of a numeric field as shown: `value` cut from a field `width`
 // characters wide with `decimals` decimals. Throws Error for a decimal count

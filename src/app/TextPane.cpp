@@ -175,8 +175,8 @@ void TextPane::updateScrollBars()
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setRange(0, std::max(0, toInt(caretLineCount()) - page));
     const int width = viewport()->width();
-    const int contentWidth = toInt(std::min<size_t>(longestLine_ + 1, size_t(INT_MAX / charWidth_)) *
-                                   size_t(charWidth_));
+    const int contentWidth = toInt(
+        std::min<size_t>(longestLine_ + 1, size_t(INT_MAX / charWidth_)) * size_t(charWidth_));
     horizontalScrollBar()->setPageStep(width);
     horizontalScrollBar()->setSingleStep(charWidth_);
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth - width));
@@ -280,19 +280,35 @@ void TextPane::keyPressEvent(QKeyEvent* event)
     Position p = caret_;
     const size_t page = size_t(linesPerPage());
     switch (event->key()) {
-    case Qt::Key_Left: p = step(p, -1); break;
-    case Qt::Key_Right: p = step(p, +1); break;
-    case Qt::Key_Up: p.line = p.line > 0 ? p.line - 1 : 0; break;
-    case Qt::Key_Down: p.line += 1; break;
-    case Qt::Key_PageUp: p.line = p.line > page ? p.line - page : 0; break;
-    case Qt::Key_PageDown: p.line += page; break;
-    case Qt::Key_Home: p = ctrl ? Position{0, 0} : Position{p.line, 0}; break;
+    case Qt::Key_Left:
+        p = step(p, -1);
+        break;
+    case Qt::Key_Right:
+        p = step(p, +1);
+        break;
+    case Qt::Key_Up:
+        p.line = p.line > 0 ? p.line - 1 : 0;
+        break;
+    case Qt::Key_Down:
+        p.line += 1;
+        break;
+    case Qt::Key_PageUp:
+        p.line = p.line > page ? p.line - page : 0;
+        break;
+    case Qt::Key_PageDown:
+        p.line += page;
+        break;
+    case Qt::Key_Home:
+        p = ctrl ? Position{0, 0} : Position{p.line, 0};
+        break;
     case Qt::Key_End:
         if (ctrl)
             p.line = caretLineCount() - 1;
         p.column = lineText(std::min(p.line, caretLineCount() - 1)).size();
         break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     setCaret(p, extend);
 }

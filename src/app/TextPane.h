@@ -17,7 +17,7 @@ namespace lindrel {
 // selection stays visible when the pane has no focus.
 class TextPane : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     struct Position {
         size_t line = 0;
         size_t column = 0;
@@ -56,12 +56,12 @@ public:
 
     static QString displayText(std::string_view bytes);
 
-signals:
+  signals:
     void clicked();
     void keyReleased();
     void focusLost();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,7 +72,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     Position clamp(Position p) const;
     Position positionAt(const QPoint& point) const;
     Position step(Position p, int delta) const; // one character left or right

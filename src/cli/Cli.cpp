@@ -105,7 +105,7 @@ int64_t numberOption(const Args& args, const std::string& name, int64_t fallback
 
 // Standard output, through a buffer.
 class Output {
-public:
+  public:
     Output() : sink_(STDOUT_FILENO, "standard output") { buf_.reserve(kFlushAt + 4096); }
     ~Output() = default;
     std::string& buf() { return buf_; }
@@ -121,7 +121,7 @@ public:
     }
     FdSink& sink() { return sink_; }
 
-private:
+  private:
     static constexpr size_t kFlushAt = size_t(1) << 20;
     FdSink sink_;
     std::string buf_;

@@ -1,8 +1,8 @@
 #include "editor/LayoutEditor.h"
 
+#include "app/Error.h"
 #include "app/LineEdits.h"
 #include "app/QtText.h"
-#include "app/Error.h"
 #include "layout/LayoutFile.h"
 #include "layout/RecordTypeFrame.h"
 #include "platform/Dialogs.h"
@@ -101,14 +101,15 @@ LayoutEditor::LayoutEditor(QWidget* parent) : QDialog(parent)
     setTabOrder(EditLayoutDescription, EditDefaultDataFile);
     setTabOrder(EditDefaultDataFile, BitBtnLocateDataFile);
 
-    auto action = [this](QMenu* menu, QMenuBar* onBar, const char* name, void (LayoutEditor::*handler)()) {
+    auto action = [this](QMenu* menu, QMenuBar* onBar, const char* name,
+                         void (LayoutEditor::*handler)()) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(name));
         if (menu)
             menu->addAction(a);
         else
             onBar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+        connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
     MenuLayouts = bar->addMenu(QString());
@@ -116,17 +117,20 @@ LayoutEditor::LayoutEditor(QWidget* parent) : QDialog(parent)
     MenuNewLayout = action(MenuLayouts, bar, "MenuNewLayout", &LayoutEditor::MenuNewLayoutClick);
     MenuOpenLayout = action(MenuLayouts, bar, "MenuOpenLayout", &LayoutEditor::MenuOpenLayoutClick);
     MenuSaveLayout = action(MenuLayouts, bar, "MenuSaveLayout", &LayoutEditor::MenuSaveLayoutClick);
-    MenuSaveAsLayout = action(MenuLayouts, bar, "MenuSaveAsLayout", &LayoutEditor::MenuSaveAsLayoutClick);
+    MenuSaveAsLayout =
+        action(MenuLayouts, bar, "MenuSaveAsLayout", &LayoutEditor::MenuSaveAsLayoutClick);
     MenuRecordTypes = bar->addMenu(QString());
     MenuRecordTypes->setObjectName(QStringLiteral("MenuRecordTypes"));
-    MenuRecordTypeAdd = action(MenuRecordTypes, bar, "MenuRecordTypeAdd", &LayoutEditor::MenuRecordTypeAddClick);
-    MenuRecordTypeDelete = action(MenuRecordTypes, bar, "MenuRecordTypeDelete", &LayoutEditor::MenuRecordTypeDeleteClick);
+    MenuRecordTypeAdd =
+        action(MenuRecordTypes, bar, "MenuRecordTypeAdd", &LayoutEditor::MenuRecordTypeAddClick);
+    MenuRecordTypeDelete = action(MenuRecordTypes, bar, "MenuRecordTypeDelete",
+                                  &LayoutEditor::MenuRecordTypeDeleteClick);
     MenuExit = action(nullptr, bar, "MenuExit", &LayoutEditor::MenuExitClick);
 
     for (QLineEdit* e : {EditLayoutTitle, EditLayoutDescription, EditDefaultDataFile})
         connect(e, &QLineEdit::textChanged, this, [this] { modified_ = true; });
-    connect(BitBtnLocateDataFile, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { BitBtnLocateDataFileClick(); }); });
+    connectHandler(BitBtnLocateDataFile, &QPushButton::clicked, this,
+                   &LayoutEditor::BitBtnLocateDataFileClick);
 
     FormCreate();
 }
@@ -288,7 +292,8 @@ void LayoutEditor::MenuRecordTypeDeleteClick()
         pcRecordTypes->setCurrentIndex(std::min(d, pcRecordTypes->count() - 1));
     for (int i = d; i < pcRecordTypes->count(); ++i) {
         pcRecordTypes->setTabText(i, QStringLiteral("Type%1").arg(i + 1));
-        if (auto* f = pcRecordTypes->widget(i)->findChild<RecordTypeFrame*>(QStringLiteral("fType%1").arg(i + 1)))
+        if (auto* f = pcRecordTypes->widget(i)->findChild<RecordTypeFrame*>(
+                QStringLiteral("fType%1").arg(i + 1)))
             f->setObjectName(QStringLiteral("fType%1").arg(i));
     }
 }

@@ -21,7 +21,7 @@ class RecordTypeFrame;
 // files.
 class LayoutEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxRecordTypes = 10;
 
     explicit LayoutEditor(QWidget* parent = nullptr);
@@ -67,10 +67,10 @@ public:
     QAction* MenuRecordTypeDelete = nullptr;
     QAction* MenuExit = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void removeAllPages();
     RecordTypeFrame* addPage();

@@ -36,11 +36,20 @@ void appendHtml(std::string& out, std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char* ref = nullptr;
         switch (text[i]) {
-        case '&': ref = "&amp;"; break;
-        case '<': ref = "&lt;"; break;
-        case '>': ref = "&gt;"; break;
-        case '"': ref = "&quot;"; break;
-        default: continue;
+        case '&':
+            ref = "&amp;";
+            break;
+        case '<':
+            ref = "&lt;";
+            break;
+        case '>':
+            ref = "&gt;";
+            break;
+        case '"':
+            ref = "&quot;";
+            break;
+        default:
+            continue;
         }
         out.append(text, from, i - from);
         out += ref;
@@ -74,7 +83,7 @@ void appendCsv(std::string& out, std::string_view text)
 }
 
 class Writer {
-public:
+  public:
     explicit Writer(ByteSink& sink) : sink_(sink) { out_.reserve(kFlushAt + 4096); }
     std::string& out() { return out_; }
     void lineDone()
@@ -88,15 +97,14 @@ public:
         out_.clear();
     }
 
-private:
+  private:
     ByteSink& sink_;
     std::string out_;
 };
 
 } // namespace
 
-void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordType,
-                ByteSink& sink)
+void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordType, ByteSink& sink)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
     const bool html = format == ExportFormat::Html;
@@ -158,7 +166,7 @@ void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordT
 namespace {
 
 class AtomicFileSink final : public ByteSink {
-public:
+  public:
     explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
     void write(std::string_view bytes) override
     {
@@ -166,7 +174,7 @@ public:
             throw Error(msg::unableToWrite(file_.path()));
     }
 
-private:
+  private:
     AtomicFile& file_;
 };
 
@@ -194,7 +202,8 @@ std::string proposedExportName(std::string_view dataFile, std::string_view exten
     const size_t slash = dataFile.rfind('/');
     const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const size_t dot = dataFile.rfind('.');
-    std::string name(dataFile.substr(0, dot != std::string_view::npos && dot >= nameStart ? dot : dataFile.size()));
+    std::string name(dataFile.substr(
+        0, dot != std::string_view::npos && dot >= nameStart ? dot : dataFile.size()));
     name += extension;
     return name;
 }

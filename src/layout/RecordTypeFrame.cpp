@@ -22,7 +22,7 @@ constexpr int kColumns = 6;
 // Every keystroke in a cell's editor reaches the frame at once, which may
 // change the text (the type column) before it is stored.
 class CellDelegate final : public QStyledItemDelegate {
-public:
+  public:
     explicit CellDelegate(RecordTypeFrame* frame) : QStyledItemDelegate(frame), frame_(frame) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -31,15 +31,17 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         const int row = index.row(), column = index.column();
-        connect(editor, &QLineEdit::textEdited, editor, [this, editor, row, column](const QString& typed) {
-            const QString kept = frame_->sgLayoutSetEditText(row, column, firstLine(typed));
-            if (kept != editor->text())
-                editor->setText(kept);
-        });
+        connect(editor, &QLineEdit::textEdited, editor,
+                [this, editor, row, column](const QString& typed) {
+                    const QString kept = frame_->sgLayoutSetEditText(row, column, firstLine(typed));
+                    if (kept != editor->text())
+                        editor->setText(kept);
+                });
         return editor;
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
     {
         // Closing the editor stores its text once more; an editor opened
         // and closed without a change changes nothing.
@@ -48,7 +50,7 @@ public:
             frame_->sgLayoutSetEditText(index.row(), index.column(), line->text());
     }
 
-private:
+  private:
     RecordTypeFrame* frame_;
 };
 
@@ -104,7 +106,8 @@ RecordTypeFrame::RecordTypeFrame(QWidget* page) : QWidget(page)
     sgLayout->setSelectionMode(QAbstractItemView::SingleSelection);
     sgLayout->setTabKeyNavigation(true);
     sgLayout->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                              QAbstractItemView::AnyKeyPressed |
+                              QAbstractItemView::SelectedClicked);
     sgLayout->setItemDelegate(new CellDelegate(this));
     setRowCount(1);
 
@@ -153,8 +156,10 @@ RecordTypeFrame::RecordTypeFrame(QWidget* page) : QWidget(page)
     keepOneLine(EditDescription);
     keepOneLine(EditConditionValue);
     connect(EditDescription, &QLineEdit::textChanged, this, [this] { EditDescriptionChange(); });
-    connect(EditConditionValue, &QLineEdit::textChanged, this, [this] { EditConditionValueChange(); });
-    connect(ComboConditionField, &QComboBox::activated, this, [this] { ComboConditionFieldChange(); });
+    connect(EditConditionValue, &QLineEdit::textChanged, this,
+            [this] { EditConditionValueChange(); });
+    connect(ComboConditionField, &QComboBox::activated, this,
+            [this] { ComboConditionFieldChange(); });
     connect(BitBtnAddField, &QPushButton::clicked, this, [this] { BitBtnAddFieldClick(); });
     connect(BitBtnInsertField, &QPushButton::clicked, this, [this] { BitBtnInsertFieldClick(); });
     connect(BitBtnDeleteField, &QPushButton::clicked, this, [this] { BitBtnDeleteFieldClick(); });
@@ -320,8 +325,9 @@ RecordType RecordTypeFrame::recordType() const
 {
     RecordType rt;
     rt.description = toBytes(EditDescription->text());
-    rt.conditionField = ComboConditionField->currentIndex() < 0 ? std::string()
-                                                                : toBytes(ComboConditionField->currentText());
+    rt.conditionField = ComboConditionField->currentIndex() < 0
+                            ? std::string()
+                            : toBytes(ComboConditionField->currentText());
     rt.conditionValue = toBytes(EditConditionValue->text());
     rt.fields.resize(size_t(sgLayout->rowCount()));
     for (int r = 0; r < sgLayout->rowCount(); ++r) {

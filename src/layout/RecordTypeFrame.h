@@ -20,10 +20,10 @@ class RecordTypeFrame;
 // and the frame hears of every change of the text as it is typed.
 class FieldGrid : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     explicit FieldGrid(RecordTypeFrame* frame);
 
-protected:
+  protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
 };
@@ -34,7 +34,7 @@ protected:
 // edit; adding, inserting and deleting rows leave the mark as it is.
 class RecordTypeFrame : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit RecordTypeFrame(QWidget* page);
 
     // Titles, captions, the first field's name as the current cell, and the
@@ -77,10 +77,10 @@ public:
     QComboBox* ComboConditionField = nullptr;
     QLineEdit* EditConditionValue = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void setRowCount(int rows);
     void numberRows(int from);
     QString cellText(int row, int column) const;

@@ -10,7 +10,7 @@ namespace lindrel {
 // Until then, and after any failure, the target stays exactly as it was and no
 // temporary file remains. Every call answers false once a step has failed.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::string path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -30,7 +30,7 @@ public:
     // it holds `bytes` bytes. SIZE_MAX turns it off.
     static void failWritesAfterForTesting(size_t bytes);
 
-private:
+  private:
     std::string path_;
     std::string tempPath_;
     int fd_ = -1;

@@ -103,7 +103,9 @@ int NamedMembers::memberId(std::string_view name) const
 
 void NamedMembers::fail(int member, Invoke kind) const
 {
-    const char* how = kind == Invoke::Method ? "called" : kind == Invoke::PropertyGet ? "read" : "set";
+    const char* how = kind == Invoke::Method        ? "called"
+                      : kind == Invoke::PropertyGet ? "read"
+                                                    : "set";
     throw AutomationError("\"" + memberName(member) + "\" of the " + typeName_ +
                           " object cannot be " + how + " so");
 }

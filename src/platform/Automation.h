@@ -26,12 +26,12 @@ enum class Invoke { Method, PropertyGet, PropertyPut };
 
 // A failing look-up or call; the message says what failed.
 class AutomationError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
 class Object {
-public:
+  public:
     virtual ~Object() = default;
     // The member called `name` (in any letter case), or -1 when there is none.
     virtual int memberId(std::string_view name) const = 0;
@@ -42,7 +42,8 @@ public:
 // The usual calls, each a look-up of the name and then the call. Results are
 // kept by the caller; an object is released with its last reference.
 Value getProperty(Object& object, std::string_view name, std::vector<Value> args = {});
-std::shared_ptr<Object> getObject(Object& object, std::string_view name, std::vector<Value> args = {});
+std::shared_ptr<Object> getObject(Object& object, std::string_view name,
+                                  std::vector<Value> args = {});
 void putProperty(Object& object, std::string_view name, Value value);
 Value callMethod(Object& object, std::string_view name, std::vector<Value> args = {});
 
@@ -58,7 +59,7 @@ std::shared_ptr<Object> createObject(std::string_view progId);
 // An object whose members are a fixed list of names; memberId answers the
 // position of the name in the list.
 class NamedMembers : public Object {
-public:
+  public:
     explicit NamedMembers(std::string typeName, std::vector<std::string> members)
         : typeName_(std::move(typeName)), members_(std::move(members))
     {
@@ -66,13 +67,13 @@ public:
     int memberId(std::string_view name) const override;
     const std::string& typeName() const { return typeName_; }
 
-protected:
+  protected:
     // Failures of a call, worded for the user.
     [[noreturn]] void fail(int member, Invoke kind) const;
     static int32_t intArgument(const std::vector<Value>& args, size_t i, const char* what);
     const std::string& memberName(int member) const { return members_[size_t(member)]; }
 
-private:
+  private:
     std::string typeName_;
     std::vector<std::string> members_;
 };

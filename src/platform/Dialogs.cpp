@@ -14,7 +14,7 @@ QString title()
 }
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void information(QWidget* parent, const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);

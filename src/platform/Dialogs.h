@@ -23,7 +23,7 @@ struct FileDialogOptions {
 // instance of this interface, so that tests can script the answers. Boxes are
 // captioned with the program's title.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // The text and an OK button.
@@ -33,7 +33,8 @@ public:
     // The error icon and OK; `text` is shown as it is given.
     virtual void errorBox(QWidget* parent, const QString& text) = 0;
     // The chosen path, or nothing when the user cancels.
-    virtual std::optional<QString> fileDialog(QWidget* parent, const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> fileDialog(QWidget* parent,
+                                              const FileDialogOptions& options) = 0;
 
     static Dialogs& instance();
     // Replaces the instance (for tests); nullptr restores Qt's own boxes.

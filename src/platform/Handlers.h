@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -47,6 +48,16 @@ template <typename F> void guarded(QWidget* parent, F&& handler) noexcept
         // Showing the error failed too (memory exhausted, say): nothing more
         // can be done for this handler; the program goes on.
     }
+}
+
+// Connects a signal to a handler method of `owner`, entered through the
+// guard.
+template <typename Owner, typename Sender, typename Signal>
+void connectHandler(Sender* sender, Signal signal, Owner* owner, void (Owner::*handler)())
+{
+    QObject::connect(sender, signal, owner, [owner, handler] {
+        guarded(owner, [owner, handler] { (owner->*handler)(); });
+    });
 }
 
 } // namespace lindrel

@@ -59,8 +59,8 @@ bool sectionName(std::string_view line, std::string_view& name)
     if (line.empty() || line.front() != '[')
         return false;
     const size_t close = line.find(']');
-    name = trimBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                     : close - 1));
+    name = trimBlanks(
+        line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return true;
 }
 

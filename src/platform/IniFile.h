@@ -15,7 +15,7 @@ namespace lindrel {
 // kMaxValue characters of it are returned. A missing file, section or key
 // reads as the caller's default. Where a name stands twice, the first wins.
 class IniFile {
-public:
+  public:
     static constexpr size_t kMaxValue = 2047;
 
     // Reads the file at `path`; a file that cannot be read is an empty profile.
@@ -35,10 +35,9 @@ public:
     // it anew at the end with `keys` in order; every other line stays byte for
     // byte. The file is replaced atomically; on any failure it is left as it
     // was and Error("Unable to write to <path>") is thrown.
-    static void replaceSection(const std::string& path, std::string_view section,
-                               const Keys& keys);
+    static void replaceSection(const std::string& path, std::string_view section, const Keys& keys);
 
-private:
+  private:
     IniFile() = default;
     void parse();
     int sectionIndex(std::string_view name) const;

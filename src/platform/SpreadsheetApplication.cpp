@@ -46,18 +46,18 @@ class Workbook;
 
 // A sheet of a workbook; it keeps its workbook alive.
 class Worksheet final : public NamedMembers, public std::enable_shared_from_this<Worksheet> {
-public:
+  public:
     Worksheet(std::shared_ptr<Workbook> book, size_t index);
     Value invoke(int member, Invoke kind, const Args& args) override;
     void write(int32_t row, int32_t column, const Value& value);
 
-private:
+  private:
     std::shared_ptr<Workbook> book_;
     size_t index_;
 };
 
 class Workbook final : public NamedMembers, public std::enable_shared_from_this<Workbook> {
-public:
+  public:
     Workbook() : NamedMembers("Workbook", {"WorkSheets", "SaveAs", "Close"})
     {
         // The workbook is made in a file of its own and moved to its name by
@@ -68,7 +68,7 @@ public:
             throw AutomationError("No room for a new workbook in " + tempFolder());
         ::close(fd);
         tempPath_ = pattern;
-        lxw_workbook_options options {};
+        lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
         book_ = workbook_new_opt(tempPath_.c_str(), &options);
@@ -95,7 +95,7 @@ public:
     };
     std::vector<Sheet> sheets;
 
-private:
+  private:
     void saveAs(const std::string& path);
     void discard()
     {
@@ -114,7 +114,7 @@ private:
 };
 
 class Cell final : public NamedMembers {
-public:
+  public:
     Cell(std::shared_ptr<Worksheet> sheet, int32_t row, int32_t column)
         : NamedMembers("Cell", {"Value"}), sheet_(std::move(sheet)), row_(row), column_(column)
     {
@@ -127,13 +127,13 @@ public:
         return {};
     }
 
-private:
+  private:
     std::shared_ptr<Worksheet> sheet_;
     int32_t row_, column_;
 };
 
 class CellRange final : public NamedMembers {
-public:
+  public:
     explicit CellRange(std::shared_ptr<Worksheet> sheet)
         : NamedMembers("Range", {"Item"}), sheet_(std::move(sheet))
     {
@@ -145,15 +145,17 @@ public:
         const int32_t row = intArgument(args, 0, "row of a cell");
         const int32_t column = intArgument(args, 1, "column of a cell");
         if (row < 1 || row > int32_t(LXW_ROW_MAX))
-            throw AutomationError("Row " + std::to_string(row) + " is outside a sheet, which has rows 1 to " +
+            throw AutomationError("Row " + std::to_string(row) +
+                                  " is outside a sheet, which has rows 1 to " +
                                   std::to_string(LXW_ROW_MAX));
         if (column < 1 || column > int32_t(LXW_COL_MAX))
             throw AutomationError("Column " + std::to_string(column) +
-                                  " is outside a sheet, which has columns 1 to " + std::to_string(LXW_COL_MAX));
+                                  " is outside a sheet, which has columns 1 to " +
+                                  std::to_string(LXW_COL_MAX));
         return std::shared_ptr<Object>(std::make_shared<Cell>(sheet_, row, column));
     }
 
-private:
+  private:
     std::shared_ptr<Worksheet> sheet_;
 };
 
@@ -175,7 +177,8 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
     Workbook::Sheet& sheet = book_->sheets[index_];
     if (row < sheet.lastRow)
         throw AutomationError("Row " + std::to_string(row) + " comes after row " +
-                              std::to_string(sheet.lastRow) + ": a sheet is written from top to bottom");
+                              std::to_string(sheet.lastRow) +
+                              ": a sheet is written from top to bottom");
     sheet.lastRow = row;
     lxw_worksheet* const sheet_ = sheet.sheet;
     const auto r = lxw_row_t(row - 1);
@@ -200,7 +203,7 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
 }
 
 class Worksheets final : public NamedMembers {
-public:
+  public:
     explicit Worksheets(std::shared_ptr<Workbook> book)
         : NamedMembers("Worksheets", {"Add", "Item", "Count"}), book_(std::move(book))
     {
@@ -213,7 +216,8 @@ public:
             if (!sheet)
                 throw AutomationError("No sheet can be added to the workbook");
             book_->sheets.push_back({sheet, 0});
-            return std::shared_ptr<Object>(std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
+            return std::shared_ptr<Object>(
+                std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
         }
         if (name == "Item" && kind == Invoke::PropertyGet && args.size() == 1) {
             const int32_t i = intArgument(args, 0, "number of a sheet");
@@ -226,7 +230,7 @@ public:
         fail(member, kind);
     }
 
-private:
+  private:
     std::shared_ptr<Workbook> book_;
 };
 
@@ -253,7 +257,8 @@ void Workbook::saveAs(const std::string& path)
     const lxw_error error = workbook_close(book_);
     book_ = nullptr; // freed by workbook_close
     if (error != LXW_NO_ERROR)
-        throw AutomationError(std::string("The workbook cannot be written: ") + lxw_strerror(error));
+        throw AutomationError(std::string("The workbook cannot be written: ") +
+                              lxw_strerror(error));
     // Into place only when complete; an old file of the name stays until then.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -287,7 +292,7 @@ void Workbook::saveAs(const std::string& path)
 }
 
 class Workbooks final : public NamedMembers {
-public:
+  public:
     Workbooks() : NamedMembers("Workbooks", {"Add", "Item", "Count"}) {}
     Value invoke(int member, Invoke kind, const Args& args) override
     {
@@ -308,12 +313,12 @@ public:
     }
     void clear() { books_.clear(); }
 
-private:
+  private:
     std::vector<std::shared_ptr<Workbook>> books_;
 };
 
 class Application final : public NamedMembers {
-public:
+  public:
     Application()
         : NamedMembers("Application", {"Visible", "DisplayAlerts", "Workbooks", "Quit"}),
           workbooks_(std::make_shared<Workbooks>())
@@ -322,8 +327,11 @@ public:
     Value invoke(int member, Invoke kind, const Args& args) override
     {
         const std::string& name = memberName(member);
-        bool* flag = name == "Visible" ? &visible_ : name == "DisplayAlerts" ? &displayAlerts_ : nullptr;
-        if (flag && kind == Invoke::PropertyPut && args.size() == 1 && std::holds_alternative<bool>(args[0])) {
+        bool* flag = name == "Visible"         ? &visible_
+                     : name == "DisplayAlerts" ? &displayAlerts_
+                                               : nullptr;
+        if (flag && kind == Invoke::PropertyPut && args.size() == 1 &&
+            std::holds_alternative<bool>(args[0])) {
             *flag = std::get<bool>(args[0]);
             return {};
         }
@@ -338,7 +346,7 @@ public:
         fail(member, kind);
     }
 
-private:
+  private:
     std::shared_ptr<Workbooks> workbooks_;
     bool visible_ = false;
     bool displayAlerts_ = true;

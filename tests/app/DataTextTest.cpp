@@ -49,9 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"a\nb\nc\n", V{"a", "b", "c"}, true},
                       LineCase{"a\rb\rc\r", V{"a", "b", "c"}, true},
                       LineCase{"a\n\rb", V{"a", "", "b"}, false},
-                      LineCase{"a\r\r\nb", V{"a", "", "b"}, false},
-                      LineCase{"\n", V{""}, true}, LineCase{"\r", V{""}, true},
-                      LineCase{"x\r", V{"x"}, true},
+                      LineCase{"a\r\r\nb", V{"a", "", "b"}, false}, LineCase{"\n", V{""}, true},
+                      LineCase{"\r", V{""}, true}, LineCase{"x\r", V{"x"}, true},
                       LineCase{std::string("a\0b\nc", 5), V{std::string("a\0b", 3), "c"}, false}));
 
 TEST(DataText, keepsLongLinesWhole)
@@ -74,8 +73,8 @@ TEST(DataText, refusesWhatIsNotARegularFile)
 {
     TempDir dir;
     ::mkfifo(dir.file("fifo").c_str(), 0600);
-    for (const std::string& path : {dir.file("missing.txt"), dir.path(), dir.file("fifo"),
-                                    std::string("/dev/zero")}) {
+    for (const std::string& path :
+         {dir.file("missing.txt"), dir.path(), dir.file("fifo"), std::string("/dev/zero")}) {
         try {
             DataText::load(path);
             FAIL() << path;

@@ -70,7 +70,8 @@ TEST(CutRecord, laysTheLineOutFieldByField)
 
 TEST(CutRecord, errorKeepsTheRowsAboveAndTheFailingRowsName)
 {
-    const RecordType rt{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}, {"C", "C", "1", "", ""}}};
+    const RecordType rt{
+        "", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}, {"C", "C", "1", "", ""}}};
     std::vector<DetailRow> rows;
     EXPECT_THROW(cutRecord(rt, "abc", rows), Error);
     ASSERT_EQ(rows.size(), 2u);
@@ -83,7 +84,10 @@ namespace {
 // Record type 0 "H": widths 2, 3 and 4 (length 9); record type 1 "D": widths 1 and 1.
 std::vector<RecordType> twoTypes()
 {
-    return {{"Head", "K", "H", {{"K", "C", "2", "", ""}, {"B", "C", "3", "", ""}, {"C", "C", "4", "", ""}}},
+    return {{"Head",
+             "K",
+             "H",
+             {{"K", "C", "2", "", ""}, {"B", "C", "3", "", ""}, {"C", "C", "4", "", ""}}},
             {"Detail", "K", "D", {{"K", "C", "1", "", ""}, {"V", "C", "1", "", ""}}}};
 }
 
@@ -100,7 +104,8 @@ ValidationResult validate(const std::string& bytes, const std::vector<RecordType
 
 TEST(ValidateData, reportsTheFirstLineOfTheWrongLength)
 {
-    EXPECT_EQ(validate("H 3456789\r\nDx\r\nH 3      \r\n", twoTypes()).message(), "All records are OK!");
+    EXPECT_EQ(validate("H 3456789\r\nDx\r\nH 3      \r\n", twoTypes()).message(),
+              "All records are OK!");
     EXPECT_EQ(validate("H 3456789\r\nDx\r\nH 34567890\r\n", twoTypes()).message(),
               "Incorrect length at record 3");
     EXPECT_EQ(validate("Dx\r\nD\r\nDx\r\nDxy\r\n", twoTypes()).badRecord, 2u);

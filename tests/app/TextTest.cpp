@@ -1,6 +1,6 @@
+#include "app/Text.h"
 #include "app/Error.h"
 #include "app/Messages.h"
-#include "app/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST_P(ToIntTest, acceptsOnlyWholeNumbersInThe32BitRange)
             toInt(c.text);
             FAIL() << "accepted '" << c.text << "'";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(c.text) + "' is not a valid integer value");
         }
     }
 }
@@ -64,7 +65,10 @@ TEST(Cut, clipsAtTheLineAndTreatsStartsBelowOneAsOne)
 
 TEST(Trim, removesControlCharactersAndBlanksAtBothEndsOnly)
 {
-    EXPECT_EQ(trim("\t a\x01" "b \r\n"), "a\x01" "b");
+    EXPECT_EQ(trim("\t a\x01"
+                   "b \r\n"),
+              "a\x01"
+              "b");
     EXPECT_EQ(trim(std::string_view("\0x\0", 3)), "x");
     EXPECT_EQ(trim("   "), "");
 }

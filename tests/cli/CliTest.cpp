@@ -28,13 +28,14 @@ std::string quote(const std::string& s)
 CliRun cli(const TempDir& dir, const std::string& args)
 {
     const std::string out = dir.file("stdout"), err = dir.file("stderr");
-    const std::string cmd = std::string(LINDREL_CLI) + " " + args + " >" + quote(out) + " 2>" + quote(err);
+    const std::string cmd =
+        std::string(LINDREL_CLI) + " " + args + " >" + quote(out) + " 2>" + quote(err);
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         writeFile(layout, lindrel::test::ordersLayout("Test"));
@@ -59,7 +60,9 @@ TEST_F(CliTest, listDefaultsToTheExecutablesFolderWithTheSamples)
 {
     const CliRun r = cli(dir, "list");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Bank statement\t" LINDREL_BIN_DIR "/bank-statement.ldf\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Bank statement\t" LINDREL_BIN_DIR "/bank-statement.ldf\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Payroll\t"), std::string::npos);
 }
 
@@ -93,11 +96,13 @@ TEST_F(CliTest, showPrintsTheDetailView)
 {
     CliRun r = cli(dir, "show " + files() + " --line 2");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: 2/4\n1\tK:\tD\n2\tId:\t001\n3\tNote:\t\n4\tAmount:\t001.50\n");
+    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: "
+                     "2/4\n1\tK:\tD\n2\tId:\t001\n3\tNote:\t\n4\tAmount:\t001.50\n");
     // The empty position after the last line of a filtered pane.
     r = cli(dir, "show " + files() + " --type 2 --line 4");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n', 20) + 1), "Record Type: Header\nRecord Count: 4/3\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n', 20) + 1),
+              "Record Type: Header\nRecord Count: 4/3\n");
     r = cli(dir, "show " + files() + " --type 2 --line 5");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("outside"), std::string::npos);
@@ -135,7 +140,8 @@ TEST_F(CliTest, exportWritesHtmlAndCsv)
     const std::string html = dir.file("out.html");
     r = cli(dir, "export " + files() + " --type 1 --format html -o " + quote(html));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(readFile(html), "<table border=1>\r\n<tr><td>K<td>Title\r\n<tr><td>H<td>TEST\r\n</table>\r\n");
+    EXPECT_EQ(readFile(html),
+              "<table border=1>\r\n<tr><td>K<td>Title\r\n<tr><td>H<td>TEST\r\n</table>\r\n");
 }
 
 struct ErrorCase {
@@ -149,7 +155,8 @@ class CliErrorTest : public CliTest, public ::testing::WithParamInterface<ErrorC
 TEST_P(CliErrorTest, failsWithAClearMessage)
 {
     std::string args = GetParam().args;
-    for (auto [from, to] : {std::pair<std::string, std::string>{"$L", quote(layout)}, {"$D", quote(data)},
+    for (auto [from, to] : {std::pair<std::string, std::string>{"$L", quote(layout)},
+                            {"$D", quote(data)},
                             {"$T", quote(dir.path())}}) {
         for (size_t at; (at = args.find(from)) != std::string::npos;)
             args.replace(at, 2, to);
@@ -166,7 +173,8 @@ TEST_P(CliErrorTest, failsWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliErrorTest,
     ::testing::Values(ErrorCase{"", 64, "usage:"}, ErrorCase{"frobnicate", 64, "usage:"},
-                      ErrorCase{"show $L", 64, "usage:"}, ErrorCase{"show $L $D --line x", 64, "usage:"},
+                      ErrorCase{"show $L", 64, "usage:"},
+                      ErrorCase{"show $L $D --line x", 64, "usage:"},
                       ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
                       ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
                       ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},

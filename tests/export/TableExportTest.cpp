@@ -57,9 +57,11 @@ TEST(HtmlExport, escapesMarkupAndKeepsOtherBytes)
 
 TEST(HtmlExport, edgeCases)
 {
-    EXPECT_EQ(table(ExportFormat::Html, ""), "<table border=1>\r\n<tr><td>CODE<td> NAME <td>QTY\r\n</table>\r\n");
+    EXPECT_EQ(table(ExportFormat::Html, ""),
+              "<table border=1>\r\n<tr><td>CODE<td> NAME <td>QTY\r\n</table>\r\n");
     const RecordType blanks{"", "", "", {{"A", "C", "", "", ""}, {"B", "C", " ", "", ""}}};
-    EXPECT_EQ(table(ExportFormat::Html, "x\ny\n", blanks), "<table border=1>\r\n<tr>\r\n<tr>\r\n<tr>\r\n</table>\r\n");
+    EXPECT_EQ(table(ExportFormat::Html, "x\ny\n", blanks),
+              "<table border=1>\r\n<tr>\r\n<tr>\r\n<tr>\r\n</table>\r\n");
     const std::string longLine = std::string(4996, ' ') + "tail";
     const RecordType far{"", "", "", {{"Skip", "C", "4996", "", ""}, {"Tail", "C", "4", "", ""}}};
     EXPECT_EQ(table(ExportFormat::Html, longLine, far),
@@ -75,11 +77,14 @@ TEST(HtmlExport, badWidthRaisesAtTheFirstLineOnly)
 
 TEST(CsvExport, trimsAndQuotesOnlyWhereNeeded)
 {
-    const RecordType rt{"", "", "", {{" A,1 ", "C", "4", "", ""}, {"B", "C", "4", "", ""}, {"C", "C", "1", "", ""}}};
-    EXPECT_EQ(table(ExportFormat::Csv, " x  a\"b \n1,2 \r\n", rt),
-              "\"A,1\",B,C\n"
-              "x,\"a\"\"b\",\n"
-              "\"1,2\",,\n");
+    const RecordType rt{
+        "",
+        "",
+        "",
+        {{" A,1 ", "C", "4", "", ""}, {"B", "C", "4", "", ""}, {"C", "C", "1", "", ""}}};
+    EXPECT_EQ(table(ExportFormat::Csv, " x  a\"b \n1,2 \r\n", rt), "\"A,1\",B,C\n"
+                                                                   "x,\"a\"\"b\",\n"
+                                                                   "\"1,2\",,\n");
 }
 
 TEST(TableExportFile, replacesTheTargetOnlyWhenComplete)
@@ -115,9 +120,10 @@ TEST(TableExportFile, fileThatCannotBeCreated)
         std::string path;
         const char* message;
     };
-    for (const Case& c : {Case{ExportFormat::Html, dir.file("missing/a.html"), "Error creating HTML file!"},
-                          Case{ExportFormat::Html, dir.file("folder.html"), "Error creating HTML file!"},
-                          Case{ExportFormat::Csv, dir.file("missing/a.csv"), "Error creating CSV file!"}}) {
+    for (const Case& c :
+         {Case{ExportFormat::Html, dir.file("missing/a.html"), "Error creating HTML file!"},
+          Case{ExportFormat::Html, dir.file("folder.html"), "Error creating HTML file!"},
+          Case{ExportFormat::Csv, dir.file("missing/a.csv"), "Error creating CSV file!"}}) {
         try {
             exportTableToFile(c.format, Pane::whole(text), kOrder, c.path);
             FAIL() << c.path;

@@ -19,7 +19,11 @@ using lindrel::test::writeFile;
 namespace {
 
 // Widths 3, blank and 2: the fields go to columns 1 and 3.
-const RecordType kType{"T", "", "", {{" Code ", "N", "3", "0", ""}, {"Skip", "C", "", "", ""}, {"Qty", "C", "2", "", ""}}};
+const RecordType kType{
+    "T",
+    "",
+    "",
+    {{" Code ", "N", "3", "0", ""}, {"Skip", "C", "", "", ""}, {"Qty", "C", "2", "", ""}}};
 
 std::vector<std::string> callsOf(const std::string& bytes, const RecordType& rt = kType)
 {
@@ -102,7 +106,8 @@ TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
         bytes += "001xx02\n";
     const DataText text = DataText::fromBytes(bytes);
     std::vector<size_t> seen;
-    exportWorkbook(Pane::whole(text), kType, "/out/x.xlsx", [&](size_t done) { seen.push_back(done); });
+    exportWorkbook(Pane::whole(text), kType, "/out/x.xlsx",
+                   [&](size_t done) { seen.push_back(done); });
     EXPECT_EQ(seen, (std::vector<size_t>{0, 10, 20}));
     EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 3"), 1);
 }
@@ -114,7 +119,8 @@ TEST(WorkbookExport, writesAWorkbookThatASpreadsheetProgramReads)
     writeFile(path, "old");
     const DataText text = DataText::fromBytes("00712\r\n1\r\n\xe9t\xe9  \r\n");
     exportWorkbook(Pane::whole(text), kType, path);
-    EXPECT_EQ(cellsOf(path), "A1='Code'\nC1='Qty'\nA2='007'\nC2='12'\nA3='1'\nA4='\xc3\xa9t\xc3\xa9'\n");
+    EXPECT_EQ(cellsOf(path),
+              "A1='Code'\nC1='Qty'\nA2='007'\nC2='12'\nA3='1'\nA4='\xc3\xa9t\xc3\xa9'\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
@@ -150,7 +156,8 @@ TEST(WorkbookExport, withoutASpreadsheetApplicationNothingIsWritten)
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("excel.application"), std::string::npos);
     }
-    automation::registerClass("excel.application", [] { return automation::newSpreadsheetApplication(); });
+    automation::registerClass("excel.application",
+                              [] { return automation::newSpreadsheetApplication(); });
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.xlsx")));
 }
 
@@ -168,9 +175,11 @@ TEST(SpreadsheetApplication, refusesUnknownMembersAndCellsOutsideASheet)
         getObject(*cells, "Item", {int32_t(1048577), int32_t(1)});
         FAIL();
     } catch (const AutomationError& e) {
-        EXPECT_EQ(std::string(e.what()), "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
+        EXPECT_EQ(std::string(e.what()),
+                  "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
     }
     putProperty(*getObject(*cells, "Item", {int32_t(5), int32_t(1)}), "Value", std::string("'x"));
-    EXPECT_THROW(putProperty(*getObject(*cells, "Item", {int32_t(4), int32_t(1)}), "Value", std::string("y")),
+    EXPECT_THROW(putProperty(*getObject(*cells, "Item", {int32_t(4), int32_t(1)}), "Value",
+                             std::string("y")),
                  AutomationError);
 }

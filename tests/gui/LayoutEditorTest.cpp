@@ -29,14 +29,15 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-const QString kTypeMessage = QStringLiteral("info: Valid field types:\n\nC = Character\nN = Numeric\nD = Date");
+const QString kTypeMessage =
+    QStringLiteral("info: Valid field types:\n\nC = Character\nN = Numeric\nD = Date");
 
 } // namespace
 
 class LayoutEditorTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<LayoutEditor> editor;
@@ -60,7 +61,8 @@ private:
         f->sgLayout->setFocus();
         f->sgLayout->setCurrentCell(row, column);
         for (QChar c : keys) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f->sgLayout;
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : f->sgLayout;
             QTest::keyClick(target, c.toLatin1());
         }
     }
@@ -80,7 +82,7 @@ private:
             f->sgLayout->setItem(r, 1, new QTableWidgetItem(list[r]));
     }
 
-private slots:
+  private slots:
     void init()
     {
         dir = std::make_unique<TempDir>();
@@ -116,10 +118,14 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("messages");
-        QTest::newRow("c") << "c" << "C" << 0;
-        QTest::newRow("x") << "x" << "" << 1;
-        QTest::newRow("C then N") << "CN" << "" << 1;
-        QTest::newRow("d") << "d" << "D" << 0;
+        QTest::newRow("c") << "c"
+                           << "C" << 0;
+        QTest::newRow("x") << "x"
+                           << "" << 1;
+        QTest::newRow("C then N") << "CN"
+                                  << "" << 1;
+        QTest::newRow("d") << "d"
+                           << "D" << 0;
     }
     void typeColumnTakesOneOfCND()
     {
@@ -334,7 +340,8 @@ private slots:
         std::filesystem::create_directory(dir->file("folder.ldf"));
         dialogs->files = {q(dir->file("folder.ldf"))};
         editor->MenuSaveAsLayout->trigger();
-        QCOMPARE(dialogs->take(), QStringList{"error: Unable to write to " + q(dir->file("folder.ldf")) + "."});
+        QCOMPARE(dialogs->take(),
+                 QStringList{"error: Unable to write to " + q(dir->file("folder.ldf")) + "."});
         QCOMPARE(editor->frame(0)->changedMark(), 1);
     }
 

@@ -49,7 +49,7 @@ void choose(QComboBox* combo, int index)
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<MainWindow> window;
@@ -89,7 +89,7 @@ private:
         return item ? item->text() : QString();
     }
 
-private slots:
+  private slots:
     void init()
     {
         dir = std::make_unique<TempDir>();
@@ -184,7 +184,8 @@ private slots:
         showWindow();
         dialogs->answers = {yes};
         choose(window->ComboBox1, indexOf(q(layout)));
-        QCOMPARE(dialogs->take(), QStringList{"question: Load default data file:\n\n" + q(data) + " ?"});
+        QCOMPARE(dialogs->take(),
+                 QStringList{"question: Load default data file:\n\n" + q(data) + " ?"});
         QCOMPARE(window->EditFileName->text(), yes ? q(data) : QString());
         QCOMPARE(window->mFile->lineCount(), size_t(yes ? 4 : 0));
 
@@ -224,7 +225,8 @@ private slots:
 
         // A line that matches nothing is shown as the first record type.
         const int lineHeight = window->mFile->fontMetrics().height();
-        QTest::mouseClick(window->mFile->viewport(), Qt::LeftButton, {}, QPoint(5, 3 * lineHeight + 2));
+        QTest::mouseClick(window->mFile->viewport(), Qt::LeftButton, {},
+                          QPoint(5, 3 * lineHeight + 2));
         QCOMPARE(window->EditRecordCount->text(), QStringLiteral("4/4"));
         QCOMPARE(window->EditRecordType->text(), QStringLiteral("Header"));
         QCOMPARE(cell(1, 2), QStringLiteral("line"));
@@ -302,7 +304,8 @@ private slots:
         // Lines that match no record type belong to the first.
         choose(window->ComboTypeFilter, 1);
         QCOMPARE(window->mFile->lineCount(), size_t(2));
-        QCOMPARE(QString::fromLatin1(window->mFile->lineText(1).data(), 5), QStringLiteral("Xline"));
+        QCOMPARE(QString::fromLatin1(window->mFile->lineText(1).data(), 5),
+                 QStringLiteral("Xline"));
         choose(window->ComboTypeFilter, 0);
         QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/4"));
         // A new file keeps the filter chosen.
@@ -427,10 +430,12 @@ private slots:
     {
         showWindow();
         window->MenuExportHtml->trigger();
-        QCOMPARE(dialogs->take(), QStringList{"info: It is necessary to select a record filter first!"});
+        QCOMPARE(dialogs->take(),
+                 QStringList{"info: It is necessary to select a record filter first!"});
         openData();
         window->MenuExportHtml->trigger();
-        QCOMPARE(dialogs->take(), QStringList{"info: It is necessary to select a record filter first!"});
+        QCOMPARE(dialogs->take(),
+                 QStringList{"info: It is necessary to select a record filter first!"});
         QVERIFY(dialogs->dialogs.size() == 1); // only the open dialog
     }
 
@@ -446,9 +451,10 @@ private slots:
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.html")));
         QCOMPARE(o.defaultSuffix, QStringLiteral("html"));
-        QCOMPARE(test::readFile(target.toStdString()),
-                 std::string("<table border=1>\r\n<tr><td>K<td>Id<td>Amount\r\n"
-                             "<tr><td>D<td>001<td>00150\r\n<tr><td>D<td>002<td>00075\r\n</table>\r\n"));
+        QCOMPARE(
+            test::readFile(target.toStdString()),
+            std::string("<table border=1>\r\n<tr><td>K<td>Id<td>Amount\r\n"
+                        "<tr><td>D<td>001<td>00150\r\n<tr><td>D<td>002<td>00075\r\n</table>\r\n"));
         QCOMPARE(dialogs->opened.size(), size_t(1));
         QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(target));
 
@@ -463,7 +469,8 @@ private slots:
         showWindow();
         openData();
         window->MenuExportXls->trigger();
-        QCOMPARE(dialogs->take(), QStringList{"info: It is necessary to select a record filter first!"});
+        QCOMPARE(dialogs->take(),
+                 QStringList{"info: It is necessary to select a record filter first!"});
     }
 
     void workbookExportShowsProgressAndOpensTheWorkbook()
@@ -487,10 +494,12 @@ private slots:
             window->MenuExportXls->trigger();
             QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
             // Blank-width rows keep their column: Amount is field 4.
-            QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") != recorder.log.end());
+            QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") !=
+                    recorder.log.end());
         }
         QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
-        QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported", " 20 records exported"}));
+        QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported",
+                                        " 20 records exported"}));
         QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));
         QVERIFY(window->statusBar()->styleSheet().isEmpty());
         QCOMPARE(dialogs->opened.size(), size_t(1));
@@ -511,10 +520,12 @@ private slots:
         automation::unregisterClass("excel.application");
         dialogs->files = {q(dir->file("none.xlsx"))};
         window->MenuExportXls->trigger();
-        automation::registerClass("excel.application", [] { return automation::newSpreadsheetApplication(); });
+        automation::registerClass("excel.application",
+                                  [] { return automation::newSpreadsheetApplication(); });
         const QStringList shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].startsWith("error: There is no application registered as \"excel.application\""));
+        QVERIFY(shown[0].startsWith(
+            "error: There is no application registered as \"excel.application\""));
         QVERIFY(!std::filesystem::exists(dir->file("none.xlsx")));
         QVERIFY(dialogs->opened.empty());
         QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));

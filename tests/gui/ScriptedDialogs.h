@@ -14,7 +14,7 @@ namespace lindrel::test {
 // shows and answers from a script. An unscripted question is answered No, an
 // unscripted file dialog is cancelled.
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     ScriptedDialogs()
     {
         Dialogs::setInstance(this);

@@ -125,7 +125,9 @@ TEST(LayoutWriter, keepsOtherSectionsAndDropsKeysOfRemovedRecordTypes)
 {
     TempDir dir;
     const std::string path = dir.file("a.ldf");
-    writeFile(path, "[Notes]\r\nWho=me\r\n[Master]\r\nRecordTypeCount=2\r\nRecordType002-Description=Old\r\n");
+    writeFile(
+        path,
+        "[Notes]\r\nWho=me\r\n[Master]\r\nRecordTypeCount=2\r\nRecordType002-Description=Old\r\n");
     writeLayout(path, salesLayout());
     const std::string text = readFile(path);
     EXPECT_EQ(text.rfind("[Notes]\r\nWho=me\r\n[Master]\r\n", 0), 0u);

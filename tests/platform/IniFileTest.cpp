@@ -55,7 +55,8 @@ TEST(IniFileWrite, replacesTheSectionAndKeepsEveryOtherLineByteForByte)
 {
     TempDir dir;
     const std::string path = dir.file("a.ini");
-    writeFile(path, "; note\n[First]\nA=1\n\n[MASTER]\r\nOld=gone\r\nOld2=gone\r\n[Last]\r\nZ = 26");
+    writeFile(path,
+              "; note\n[First]\nA=1\n\n[MASTER]\r\nOld=gone\r\nOld2=gone\r\n[Last]\r\nZ = 26");
     IniFile::replaceSection(path, "Master", {{"K1", "v1"}, {"K2", ""}});
     EXPECT_EQ(readFile(path), "; note\n[First]\nA=1\n\n[Last]\r\nZ = 26\r\n"
                               "[Master]\r\nK1=v1\r\nK2=\r\n");
