@@ -179,6 +179,21 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(f->changedMark(), 0);
     }
 
+    void insertOnARecordTypeWithoutRowsAddsRowOne()
+    {
+        const std::string path = dir->file("empty.ldf");
+        writeFile(path, "[Master]\r\nRecordTypeCount=1\r\nRecordType001-FieldCount=0\r\n");
+        dialogs->files = {q(path)};
+        editor->MenuOpenLayout->trigger();
+        RecordTypeFrame* f = editor->frame(0);
+        QCOMPARE(f->sgLayout->rowCount(), 0);
+        f->BitBtnDeleteFieldClick();
+        QCOMPARE(f->sgLayout->rowCount(), 0);
+        f->BitBtnInsertFieldClick();
+        QCOMPARE(f->sgLayout->rowCount(), 1);
+        QCOMPARE(cell(f, 0, 0), QStringLiteral("1"));
+    }
+
     void addFieldKeepsTheColumnAndColumnZeroIsNeverCurrent()
     {
         RecordTypeFrame* f = addRecordType();

@@ -157,6 +157,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->ComboBox1->currentIndex(), -1);
     }
 
+    void tabMovesBetweenTheTwoListsOnly()
+    {
+        showWindow();
+        window->ComboBox1->setFocus();
+        QTest::keyClick(window->ComboBox1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->ComboTypeFilter);
+        QTest::keyClick(window->ComboTypeFilter, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->ComboBox1);
+    }
+
     void choosingALayoutFillsTheRecordFilter()
     {
         showWindow();
