@@ -178,6 +178,7 @@ RecordTypeFrame* LayoutEditor::addPage()
     auto* f = new RecordTypeFrame(page);
     f->setObjectName(QStringLiteral("fType%1").arg(index));
     f->move(2, 2);
+    f->show(); // the page may be on screen already
     f->InitFrame();
     return f;
 }

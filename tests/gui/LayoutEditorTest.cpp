@@ -105,6 +105,7 @@ class LayoutEditorTest : public QObject {
         RecordTypeFrame* f = addRecordType();
         QCOMPARE(editor->pcRecordTypes->tabText(0), QStringLiteral("Type1"));
         QCOMPARE(f->objectName(), QStringLiteral("fType0"));
+        QVERIFY(f->isVisible());
         QCOMPARE(f->sgLayout->rowCount(), 1);
         QCOMPARE(f->sgLayout->horizontalHeaderItem(1)->text(), QStringLiteral("Field Name"));
         QCOMPARE(f->ComboConditionField->count(), 0);
