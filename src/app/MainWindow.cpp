@@ -41,11 +41,6 @@ const QString kTitle = QStringLiteral("Lindrel");
 constexpr int kClientWidth = 719;
 constexpr int kClientHeight = 483;
 
-QString text(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
 // A read-only box drawn in the window's colour, as a display.
 void makeDisplay(QLineEdit* edit)
 {
@@ -305,7 +300,7 @@ void MainWindow::FillLayoutList()
     ComboBox1->clear();
     ComboBox2_.clear();
     for (CatalogueEntry& entry : listLayouts(toPath(layoutFolder_))) {
-        ComboBox1->addItem(text(entry.title));
+        ComboBox1->addItem(fromBytes(entry.title));
         ComboBox2_.push_back(std::move(entry.path));
     }
     ComboBox1->setCurrentIndex(-1);
@@ -331,7 +326,7 @@ void MainWindow::ComboBox1Select()
         ComboTypeFilter->clear();
         ComboTypeFilter->addItem(QStringLiteral("No Filter"));
         for (const RecordType& rt : pcRecordTypes_)
-            ComboTypeFilter->addItem(text(rt.description));
+            ComboTypeFilter->addItem(fromBytes(rt.description));
     }
     if (!read.error.empty())
         throw Error(read.error);
@@ -437,7 +432,7 @@ void MainWindow::ShowCurrentRecord()
         return;
     }
     const RecordType& rt = pcRecordTypes_[size_t(t)];
-    EditRecordType->setText(text(rt.description));
+    EditRecordType->setText(fromBytes(rt.description));
     sgCampos->setRowCount(int(rt.fields.size()));
     std::vector<DetailRow> rows;
     auto setCell = [this](int row, int column, const QString& value) {
@@ -448,11 +443,11 @@ void MainWindow::ShowCurrentRecord()
     };
     auto show = [&](bool failed) {
         for (size_t r = 0; r < rows.size(); ++r) {
-            setCell(int(r), 0, text(rows[r].number));
-            setCell(int(r), 1, text(rows[r].name));
+            setCell(int(r), 0, fromBytes(rows[r].number));
+            setCell(int(r), 1, fromBytes(rows[r].name));
             // The failing row keeps its old value; a row without a width shows none.
             if (!(failed && r + 1 == rows.size()))
-                setCell(int(r), 2, text(rows[r].value.value_or(std::string())));
+                setCell(int(r), 2, fromBytes(rows[r].value.value_or(std::string())));
         }
     };
     try {
@@ -487,7 +482,7 @@ void MainWindow::ValidateData()
         BusyState busy;
         error = errorOf([&] {
             const RecordClassifier classifier(pcRecordTypes_);
-            message = text(validateData(mFile->pane(), classifier, pcRecordTypes_).message());
+            message = fromBytes(validateData(mFile->pane(), classifier, pcRecordTypes_).message());
         });
     }
     if (error)
@@ -505,7 +500,7 @@ const RecordType& MainWindow::exportedRecordType()
 {
     const int item = ComboTypeFilter->currentIndex();
     if (item < 1) {
-        Dialogs::instance().information(this, text(msg::kSelectFilterFirst));
+        Dialogs::instance().information(this, fromBytes(msg::kSelectFilterFirst));
         throw SilentAbort{};
     }
     if (size_t(item) > pcRecordTypes_.size())
@@ -537,7 +532,7 @@ void MainWindow::ExportToHtml()
             [&] { exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(target)); });
     }
     if (error) {
-        if (*error == text(msg::kErrorCreatingHtml))
+        if (*error == fromBytes(msg::kErrorCreatingHtml))
             Dialogs::instance().information(this, *error);
         else
             showError(this, *error);
