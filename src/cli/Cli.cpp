@@ -106,25 +106,13 @@ int64_t numberOption(const Args& args, const std::string& name, int64_t fallback
 // Standard output, through a buffer.
 class Output {
   public:
-    Output() : sink_(STDOUT_FILENO, "standard output") { buf_.reserve(kFlushAt + 4096); }
-    ~Output() = default;
-    std::string& buf() { return buf_; }
-    void maybeFlush()
-    {
-        if (buf_.size() >= kFlushAt)
-            flush();
-    }
-    void flush()
-    {
-        sink_.write(buf_);
-        buf_.clear();
-    }
-    FdSink& sink() { return sink_; }
+    std::string& buf() { return buffer_.buf(); }
+    void maybeFlush() { buffer_.maybeFlush(); }
+    void flush() { buffer_.flush(); }
 
   private:
-    static constexpr size_t kFlushAt = size_t(1) << 20;
-    FdSink sink_;
-    std::string buf_;
+    FdSink stdout_{STDOUT_FILENO, "standard output"};
+    BufferedOutput buffer_{stdout_};
 };
 
 Layout loadLayout(const std::string& path)

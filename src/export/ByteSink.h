@@ -31,4 +31,28 @@ class StringSink final : public ByteSink {
     std::string text;
 };
 
+// Gathers bytes in a buffer of its own and hands them to a sink in large
+// pieces: one write a megabyte rather than one a line.
+class BufferedOutput {
+  public:
+    explicit BufferedOutput(ByteSink& sink) : sink_(sink) { buf_.reserve(kFlushAt + 4096); }
+    std::string& buf() { return buf_; }
+    // Passes the buffer on once it is full; call it after each line.
+    void maybeFlush()
+    {
+        if (buf_.size() >= kFlushAt)
+            flush();
+    }
+    void flush()
+    {
+        sink_.write(buf_);
+        buf_.clear();
+    }
+
+  private:
+    static constexpr size_t kFlushAt = size_t(1) << 20;
+    ByteSink& sink_;
+    std::string buf_;
+};
+
 } // namespace lindrel

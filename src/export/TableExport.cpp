@@ -15,8 +15,6 @@
 namespace lindrel {
 namespace {
 
-constexpr size_t kFlushAt = size_t(1) << 20;
-
 bool needsHtmlEscape(std::string_view text)
 {
     for (char c : text) {
@@ -82,26 +80,6 @@ void appendCsv(std::string& out, std::string_view text)
     out += '"';
 }
 
-class Writer {
-  public:
-    explicit Writer(ByteSink& sink) : sink_(sink) { out_.reserve(kFlushAt + 4096); }
-    std::string& out() { return out_; }
-    void lineDone()
-    {
-        if (out_.size() >= kFlushAt)
-            flush();
-    }
-    void flush()
-    {
-        sink_.write(out_);
-        out_.clear();
-    }
-
-  private:
-    ByteSink& sink_;
-    std::string out_;
-};
-
 } // namespace
 
 void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordType, ByteSink& sink)
@@ -109,8 +87,8 @@ void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordT
     const std::vector<ExportField> fields = exportedFields(recordType);
     const bool html = format == ExportFormat::Html;
     const std::string_view eol = html ? "\r\n" : "\n";
-    Writer writer(sink);
-    std::string& out = writer.out();
+    BufferedOutput writer(sink);
+    std::string& out = writer.buf();
 
     if (html) {
         out += "<table border=1>\r\n<tr>";
@@ -156,7 +134,7 @@ void writeTable(ExportFormat format, const Pane& pane, const RecordType& recordT
             }
         }
         out += eol;
-        writer.lineDone();
+        writer.maybeFlush();
     }
     if (html)
         out += "</table>\r\n";
