@@ -45,7 +45,7 @@ class RecordingAutomation {
             return int(names_.size() - 1);
         }
         automation::Value invoke(int member, automation::Invoke kind,
-                                 const std::vector<automation::Value>& args) override
+                                 automation::Args args) override
         {
             const std::string& m = names_[size_t(member)];
             std::string line = name_ + "." + m +

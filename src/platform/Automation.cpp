@@ -25,7 +25,7 @@ std::map<std::string, Factory>& registry()
     return classes;
 }
 
-Value call(Object& object, std::string_view name, Invoke kind, std::vector<Value> args)
+Value call(Object& object, std::string_view name, Invoke kind, Args args)
 {
     const int id = object.memberId(name);
     if (id < 0) {
@@ -38,14 +38,15 @@ Value call(Object& object, std::string_view name, Invoke kind, std::vector<Value
 
 } // namespace
 
-Value getProperty(Object& object, std::string_view name, std::vector<Value> args)
+Value getProperty(Object& object, std::string_view name, std::initializer_list<Value> args)
 {
-    return call(object, name, Invoke::PropertyGet, std::move(args));
+    return call(object, name, Invoke::PropertyGet, Args(args.begin(), args.size()));
 }
 
-std::shared_ptr<Object> getObject(Object& object, std::string_view name, std::vector<Value> args)
+std::shared_ptr<Object> getObject(Object& object, std::string_view name,
+                                  std::initializer_list<Value> args)
 {
-    Value v = getProperty(object, name, std::move(args));
+    Value v = call(object, name, Invoke::PropertyGet, Args(args.begin(), args.size()));
     auto* obj = std::get_if<std::shared_ptr<Object>>(&v);
     if (!obj || !*obj)
         throw AutomationError("\"" + std::string(name) + "\" did not give an object");
@@ -54,12 +55,12 @@ std::shared_ptr<Object> getObject(Object& object, std::string_view name, std::ve
 
 void putProperty(Object& object, std::string_view name, Value value)
 {
-    call(object, name, Invoke::PropertyPut, {std::move(value)});
+    call(object, name, Invoke::PropertyPut, Args(&value, 1));
 }
 
-Value callMethod(Object& object, std::string_view name, std::vector<Value> args)
+Value callMethod(Object& object, std::string_view name, std::initializer_list<Value> args)
 {
-    return call(object, name, Invoke::Method, std::move(args));
+    return call(object, name, Invoke::Method, Args(args.begin(), args.size()));
 }
 
 void registerClass(std::string_view progId, Factory factory)
@@ -110,7 +111,7 @@ void NamedMembers::fail(int member, Invoke kind) const
                           " object cannot be " + how + " so");
 }
 
-int32_t NamedMembers::intArgument(const std::vector<Value>& args, size_t i, const char* what)
+int32_t NamedMembers::intArgument(Args args, size_t i, const char* what)
 {
     if (i >= args.size() || !std::holds_alternative<int32_t>(args[i]))
         throw AutomationError(std::string("A whole number is needed for the ") + what);

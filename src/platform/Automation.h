@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +25,9 @@ using Value = std::variant<std::monostate, bool, int32_t, std::string, std::shar
 
 enum class Invoke { Method, PropertyGet, PropertyPut };
 
+// The arguments of a call, in order; they live for the call only.
+using Args = std::span<const Value>;
+
 // A failing look-up or call; the message says what failed.
 class AutomationError : public Error {
   public:
@@ -36,16 +40,16 @@ class Object {
     // The member called `name` (in any letter case), or -1 when there is none.
     virtual int memberId(std::string_view name) const = 0;
     // Calls a member; throws AutomationError when the call fails.
-    virtual Value invoke(int member, Invoke kind, const std::vector<Value>& args) = 0;
+    virtual Value invoke(int member, Invoke kind, Args args) = 0;
 };
 
 // The usual calls, each a look-up of the name and then the call. Results are
 // kept by the caller; an object is released with its last reference.
-Value getProperty(Object& object, std::string_view name, std::vector<Value> args = {});
+Value getProperty(Object& object, std::string_view name, std::initializer_list<Value> args = {});
 std::shared_ptr<Object> getObject(Object& object, std::string_view name,
-                                  std::vector<Value> args = {});
+                                  std::initializer_list<Value> args = {});
 void putProperty(Object& object, std::string_view name, Value value);
-Value callMethod(Object& object, std::string_view name, std::vector<Value> args = {});
+Value callMethod(Object& object, std::string_view name, std::initializer_list<Value> args = {});
 
 using Factory = std::function<std::shared_ptr<Object>()>;
 
@@ -70,7 +74,7 @@ class NamedMembers : public Object {
   protected:
     // Failures of a call, worded for the user.
     [[noreturn]] void fail(int member, Invoke kind) const;
-    static int32_t intArgument(const std::vector<Value>& args, size_t i, const char* what);
+    static int32_t intArgument(Args args, size_t i, const char* what);
     const std::string& memberName(int member) const { return members_[size_t(member)]; }
 
   private:

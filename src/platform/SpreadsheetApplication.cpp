@@ -16,8 +16,6 @@
 namespace lindrel::automation {
 namespace {
 
-using Args = std::vector<Value>;
-
 std::string latin1ToUtf8(std::string_view bytes)
 {
     std::string out;
@@ -48,7 +46,7 @@ class Workbook;
 class Worksheet final : public NamedMembers, public std::enable_shared_from_this<Worksheet> {
   public:
     Worksheet(std::shared_ptr<Workbook> book, size_t index);
-    Value invoke(int member, Invoke kind, const Args& args) override;
+    Value invoke(int member, Invoke kind, Args args) override;
     void write(int32_t row, int32_t column, const Value& value);
 
   private:
@@ -79,7 +77,7 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
     }
     ~Workbook() override { discard(); }
 
-    Value invoke(int member, Invoke kind, const Args& args) override;
+    Value invoke(int member, Invoke kind, Args args) override;
 
     lxw_workbook* book() const
     {
@@ -119,7 +117,7 @@ class Cell final : public NamedMembers {
         : NamedMembers("Cell", {"Value"}), sheet_(std::move(sheet)), row_(row), column_(column)
     {
     }
-    Value invoke(int member, Invoke kind, const Args& args) override
+    Value invoke(int member, Invoke kind, Args args) override
     {
         if (kind != Invoke::PropertyPut || args.size() != 1)
             fail(member, kind);
@@ -138,7 +136,7 @@ class CellRange final : public NamedMembers {
         : NamedMembers("Range", {"Item"}), sheet_(std::move(sheet))
     {
     }
-    Value invoke(int member, Invoke kind, const Args& args) override
+    Value invoke(int member, Invoke kind, Args args) override
     {
         if (kind != Invoke::PropertyGet || args.size() != 2)
             fail(member, kind);
@@ -164,7 +162,7 @@ Worksheet::Worksheet(std::shared_ptr<Workbook> book, size_t index)
 {
 }
 
-Value Worksheet::invoke(int member, Invoke kind, const Args& args)
+Value Worksheet::invoke(int member, Invoke kind, Args args)
 {
     if (kind != Invoke::PropertyGet || !args.empty())
         fail(member, kind);
@@ -208,7 +206,7 @@ class Worksheets final : public NamedMembers {
         : NamedMembers("Worksheets", {"Add", "Item", "Count"}), book_(std::move(book))
     {
     }
-    Value invoke(int member, Invoke kind, const Args& args) override
+    Value invoke(int member, Invoke kind, Args args) override
     {
         const std::string& name = memberName(member);
         if (name == "Add" && kind == Invoke::Method && args.empty()) {
@@ -234,7 +232,7 @@ class Worksheets final : public NamedMembers {
     std::shared_ptr<Workbook> book_;
 };
 
-Value Workbook::invoke(int member, Invoke kind, const Args& args)
+Value Workbook::invoke(int member, Invoke kind, Args args)
 {
     const std::string& name = memberName(member);
     if (name == "WorkSheets" && kind == Invoke::PropertyGet && args.empty())
@@ -294,7 +292,7 @@ void Workbook::saveAs(const std::string& path)
 class Workbooks final : public NamedMembers {
   public:
     Workbooks() : NamedMembers("Workbooks", {"Add", "Item", "Count"}) {}
-    Value invoke(int member, Invoke kind, const Args& args) override
+    Value invoke(int member, Invoke kind, Args args) override
     {
         const std::string& name = memberName(member);
         if (name == "Add" && kind == Invoke::Method && args.empty()) {
@@ -324,7 +322,7 @@ class Application final : public NamedMembers {
           workbooks_(std::make_shared<Workbooks>())
     {
     }
-    Value invoke(int member, Invoke kind, const Args& args) override
+    Value invoke(int member, Invoke kind, Args args) override
     {
         const std::string& name = memberName(member);
         bool* flag = name == "Visible"         ? &visible_
