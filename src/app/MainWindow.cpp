@@ -10,6 +10,7 @@
 #include "app/RecordDetail.h"
 #include "app/Text.h"
 #include "app/TextPane.h"
+#include "app/Widgets.h"
 #include "editor/LayoutEditor.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
@@ -46,17 +47,14 @@ void makeDisplay(QLineEdit* edit)
 {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    edit->setPalette(pal);
+    useFormColour(edit);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
               Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
+    auto* l = placed<QLabel>(parent, name, place);
+    l->setText(caption);
     l->setAlignment(align);
     return l;
 }
@@ -92,51 +90,31 @@ void MainWindow::createControls()
     client_->installEventFilter(this);
 
     Label1 = label(client_, "Label1", QStringLiteral("Layout:"), {5, 9, 100, 13});
-    ComboBox1 = new QComboBox(client_);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(108, 5, 257, 21);
-    BitBtnRefresh = new QPushButton(client_);
-    BitBtnRefresh->setObjectName(QStringLiteral("BitBtnRefresh"));
-    BitBtnRefresh->setGeometry(366, 4, 125, 21);
+    ComboBox1 = placed<QComboBox>(client_, "ComboBox1", {108, 5, 257, 21});
+    BitBtnRefresh = placed<QPushButton>(client_, "BitBtnRefresh", {366, 4, 125, 21});
     BitBtnRefresh->setFocusPolicy(Qt::ClickFocus);
 
     LabelTypeFilter = label(client_, "LabelTypeFilter", QString(), {5, 32, 100, 13});
-    ComboTypeFilter = new QComboBox(client_);
-    ComboTypeFilter->setObjectName(QStringLiteral("ComboTypeFilter"));
-    ComboTypeFilter->setGeometry(108, 28, 257, 21);
+    ComboTypeFilter = placed<QComboBox>(client_, "ComboTypeFilter", {108, 28, 257, 21});
 
     LabelTXTFile = label(client_, "LabelTXTFile", QString(), {5, 55, 100, 13});
-    EditFileName = new QLineEdit(client_);
-    EditFileName->setObjectName(QStringLiteral("EditFileName"));
-    EditFileName->setGeometry(108, 51, 345, 21);
+    EditFileName = placed<QLineEdit>(client_, "EditFileName", {108, 51, 345, 21});
     makeDisplay(EditFileName);
-    BitBtnLoadTXT = new QPushButton(client_);
-    BitBtnLoadTXT->setObjectName(QStringLiteral("BitBtnLoadTXT"));
-    BitBtnLoadTXT->setGeometry(456, 51, 141, 21);
+    BitBtnLoadTXT = placed<QPushButton>(client_, "BitBtnLoadTXT", {456, 51, 141, 21});
     BitBtnLoadTXT->setFocusPolicy(Qt::ClickFocus);
 
-    mFile = new TextPane(client_);
-    mFile->setObjectName(QStringLiteral("mFile"));
-    mFile->setGeometry(6, 78, 707, 109);
-    QPalette pal = mFile->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    mFile->setPalette(pal);
+    mFile = placed<TextPane>(client_, "mFile", {6, 78, 707, 109});
+    useFormColour(mFile);
 
     LabelRecordCount = label(client_, "LabelRecordCount", QString(), {5, 196, 110, 13});
-    EditRecordCount = new QLineEdit(client_);
-    EditRecordCount->setObjectName(QStringLiteral("EditRecordCount"));
-    EditRecordCount->setGeometry(118, 192, 97, 21);
+    EditRecordCount = placed<QLineEdit>(client_, "EditRecordCount", {118, 192, 97, 21});
     EditRecordCount->setAlignment(Qt::AlignCenter);
     makeDisplay(EditRecordCount);
     LabelRecordType = label(client_, "LabelRecordType", QString(), {5, 219, 110, 13});
-    EditRecordType = new QLineEdit(client_);
-    EditRecordType->setObjectName(QStringLiteral("EditRecordType"));
-    EditRecordType->setGeometry(118, 215, 240, 21);
+    EditRecordType = placed<QLineEdit>(client_, "EditRecordType", {118, 215, 240, 21});
     makeDisplay(EditRecordType);
 
-    sgCampos = new QTableWidget(client_);
-    sgCampos->setObjectName(QStringLiteral("sgCampos"));
-    sgCampos->setGeometry(6, 240, 707, 241);
+    sgCampos = placed<QTableWidget>(client_, "sgCampos", {6, 240, 707, 241});
     sgCampos->setColumnCount(3);
     sgCampos->setColumnWidth(0, 24);
     sgCampos->setColumnWidth(1, 138);
@@ -148,9 +126,7 @@ void MainWindow::createControls()
     sgCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgCampos->setFocusPolicy(Qt::ClickFocus);
     sgCampos->setWordWrap(false);
-    QPalette gridPal = sgCampos->palette();
-    gridPal.setColor(QPalette::Base, gridPal.color(QPalette::Window));
-    sgCampos->setPalette(gridPal);
+    useFormColour(sgCampos);
 
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));

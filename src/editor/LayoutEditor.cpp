@@ -1,8 +1,8 @@
 #include "editor/LayoutEditor.h"
 
 #include "app/Error.h"
-#include "app/LineEdits.h"
 #include "app/QtText.h"
+#include "app/Widgets.h"
 #include "layout/LayoutFile.h"
 #include "layout/RecordTypeFrame.h"
 #include "platform/Dialogs.h"
@@ -25,9 +25,7 @@ const QString kLayoutFilter = QStringLiteral("Layout Description File (*.ldf)");
 
 QLabel* label(QWidget* parent, const char* name, QRect place, bool right = true)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
+    auto* l = placed<QLabel>(parent, name, place);
     if (right)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -35,9 +33,7 @@ QLabel* label(QWidget* parent, const char* name, QRect place, bool right = true)
 
 QLineEdit* edit(QWidget* parent, const char* name, QRect place)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(place);
+    auto* e = placed<QLineEdit>(parent, name, place);
     keepOneLine(e);
     return e;
 }
@@ -71,21 +67,15 @@ LayoutEditor::LayoutEditor(QWidget* parent) : QDialog(parent)
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    pcRecordTypes = new QTabWidget(client);
-    pcRecordTypes->setObjectName(QStringLiteral("pcRecordTypes"));
-    pcRecordTypes->setGeometry(5, 115, 543, 387);
+    pcRecordTypes = placed<QTabWidget>(client, "pcRecordTypes", {5, 115, 543, 387});
     EditFileName = edit(client, "EditFileName", {128, 4, 345, 21});
     EditFileName->setReadOnly(true);
     EditFileName->setFocusPolicy(Qt::ClickFocus);
-    QPalette pal = EditFileName->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    EditFileName->setPalette(pal);
+    useFormColour(EditFileName);
     EditLayoutTitle = edit(client, "EditLayoutTitle", {128, 27, 240, 21});
     EditLayoutDescription = edit(client, "EditLayoutDescription", {128, 50, 417, 21});
     EditDefaultDataFile = edit(client, "EditDefaultDataFile", {128, 74, 337, 21});
-    BitBtnLocateDataFile = new QPushButton(client);
-    BitBtnLocateDataFile->setObjectName(QStringLiteral("BitBtnLocateDataFile"));
-    BitBtnLocateDataFile->setGeometry(468, 74, 77, 21);
+    BitBtnLocateDataFile = placed<QPushButton>(client, "BitBtnLocateDataFile", {468, 74, 77, 21});
     LabelLayoutFile = label(client, "LabelLayoutFile", {2, 8, 122, 13});
     LabelLayoutTitle = label(client, "LabelLayoutTitle", {2, 31, 122, 13});
     LabelLayoutDescription = label(client, "LabelLayoutDescription", {2, 54, 122, 13});

@@ -1,7 +1,7 @@
 #include "layout/RecordTypeFrame.h"
 
-#include "app/LineEdits.h"
 #include "app/QtText.h"
+#include "app/Widgets.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -92,9 +92,7 @@ RecordTypeFrame::RecordTypeFrame(QWidget* page) : QWidget(page)
 {
     resize(532, 357);
 
-    sgLayout = new FieldGrid(this);
-    sgLayout->setObjectName(QStringLiteral("sgLayout"));
-    sgLayout->setGeometry(4, 92, 524, 261);
+    sgLayout = placed<FieldGrid>(this, "sgLayout", {4, 92, 524, 261});
     sgLayout->setColumnCount(kColumns);
     const int widths[kColumns] = {24, 182, 29, 29, 26, 207};
     for (int c = 0; c < kColumns; ++c)
@@ -112,42 +110,26 @@ RecordTypeFrame::RecordTypeFrame(QWidget* page) : QWidget(page)
     setRowCount(1);
 
     Panel1 = panel(this, {4, 3, 381, 32});
-    LabelDescription = new QLabel(Panel1);
-    LabelDescription->setObjectName(QStringLiteral("LabelDescription"));
-    LabelDescription->setGeometry(6, 8, 71, 13);
+    LabelDescription = placed<QLabel>(Panel1, "LabelDescription", {6, 8, 71, 13});
     LabelDescription->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditDescription = new QLineEdit(Panel1);
-    EditDescription->setObjectName(QStringLiteral("EditDescription"));
-    EditDescription->setGeometry(84, 5, 240, 21);
+    EditDescription = placed<QLineEdit>(Panel1, "EditDescription", {84, 5, 240, 21});
 
-    BitBtnAddField = new QPushButton(this);
-    BitBtnAddField->setObjectName(QStringLiteral("BitBtnAddField"));
-    BitBtnAddField->setGeometry(4, 70, 95, 19);
-    BitBtnInsertField = new QPushButton(this);
-    BitBtnInsertField->setObjectName(QStringLiteral("BitBtnInsertField"));
-    BitBtnInsertField->setGeometry(102, 70, 95, 19);
-    BitBtnDeleteField = new QPushButton(this);
-    BitBtnDeleteField->setObjectName(QStringLiteral("BitBtnDeleteField"));
-    BitBtnDeleteField->setGeometry(200, 70, 95, 19);
+    BitBtnAddField = placed<QPushButton>(this, "BitBtnAddField", {4, 70, 95, 19});
+    BitBtnInsertField = placed<QPushButton>(this, "BitBtnInsertField", {102, 70, 95, 19});
+    BitBtnDeleteField = placed<QPushButton>(this, "BitBtnDeleteField", {200, 70, 95, 19});
     for (QPushButton* b : {BitBtnAddField, BitBtnInsertField, BitBtnDeleteField})
         b->setFocusPolicy(Qt::NoFocus);
 
     Panel2 = panel(this, {4, 36, 381, 31});
-    LabelCondition = new QLabel(Panel2);
-    LabelCondition->setObjectName(QStringLiteral("LabelCondition"));
-    LabelCondition->setGeometry(6, 8, 71, 13);
+    LabelCondition = placed<QLabel>(Panel2, "LabelCondition", {6, 8, 71, 13});
     LabelCondition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label3 = new QLabel(QStringLiteral("="), Panel2);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(284, 8, 15, 13);
     Label3->setAlignment(Qt::AlignCenter);
-    ComboConditionField = new QComboBox(Panel2);
-    ComboConditionField->setObjectName(QStringLiteral("ComboConditionField"));
-    ComboConditionField->setGeometry(83, 5, 201, 21);
+    ComboConditionField = placed<QComboBox>(Panel2, "ComboConditionField", {83, 5, 201, 21});
     ComboConditionField->installEventFilter(this);
-    EditConditionValue = new QLineEdit(Panel2);
-    EditConditionValue->setObjectName(QStringLiteral("EditConditionValue"));
-    EditConditionValue->setGeometry(300, 5, 72, 21);
+    EditConditionValue = placed<QLineEdit>(Panel2, "EditConditionValue", {300, 5, 72, 21});
 
     setTabOrder(sgLayout, EditDescription);
     setTabOrder(EditDescription, ComboConditionField);
