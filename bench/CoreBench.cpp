@@ -1,14 +1,14 @@
 // Inner loops of the core on generated data: indexing, classification,
 // cutting, validation, export writing and reading a large layout.
-#include "app/DataText.h"
-#include "app/DataValidation.h"
-#include "app/Pane.h"
-#include "app/RecordClassifier.h"
-#include "app/RecordDetail.h"
+#include "data/DataText.h"
+#include "data/DataValidation.h"
+#include "data/LineView.h"
+#include "data/RecordClassifier.h"
+#include "data/RecordDetail.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "layout/LayoutFile.h"
-#include "platform/IniFile.h"
+#include "layout/IniFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -73,7 +73,7 @@ void BM_Filter(benchmark::State& state)
     const auto types = benchTypes();
     const RecordClassifier classifier(types);
     for (auto _ : state) {
-        const Pane pane = Pane::ofRecordType(text, classifier, 1);
+        const LineView pane = LineView::ofRecordType(text, classifier, 1);
         benchmark::DoNotOptimize(pane.lineCount());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
@@ -97,7 +97,7 @@ void BM_Validate(benchmark::State& state)
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
     const RecordClassifier classifier(types);
-    const Pane pane = Pane::whole(text);
+    const LineView pane = LineView::whole(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(validateData(pane, classifier, types).badRecord);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
@@ -114,7 +114,7 @@ void BM_Export(benchmark::State& state)
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
     const RecordClassifier classifier(types);
-    const Pane pane = Pane::ofRecordType(text, classifier, 1);
+    const LineView pane = LineView::ofRecordType(text, classifier, 1);
     const auto format = state.range(0) ? ExportFormat::Html : ExportFormat::Csv;
     NullSink sink;
     for (auto _ : state)

@@ -3,11 +3,11 @@
 // filter, jumping to the end and moving the caret, and the peak memory.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
-#include "app/MainWindow.h"
-#include "app/TextPane.h"
-#include "editor/LayoutEditor.h"
+#include "MainWindow.h"
+#include "TextPane.h"
+#include "LayoutEditor.h"
 #include "layout/LayoutFile.h"
-#include "platform/Dialogs.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Automation.h"
-#include "platform/SpreadsheetApplication.h"
+#include "automation/Automation.h"
+#include "automation/SpreadsheetApplication.h"
 
 #include <functional>
 #include <memory>

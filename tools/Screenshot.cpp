@@ -1,9 +1,9 @@
 // Starts the main window on the bundled bank statement sample, as a newcomer
 // would (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
-#include "app/MainWindow.h"
-#include "app/TextPane.h"
-#include "platform/Dialogs.h"
+#include "MainWindow.h"
+#include "TextPane.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "cli/Cli.h"
+#include "Cli.h"
 
-#include "app/DataText.h"
-#include "app/DataValidation.h"
-#include "app/Error.h"
-#include "app/Messages.h"
-#include "app/Pane.h"
-#include "app/RecordClassifier.h"
-#include "app/RecordDetail.h"
-#include "app/Text.h"
+#include "data/DataText.h"
+#include "data/DataValidation.h"
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "data/LineView.h"
+#include "data/RecordClassifier.h"
+#include "data/RecordDetail.h"
+#include "text/Text.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
@@ -128,7 +128,7 @@ struct Session {
     Layout layout;
     DataText text;
     int recordType = -1; // -1: every line
-    Pane pane;
+    LineView pane;
 };
 
 void openSession(const Args& args, Session& s)
@@ -141,10 +141,10 @@ void openSession(const Args& args, Session& s)
     s.text = DataText::load(args.positional[1]);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0) {
-        s.pane = Pane::whole(s.text);
+        s.pane = LineView::whole(s.text);
     } else {
         const RecordClassifier classifier(s.layout.recordTypes);
-        s.pane = Pane::ofRecordType(s.text, classifier, s.recordType);
+        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
     }
 }
 

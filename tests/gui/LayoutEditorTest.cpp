@@ -1,11 +1,11 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "app/MainWindow.h"
-#include "app/TextPane.h"
-#include "editor/LayoutEditor.h"
+#include "MainWindow.h"
+#include "TextPane.h"
+#include "LayoutEditor.h"
 #include "layout/LayoutFile.h"
-#include "layout/RecordTypeFrame.h"
+#include "RecordTypeEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -42,13 +42,13 @@ class LayoutEditorTest : public QObject {
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<LayoutEditor> editor;
 
-    RecordTypeFrame* addRecordType()
+    RecordTypeEditor* addRecordType()
     {
         editor->MenuRecordTypeAdd->trigger();
         return editor->frame(editor->pcRecordTypes->count() - 1);
     }
 
-    QString cell(RecordTypeFrame* f, int row, int column)
+    QString cell(RecordTypeEditor* f, int row, int column)
     {
         QTableWidgetItem* item = f->sgLayout->item(row, column);
         return item ? item->text() : QString();
@@ -56,7 +56,7 @@ class LayoutEditorTest : public QObject {
 
     // Types into the current cell of the grid as a user does: the first key
     // opens the cell's editor, the rest go to whatever has the focus.
-    void typeInCell(RecordTypeFrame* f, int row, int column, const QString& keys)
+    void typeInCell(RecordTypeEditor* f, int row, int column, const QString& keys)
     {
         f->sgLayout->setFocus();
         f->sgLayout->setCurrentCell(row, column);
@@ -68,13 +68,13 @@ class LayoutEditorTest : public QObject {
     }
 
     // Closes the cell's editor, as moving to another cell does.
-    void leaveCell(RecordTypeFrame* f)
+    void leaveCell(RecordTypeEditor* f)
     {
         if (QWidget* w = QApplication::focusWidget(); w && w != f->sgLayout)
             QTest::keyClick(w, Qt::Key_Return);
     }
 
-    void names(RecordTypeFrame* f, const QStringList& list)
+    void names(RecordTypeEditor* f, const QStringList& list)
     {
         while (f->sgLayout->rowCount() < list.size())
             f->BitBtnAddFieldClick();
@@ -102,7 +102,7 @@ class LayoutEditorTest : public QObject {
 
     void newRecordTypeHasOneEmptyRowAndNoCondition()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         QCOMPARE(editor->pcRecordTypes->tabText(0), QStringLiteral("Type1"));
         QCOMPARE(f->objectName(), QStringLiteral("fType0"));
         QVERIFY(f->isVisible());
@@ -133,7 +133,7 @@ class LayoutEditorTest : public QObject {
         QFETCH(QString, keys);
         QFETCH(QString, stored);
         QFETCH(int, messages);
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         typeInCell(f, 0, 2, keys);
         QCOMPARE(cell(f, 0, 2), stored);
         leaveCell(f);
@@ -144,7 +144,7 @@ class LayoutEditorTest : public QObject {
 
     void deletingTheTypeLetterShowsNoMessage()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         typeInCell(f, 0, 2, QStringLiteral("n"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         leaveCell(f);
@@ -154,7 +154,7 @@ class LayoutEditorTest : public QObject {
 
     void insertAndDeleteMoveWholeRows()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         names(f, {"A", "B", "C"});
         f->sgLayout->setItem(1, 3, new QTableWidgetItem(QStringLiteral("5")));
         f->sgLayout->setCurrentCell(1, 1);
@@ -186,7 +186,7 @@ class LayoutEditorTest : public QObject {
         writeFile(path, "[Master]\r\nRecordTypeCount=1\r\nRecordType001-FieldCount=0\r\n");
         dialogs->files = {q(path)};
         editor->MenuOpenLayout->trigger();
-        RecordTypeFrame* f = editor->frame(0);
+        RecordTypeEditor* f = editor->frame(0);
         QCOMPARE(f->sgLayout->rowCount(), 0);
         f->BitBtnDeleteFieldClick();
         QCOMPARE(f->sgLayout->rowCount(), 0);
@@ -197,7 +197,7 @@ class LayoutEditorTest : public QObject {
 
     void addFieldKeepsTheColumnAndColumnZeroIsNeverCurrent()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         names(f, {"A", "B", "C"});
         f->sgLayout->setCurrentCell(0, 3);
         QTest::mouseClick(f->BitBtnAddField, Qt::LeftButton);
@@ -214,7 +214,7 @@ class LayoutEditorTest : public QObject {
 
     void enteringTheConditionListRefillsIt()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         names(f, {"CODE", "", "CODE", "NAME"});
         f->ComboConditionField->setFocus();
         QStringList entries;
@@ -244,7 +244,7 @@ class LayoutEditorTest : public QObject {
         QFETCH(QStringList, rows);
         QFETCH(QString, stored);
         QFETCH(int, selected);
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         names(f, rows);
         f->RestoreConditionField(stored.toStdString());
         QCOMPARE(f->ComboConditionField->count(), rows.size());
@@ -253,7 +253,7 @@ class LayoutEditorTest : public QObject {
 
     void editsMarkTheRecordTypeChanged()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         QTest::keyClicks(f->EditDescription, QStringLiteral("Header"));
         QCOMPARE(f->changedMark(), 1);
         f->setChangedMark(0);
@@ -268,7 +268,7 @@ class LayoutEditorTest : public QObject {
 
     void pastedTextKeepsItsFirstLine()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         f->EditDescription->setFocus();
         f->EditDescription->insert(QStringLiteral("first\nsecond"));
         QCOMPARE(f->EditDescription->text(), QStringLiteral("first"));
@@ -307,7 +307,7 @@ class LayoutEditorTest : public QObject {
 
     void closeAsksOnlyAfterUnsavedEdits()
     {
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         f->BitBtnAddFieldClick();
         editor->close();
         QVERIFY(dialogs->take().isEmpty()); // adding rows and types changes nothing
@@ -381,7 +381,7 @@ class LayoutEditorTest : public QObject {
     void layoutMadeInTheEditorIsReadByTheViewer()
     {
         editor->EditLayoutTitle->setText(QStringLiteral("Made here"));
-        RecordTypeFrame* f = addRecordType();
+        RecordTypeEditor* f = addRecordType();
         f->EditDescription->setText(QStringLiteral("Only"));
         names(f, {"Kind", "Amount"});
         f->sgLayout->setItem(0, 3, new QTableWidgetItem(QStringLiteral("1")));

@@ -2,9 +2,9 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "app/MainWindow.h"
-#include "app/TextPane.h"
-#include "editor/LayoutEditor.h"
+#include "MainWindow.h"
+#include "TextPane.h"
+#include "LayoutEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>

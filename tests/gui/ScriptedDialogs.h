@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/ShellOpen.h"
+#include "Dialogs.h"
+#include "ShellOpen.h"
 
 #include <QStringList>
 #include <QUrl>

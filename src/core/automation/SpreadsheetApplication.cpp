@@ -1,0 +1,360 @@
+#include "automation/SpreadsheetApplication.h"
+
+#include "automation/Automation.h"
+#include "os/AtomicFile.h"
+#include "text/Messages.h"
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lindrel::automation {
+namespace {
+
+std::string latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string tempFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+// One workbook of the application, written by libxlsxwriter into a file of
+// its own until SaveAs puts it in place.
+class Workbook;
+
+// A sheet of a workbook; it keeps its workbook alive.
+class Worksheet final : public NamedMembers, public std::enable_shared_from_this<Worksheet> {
+  public:
+    Worksheet(std::shared_ptr<Workbook> book, size_t index);
+    Value invoke(int member, Invoke kind, Args args) override;
+    void write(int32_t row, int32_t column, const Value& value);
+
+  private:
+    std::shared_ptr<Workbook> book_;
+    size_t index_;
+};
+
+class Workbook final : public NamedMembers, public std::enable_shared_from_this<Workbook> {
+  public:
+    Workbook() : NamedMembers("Workbook", {"WorkSheets", "SaveAs", "Close"})
+    {
+        // The workbook is made in a file of its own and moved to its name by
+        // SaveAs; without SaveAs the file is dropped.
+        std::string pattern = tempFolder() + "/lindrel-workbook-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            throw AutomationError("No room for a new workbook in " + tempFolder());
+        ::close(fd);
+        tempPath_ = pattern;
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        book_ = workbook_new_opt(tempPath_.c_str(), &options);
+        if (!book_) {
+            ::unlink(tempPath_.c_str());
+            throw AutomationError("A new workbook cannot be made");
+        }
+    }
+    ~Workbook() override { discard(); }
+
+    Value invoke(int member, Invoke kind, Args args) override;
+
+    lxw_workbook* book() const
+    {
+        if (!book_)
+            throw AutomationError("The workbook is closed");
+        return book_;
+    }
+    // The sheets belong to the library's workbook; each with the last row
+    // written to it.
+    struct Sheet {
+        lxw_worksheet* sheet;
+        int32_t lastRow;
+    };
+    std::vector<Sheet> sheets;
+
+  private:
+    void saveAs(const std::string& path);
+    void discard()
+    {
+        if (book_) {
+            lxw_workbook_free(book_);
+            book_ = nullptr;
+        }
+        if (!tempPath_.empty()) {
+            ::unlink(tempPath_.c_str());
+            tempPath_.clear();
+        }
+    }
+
+    lxw_workbook* book_ = nullptr;
+    std::string tempPath_;
+};
+
+class Cell final : public NamedMembers {
+  public:
+    Cell(std::shared_ptr<Worksheet> sheet, int32_t row, int32_t column)
+        : NamedMembers("Cell", {"Value"}), sheet_(std::move(sheet)), row_(row), column_(column)
+    {
+    }
+    Value invoke(int member, Invoke kind, Args args) override
+    {
+        if (kind != Invoke::PropertyPut || args.size() != 1)
+            fail(member, kind);
+        sheet_->write(row_, column_, args[0]);
+        return {};
+    }
+
+  private:
+    std::shared_ptr<Worksheet> sheet_;
+    int32_t row_, column_;
+};
+
+class CellRange final : public NamedMembers {
+  public:
+    explicit CellRange(std::shared_ptr<Worksheet> sheet)
+        : NamedMembers("Range", {"Item"}), sheet_(std::move(sheet))
+    {
+    }
+    Value invoke(int member, Invoke kind, Args args) override
+    {
+        if (kind != Invoke::PropertyGet || args.size() != 2)
+            fail(member, kind);
+        const int32_t row = intArgument(args, 0, "row of a cell");
+        const int32_t column = intArgument(args, 1, "column of a cell");
+        if (row < 1 || row > int32_t(LXW_ROW_MAX))
+            throw AutomationError("Row " + std::to_string(row) +
+                                  " is outside a sheet, which has rows 1 to " +
+                                  std::to_string(LXW_ROW_MAX));
+        if (column < 1 || column > int32_t(LXW_COL_MAX))
+            throw AutomationError("Column " + std::to_string(column) +
+                                  " is outside a sheet, which has columns 1 to " +
+                                  std::to_string(LXW_COL_MAX));
+        return std::shared_ptr<Object>(std::make_shared<Cell>(sheet_, row, column));
+    }
+
+  private:
+    std::shared_ptr<Worksheet> sheet_;
+};
+
+Worksheet::Worksheet(std::shared_ptr<Workbook> book, size_t index)
+    : NamedMembers("Worksheet", {"Cells"}), book_(std::move(book)), index_(index)
+{
+}
+
+Value Worksheet::invoke(int member, Invoke kind, Args args)
+{
+    if (kind != Invoke::PropertyGet || !args.empty())
+        fail(member, kind);
+    return std::shared_ptr<Object>(std::make_shared<CellRange>(shared_from_this()));
+}
+
+void Worksheet::write(int32_t row, int32_t column, const Value& value)
+{
+    book_->book(); // still open
+    Workbook::Sheet& sheet = book_->sheets[index_];
+    if (row < sheet.lastRow)
+        throw AutomationError("Row " + std::to_string(row) + " comes after row " +
+                              std::to_string(sheet.lastRow) +
+                              ": a sheet is written from top to bottom");
+    sheet.lastRow = row;
+    lxw_worksheet* const sheet_ = sheet.sheet;
+    const auto r = lxw_row_t(row - 1);
+    const auto c = lxw_col_t(column - 1);
+    lxw_error error = LXW_NO_ERROR;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        // The apostrophe only marks a text cell.
+        std::string_view t(*text);
+        if (!t.empty() && t.front() == '\'')
+            t.remove_prefix(1);
+        if (!t.empty())
+            error = worksheet_write_string(sheet_, r, c, latin1ToUtf8(t).c_str(), nullptr);
+    } else if (const auto* number = std::get_if<int32_t>(&value)) {
+        error = worksheet_write_number(sheet_, r, c, double(*number), nullptr);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        error = worksheet_write_boolean(sheet_, r, c, *flag, nullptr);
+    } else if (!std::holds_alternative<std::monostate>(value)) {
+        throw AutomationError("A cell takes a text, a number or a truth value");
+    }
+    if (error != LXW_NO_ERROR)
+        throw AutomationError(std::string("The cell cannot be written: ") + lxw_strerror(error));
+}
+
+class Worksheets final : public NamedMembers {
+  public:
+    explicit Worksheets(std::shared_ptr<Workbook> book)
+        : NamedMembers("Worksheets", {"Add", "Item", "Count"}), book_(std::move(book))
+    {
+    }
+    Value invoke(int member, Invoke kind, Args args) override
+    {
+        const std::string& name = memberName(member);
+        if (name == "Add" && kind == Invoke::Method && args.empty()) {
+            lxw_worksheet* sheet = workbook_add_worksheet(book_->book(), nullptr);
+            if (!sheet)
+                throw AutomationError("No sheet can be added to the workbook");
+            book_->sheets.push_back({sheet, 0});
+            return std::shared_ptr<Object>(
+                std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
+        }
+        if (name == "Item" && kind == Invoke::PropertyGet && args.size() == 1) {
+            const int32_t i = intArgument(args, 0, "number of a sheet");
+            if (i < 1 || size_t(i) > book_->sheets.size())
+                throw AutomationError("The workbook has no sheet " + std::to_string(i));
+            return std::shared_ptr<Object>(std::make_shared<Worksheet>(book_, size_t(i - 1)));
+        }
+        if (name == "Count" && kind == Invoke::PropertyGet && args.empty())
+            return int32_t(book_->sheets.size());
+        fail(member, kind);
+    }
+
+  private:
+    std::shared_ptr<Workbook> book_;
+};
+
+Value Workbook::invoke(int member, Invoke kind, Args args)
+{
+    const std::string& name = memberName(member);
+    if (name == "WorkSheets" && kind == Invoke::PropertyGet && args.empty())
+        return std::shared_ptr<Object>(std::make_shared<Worksheets>(shared_from_this()));
+    if (name == "SaveAs" && kind == Invoke::Method && args.size() == 1 &&
+        std::holds_alternative<std::string>(args[0])) {
+        saveAs(std::get<std::string>(args[0]));
+        return {};
+    }
+    if (name == "Close" && kind == Invoke::Method && args.empty()) {
+        discard();
+        return {};
+    }
+    fail(member, kind);
+}
+
+void Workbook::saveAs(const std::string& path)
+{
+    book();
+    const lxw_error error = workbook_close(book_);
+    book_ = nullptr; // freed by workbook_close
+    if (error != LXW_NO_ERROR)
+        throw AutomationError(std::string("The workbook cannot be written: ") +
+                              lxw_strerror(error));
+    // Into place only when complete; an old file of the name stays until then.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(tempPath_.c_str(), 0666 & ~mask);
+    if (::rename(tempPath_.c_str(), path.c_str()) == 0) {
+        tempPath_.clear();
+        return;
+    }
+    if (errno != EXDEV)
+        throw AutomationError(msg::unableToWrite(path));
+    // Another file system: copied beside the target, then renamed.
+    AtomicFile file(path);
+    const int in = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && file.open();
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = file.write(std::string_view(buffer, size_t(n)));
+    }
+    if (in >= 0)
+        ::close(in);
+    if (!ok || !file.commit(/*sync=*/false))
+        throw AutomationError(msg::unableToWrite(path));
+    discard();
+}
+
+class Workbooks final : public NamedMembers {
+  public:
+    Workbooks() : NamedMembers("Workbooks", {"Add", "Item", "Count"}) {}
+    Value invoke(int member, Invoke kind, Args args) override
+    {
+        const std::string& name = memberName(member);
+        if (name == "Add" && kind == Invoke::Method && args.empty()) {
+            books_.push_back(std::make_shared<Workbook>());
+            return std::shared_ptr<Object>(books_.back());
+        }
+        if (name == "Item" && kind == Invoke::PropertyGet && args.size() == 1) {
+            const int32_t i = intArgument(args, 0, "number of a workbook");
+            if (i < 1 || size_t(i) > books_.size())
+                throw AutomationError("There is no workbook " + std::to_string(i));
+            return std::shared_ptr<Object>(books_[size_t(i - 1)]);
+        }
+        if (name == "Count" && kind == Invoke::PropertyGet && args.empty())
+            return int32_t(books_.size());
+        fail(member, kind);
+    }
+    void clear() { books_.clear(); }
+
+  private:
+    std::vector<std::shared_ptr<Workbook>> books_;
+};
+
+class Application final : public NamedMembers {
+  public:
+    Application()
+        : NamedMembers("Application", {"Visible", "DisplayAlerts", "Workbooks", "Quit"}),
+          workbooks_(std::make_shared<Workbooks>())
+    {
+    }
+    Value invoke(int member, Invoke kind, Args args) override
+    {
+        const std::string& name = memberName(member);
+        bool* flag = name == "Visible"         ? &visible_
+                     : name == "DisplayAlerts" ? &displayAlerts_
+                                               : nullptr;
+        if (flag && kind == Invoke::PropertyPut && args.size() == 1 &&
+            std::holds_alternative<bool>(args[0])) {
+            *flag = std::get<bool>(args[0]);
+            return {};
+        }
+        if (flag && kind == Invoke::PropertyGet && args.empty())
+            return *flag;
+        if (name == "Workbooks" && kind == Invoke::PropertyGet && args.empty())
+            return std::shared_ptr<Object>(workbooks_);
+        if (name == "Quit" && kind == Invoke::Method && args.empty()) {
+            workbooks_->clear();
+            return {};
+        }
+        fail(member, kind);
+    }
+
+  private:
+    std::shared_ptr<Workbooks> workbooks_;
+    bool visible_ = false;
+    bool displayAlerts_ = true;
+};
+
+} // namespace
+
+std::shared_ptr<Object> newSpreadsheetApplication()
+{
+    return std::make_shared<Application>();
+}
+
+} // namespace lindrel::automation

@@ -1,0 +1,68 @@
+#include "data/DataValidation.h"
+
+#include "data/LineView.h"
+#include "data/RecordClassifier.h"
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "text/Text.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace lindrel {
+namespace {
+
+// The record length of a record type, or the message of the error that
+// computing it raises.
+struct RecordLength {
+    int64_t length = 0;
+    std::optional<std::string> error;
+};
+
+RecordLength recordLength(const RecordType& rt)
+{
+    RecordLength result;
+    for (const FieldRow& row : rt.fields) {
+        int32_t width = 0;
+        if (!tryToInt(row.size, width)) {
+            result.error = msg::notAnInteger(row.size);
+            break;
+        }
+        result.length += width;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string ValidationResult::message() const
+{
+    if (ok())
+        return std::string(msg::kAllRecordsOk);
+    return std::string(msg::kIncorrectLength) + std::to_string(badRecord);
+}
+
+ValidationResult validateData(const LineView& pane, const RecordClassifier& classifier,
+                              const std::vector<RecordType>& recordTypes)
+{
+    std::vector<RecordLength> lengths;
+    lengths.reserve(recordTypes.size());
+    for (const RecordType& rt : recordTypes)
+        lengths.push_back(recordLength(rt));
+
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view line = pane.line(i);
+        const int t = classifier.find(line);
+        if (lengths.empty())
+            throw Error(std::string(msg::kNoRecordTypes));
+        const RecordLength& expected = lengths[static_cast<size_t>(t)];
+        if (expected.error)
+            throw Error(*expected.error);
+        if (static_cast<int64_t>(line.size()) != expected.length)
+            return {i + 1};
+    }
+    return {};
+}
+
+} // namespace lindrel

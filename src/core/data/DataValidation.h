@@ -1,0 +1,31 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lindrel {
+
+class LineView;
+class RecordClassifier;
+
+struct ValidationResult {
+    // 0 when every line has its record type's length; else the position of
+    // the first line that has not, counted from 1.
+    size_t badRecord = 0;
+
+    bool ok() const { return badRecord == 0; }
+    // "All records are OK!" or "Incorrect length at record <n>".
+    std::string message() const;
+};
+
+// Checks that every line of the pane is exactly as long as the sum of all the
+// widths of its record type. Throws Error when a width that it reads is not a
+// whole number (a blank one included), and "The layout has no record types."
+// for a pane with lines under a layout without record types.
+ValidationResult validateData(const LineView& pane, const RecordClassifier& classifier,
+                              const std::vector<RecordType>& recordTypes);
+
+} // namespace lindrel

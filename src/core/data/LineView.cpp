@@ -1,0 +1,38 @@
+#include "data/LineView.h"
+
+#include "data/RecordClassifier.h"
+
+namespace lindrel {
+
+LineView LineView::whole(const DataText& text)
+{
+    LineView pane;
+    pane.text_ = &text;
+    return pane;
+}
+
+LineView LineView::ofRecordType(const DataText& text, const RecordClassifier& classifier,
+                                int recordType)
+{
+    LineView pane;
+    pane.text_ = &text;
+    pane.whole_ = false;
+    const size_t n = text.lineCount();
+    pane.lines_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (classifier.find(text.line(i)) == recordType)
+            pane.lines_.push_back(static_cast<uint32_t>(i));
+    }
+    if (pane.lines_.size() < pane.lines_.capacity() / 2)
+        pane.lines_.shrink_to_fit();
+    return pane;
+}
+
+bool LineView::endsWithBreak() const
+{
+    if (whole_)
+        return text_ && text_->endsWithBreak();
+    return !lines_.empty();
+}
+
+} // namespace lindrel

@@ -1,0 +1,49 @@
+#include "data/RecordClassifier.h"
+
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "text/Text.h"
+
+namespace lindrel {
+
+RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
+{
+    plans_.reserve(recordTypes.size());
+    for (const RecordType& rt : recordTypes) {
+        Plan& plan = plans_.emplace_back();
+        const std::string_view name = trim(rt.conditionField);
+        int64_t sum = 0;
+        for (const FieldRow& row : rt.fields) {
+            int32_t width = 0;
+            if (!tryToInt(row.size, width)) {
+                plan.kind = Plan::Kind::Fail;
+                plan.value = msg::notAnInteger(row.size);
+                break;
+            }
+            if (trim(row.name) == name) {
+                plan.kind = Plan::Kind::Compare;
+                plan.start = sum + 1;
+                plan.width = width;
+                plan.value = std::string(trim(rt.conditionValue));
+                break;
+            }
+            sum += width;
+        }
+    }
+}
+
+int RecordClassifier::find(std::string_view line) const
+{
+    for (size_t i = 0; i < plans_.size(); ++i) {
+        const Plan& plan = plans_[i];
+        if (plan.kind == Plan::Kind::Compare) {
+            if (trim(cut(line, plan.start, plan.width)) == plan.value)
+                return static_cast<int>(i);
+        } else if (plan.kind == Plan::Kind::Fail) {
+            throw Error(plan.value);
+        }
+    }
+    return 0;
+}
+
+} // namespace lindrel

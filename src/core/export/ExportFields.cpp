@@ -1,0 +1,28 @@
+#include "export/ExportFields.h"
+
+#include "text/Messages.h"
+#include "text/Text.h"
+
+namespace lindrel {
+
+std::vector<ExportField> exportedFields(const RecordType& recordType)
+{
+    std::vector<ExportField> fields;
+    int32_t number = 0;
+    for (const FieldRow& row : recordType.fields) {
+        ++number;
+        if (isBlank(row.size))
+            continue;
+        ExportField& f = fields.emplace_back();
+        f.row = number;
+        f.name = row.name;
+        int32_t width = 0;
+        if (tryToInt(row.size, width))
+            f.width = width;
+        else
+            f.error = msg::notAnInteger(row.size);
+    }
+    return fields;
+}
+
+} // namespace lindrel

@@ -1,0 +1,190 @@
+#include "export/TableExport.h"
+
+#include "data/LineView.h"
+#include "export/ByteSink.h"
+#include "export/ExportFields.h"
+#include "os/AtomicFile.h"
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "text/Text.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace lindrel {
+namespace {
+
+bool needsHtmlEscape(std::string_view text)
+{
+    for (char c : text) {
+        if (c == '&' || c == '<' || c == '>' || c == '"')
+            return true;
+    }
+    return false;
+}
+
+void appendHtml(std::string& out, std::string_view text)
+{
+    if (!needsHtmlEscape(text)) {
+        out += text;
+        return;
+    }
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* ref = nullptr;
+        switch (text[i]) {
+        case '&':
+            ref = "&amp;";
+            break;
+        case '<':
+            ref = "&lt;";
+            break;
+        case '>':
+            ref = "&gt;";
+            break;
+        case '"':
+            ref = "&quot;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text, from, i - from);
+        out += ref;
+        from = i + 1;
+    }
+    out.append(text, from, text.size() - from);
+}
+
+bool needsCsvQuotes(std::string_view text)
+{
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+void appendCsv(std::string& out, std::string_view text)
+{
+    if (!needsCsvQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
+                ByteSink& sink)
+{
+    const std::vector<ExportField> fields = exportedFields(recordType);
+    const bool html = format == ExportFormat::Html;
+    const std::string_view eol = html ? "\r\n" : "\n";
+    BufferedOutput writer(sink);
+    std::string& out = writer.buf();
+
+    if (html) {
+        out += "<table border=1>\r\n<tr>";
+        for (const ExportField& f : fields) {
+            out += "<td>";
+            appendHtml(out, f.name);
+        }
+    } else {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                out += ',';
+            appendCsv(out, trim(fields[i].name));
+        }
+    }
+    out += eol;
+
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view line = pane.line(i);
+        const size_t rowStart = out.size();
+        if (html)
+            out += "<tr>";
+        int64_t position = 1;
+        for (size_t j = 0; j < fields.size(); ++j) {
+            const ExportField& f = fields[j];
+            if (f.error) {
+                out.resize(rowStart); // a row is written only when complete
+                writer.flush();
+                throw Error(*f.error);
+            }
+            const std::string_view value = trim(cut(line, position, f.width));
+            position += f.width;
+            if (html) {
+                out += "<td>";
+                if (value.empty())
+                    out += "&nbsp;";
+                else
+                    appendHtml(out, value);
+            } else {
+                if (j)
+                    out += ',';
+                appendCsv(out, value);
+            }
+        }
+        out += eol;
+        writer.maybeFlush();
+    }
+    if (html)
+        out += "</table>\r\n";
+    writer.flush();
+}
+
+namespace {
+
+class AtomicFileSink final : public ByteSink {
+  public:
+    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
+    void write(std::string_view bytes) override
+    {
+        if (!file_.write(bytes))
+            throw Error(msg::unableToWrite(file_.path()));
+    }
+
+  private:
+    AtomicFile& file_;
+};
+
+} // namespace
+
+void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
+                       const std::string& path)
+{
+    AtomicFile file(path);
+    if (!file.open())
+        throw Error(std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
+                                                             : msg::kErrorCreatingCsv));
+    AtomicFileSink sink(file);
+    writeTable(format, pane, recordType, sink);
+    if (!file.commit(/*sync=*/false))
+        throw Error(msg::unableToWrite(path));
+}
+
+} // namespace lindrel
+
+namespace lindrel {
+
+std::string proposedExportName(std::string_view dataFile, std::string_view extension)
+{
+    const size_t slash = dataFile.rfind('/');
+    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = dataFile.rfind('.');
+    std::string name(dataFile.substr(
+        0, dot != std::string_view::npos && dot >= nameStart ? dot : dataFile.size()));
+    name += extension;
+    return name;
+}
+
+} // namespace lindrel

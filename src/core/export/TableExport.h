@@ -1,0 +1,37 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <string>
+#include <string_view>
+
+namespace lindrel {
+
+class ByteSink;
+class LineView;
+
+enum class ExportFormat { Html, Csv };
+
+// Writes every line of the pane cut by the fields of `recordType`. The
+// exported fields are the rows with a width; each starts where the one before
+// it ends, and its value is trimmed. Html: the bare table of the viewer's
+// export (CR LF, header of untrimmed names, "&nbsp;" for empty values, & < > "
+// escaped). Csv: a header of trimmed names, one row a line, RFC 4180 quoting
+// where a value holds a comma, a quote, CR or LF, LF line ends. Throws Error
+// at the first line when an exported width is not a whole number.
+void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
+                ByteSink& sink);
+
+// The same into a file that is replaced only when complete: on any failure
+// the old file stays as it was, no partial file remains and Error is thrown
+// ("Error creating HTML file!" / "... CSV file!" when the file cannot be
+// created, "Unable to write to <path>" for a failed write).
+void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
+                       const std::string& path);
+
+// The name an export proposes for the data file `dataFile`: its extension
+// (the part after the last "." of its last path element) replaced by
+// `extension`, or `extension` appended when it has none.
+std::string proposedExportName(std::string_view dataFile, std::string_view extension);
+
+} // namespace lindrel

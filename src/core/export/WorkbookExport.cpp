@@ -1,0 +1,73 @@
+#include "export/WorkbookExport.h"
+
+#include "automation/Automation.h"
+#include "automation/SpreadsheetApplication.h"
+#include "data/LineView.h"
+#include "export/ExportFields.h"
+#include "text/Text.h"
+
+#include <algorithm>
+
+namespace lindrel {
+
+using namespace automation;
+
+namespace {
+
+void setCell(Object& cells, int32_t row, int32_t column, const std::string& text)
+{
+    const std::shared_ptr<Object> cell = getObject(cells, "Item", {row, column});
+    putProperty(*cell, "Value", text);
+}
+
+} // namespace
+
+void exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
+                    const std::function<void(size_t)>& progress)
+{
+    const std::vector<ExportField> fields = exportedFields(recordType);
+
+    const std::shared_ptr<Object> application = createObject(kSpreadsheetProgId);
+    putProperty(*application, "Visible", false);
+    const std::shared_ptr<Object> workbooks = getObject(*application, "Workbooks");
+    callMethod(*workbooks, "Add");
+    const std::shared_ptr<Object> workbook = getObject(*workbooks, "Item", {int32_t(1)});
+    const std::shared_ptr<Object> sheets = getObject(*workbook, "WorkSheets");
+    callMethod(*sheets, "Add"); // its result is not needed
+    const std::shared_ptr<Object> sheet = getObject(*sheets, "Item", {int32_t(1)});
+    const std::shared_ptr<Object> cells = getObject(*sheet, "Cells");
+
+    // Every cell is a text, marked by the apostrophe; a field keeps the
+    // column of its row number.
+    std::string value;
+    for (const ExportField& f : fields) {
+        value.assign(1, '\'');
+        value += trim(f.name);
+        setCell(*cells, 1, f.row, value);
+    }
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        if (i % 10 == 0 && progress)
+            progress(i);
+        const std::string_view line = pane.line(i);
+        const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
+        int64_t position = 1;
+        for (const ExportField& f : fields) {
+            if (f.error)
+                throw Error(*f.error);
+            value.assign(1, '\'');
+            value += trim(cut(line, position, f.width));
+            position += f.width;
+            setCell(*cells, row, f.row, value);
+        }
+    }
+
+    putProperty(*application, "DisplayAlerts", false);
+    const std::shared_ptr<Object> savedBooks = getObject(*application, "Workbooks");
+    const std::shared_ptr<Object> saved = getObject(*savedBooks, "Item", {int32_t(1)});
+    callMethod(*saved, "SaveAs", {path});
+    callMethod(*workbook, "Close");
+    callMethod(*application, "Quit");
+}
+
+} // namespace lindrel

@@ -1,0 +1,70 @@
+#include "layout/LayoutCatalogue.h"
+
+#include "layout/IniFile.h"
+#include "layout/LayoutFile.h"
+#include "text/Text.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lindrel {
+namespace {
+
+bool hasLayoutExtension(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return ext == ".ldf";
+}
+
+bool isFileOrFolder(const dirent& entry, const std::string& path)
+{
+    if (entry.d_type == DT_REG || entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+} // namespace
+
+std::vector<CatalogueEntry> listLayouts(const std::string& folder)
+{
+    std::vector<CatalogueEntry> entries;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || !hasLayoutExtension(name))
+            continue;
+        std::string path = prefix + name;
+        if (!isFileOrFolder(*entry, path))
+            continue;
+        const IniFile ini(path);
+        entries.push_back({std::string(trim(ini.readString(kMasterSection, "LayoutTitle", ""))),
+                           std::move(path)});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+std::string programFolder()
+{
+    std::string buf(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0)
+        return "./";
+    buf.resize(static_cast<size_t>(n));
+    return buf.substr(0, buf.rfind('/') + 1);
+}
+
+} // namespace lindrel

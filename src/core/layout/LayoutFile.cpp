@@ -1,0 +1,143 @@
+#include "layout/LayoutFile.h"
+
+#include "layout/IniFile.h"
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "text/Text.h"
+
+#include <cstdio>
+
+namespace lindrel {
+namespace {
+
+std::string numbered(const char* prefix, int n)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%03d", prefix, n);
+    return buf;
+}
+
+std::string readValue(const IniFile& ini, std::string_view key)
+{
+    return std::string(ini.find(kMasterSection, key).value_or(""));
+}
+
+// Converts a count read from the file: not a whole number or above the limit
+// stops the reading; 0 or below means none.
+int32_t readCount(const IniFile& ini, std::string_view key)
+{
+    const std::string_view value = ini.find(kMasterSection, key).value_or("0");
+    const int32_t n = toInt(value);
+    if (n > kMaxLayoutCount)
+        throw Error(msg::countTooLarge(key, value, kMaxLayoutCount));
+    return n < 0 ? 0 : n;
+}
+
+// A value never holds a raw line break or zero byte: it would end the key's
+// line and add keys of its own.
+std::string oneLine(std::string_view value)
+{
+    std::string out(value);
+    for (char& c : out) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    }
+    return out;
+}
+
+std::string trimmedLine(std::string_view value)
+{
+    return oneLine(trim(value));
+}
+
+} // namespace
+
+std::string recordTypePrefix(int k)
+{
+    return numbered("RecordType", k);
+}
+
+LayoutReadResult readLayout(const std::string& path)
+{
+    return readLayout(IniFile(path));
+}
+
+LayoutReadResult readLayout(const IniFile& ini)
+{
+    LayoutReadResult result;
+    Layout& layout = result.layout;
+    auto read = [&](std::string_view key) { return readValue(ini, key); };
+    layout.title = std::string(trim(read("LayoutTitle")));
+    layout.description = std::string(trim(read("LayoutDescription")));
+    layout.defaultDataFile = std::string(trim(read("DefaultDataFile")));
+    char key[64];
+    auto recordKey = [&key](int k, const char* suffix) {
+        std::snprintf(key, sizeof key, "RecordType%03d%s", k, suffix);
+        return std::string_view(key);
+    };
+    auto fieldKey = [&key](int k, int j, const char* suffix) {
+        std::snprintf(key, sizeof key, "RecordType%03d-Field%03d%s", k, j, suffix);
+        return std::string_view(key);
+    };
+    try {
+        const int32_t n = readCount(ini, "RecordTypeCount");
+        result.recordTypeCountRead = true;
+        layout.recordTypes.reserve(static_cast<size_t>(n));
+        for (int k = 1; k <= n; ++k) {
+            RecordType& rt = layout.recordTypes.emplace_back();
+            rt.description = read(recordKey(k, "-Description"));
+            rt.fields.resize(1); // a new record type's one empty row, until the count is read
+            const int32_t m = readCount(ini, recordKey(k, "-FieldCount"));
+            rt.fields.resize(static_cast<size_t>(m));
+            for (int j = 1; j <= m; ++j) {
+                FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];
+                row.name = read(fieldKey(k, j, "-Name"));
+                row.type = read(fieldKey(k, j, "-Type"));
+                row.size = read(fieldKey(k, j, "-Size"));
+                row.dec = read(fieldKey(k, j, "-Dec"));
+                row.obs = read(fieldKey(k, j, "-Obs"));
+            }
+            rt.conditionRow = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
+            if (rt.conditionRow >= 0)
+                rt.conditionField = rt.fields[static_cast<size_t>(rt.conditionRow)].name;
+            rt.conditionValue = read(recordKey(k, "-ConditionValue"));
+        }
+    } catch (const Error& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+void writeLayout(const std::string& path, const Layout& layout)
+{
+    IniFile::Keys keys;
+    size_t total = 4;
+    for (const RecordType& rt : layout.recordTypes)
+        total += 4 + rt.fields.size() * 5;
+    keys.reserve(total);
+
+    keys.emplace_back("LayoutTitle", trimmedLine(layout.title));
+    keys.emplace_back("LayoutDescription", trimmedLine(layout.description));
+    keys.emplace_back("DefaultDataFile", trimmedLine(layout.defaultDataFile));
+    keys.emplace_back("RecordTypeCount", std::to_string(layout.recordTypes.size()));
+    int k = 0;
+    for (const RecordType& rt : layout.recordTypes) {
+        const std::string p = recordTypePrefix(++k);
+        keys.emplace_back(p + "-Description", trimmedLine(rt.description));
+        keys.emplace_back(p + "-ConditionField", trimmedLine(rt.conditionField));
+        keys.emplace_back(p + "-ConditionValue", trimmedLine(rt.conditionValue));
+        keys.emplace_back(p + "-FieldCount", std::to_string(rt.fields.size()));
+        int j = 0;
+        for (const FieldRow& row : rt.fields) {
+            const std::string f = p + numbered("-Field", ++j);
+            keys.emplace_back(f + "-Name", oneLine(row.name));
+            keys.emplace_back(f + "-Type", oneLine(row.type));
+            keys.emplace_back(f + "-Size", oneLine(row.size));
+            keys.emplace_back(f + "-Dec", oneLine(row.dec));
+            keys.emplace_back(f + "-Obs", oneLine(row.obs));
+        }
+    }
+    IniFile::replaceSection(path, kMasterSection, keys);
+}
+
+} // namespace lindrel

@@ -1,0 +1,52 @@
+#include "text/Messages.h"
+
+namespace lindrel::msg {
+
+namespace {
+
+std::string concat(std::initializer_list<std::string_view> parts)
+{
+    std::string out;
+    for (std::string_view p : parts)
+        out.append(p);
+    return out;
+}
+
+} // namespace
+
+std::string notAnInteger(std::string_view text)
+{
+    return concat({"'", text, "' is not a valid integer value"});
+}
+
+std::string cannotOpenFile(std::string_view path)
+{
+    return concat({"Cannot open file ", path});
+}
+
+std::string unableToWrite(std::string_view path)
+{
+    return concat({"Unable to write to ", path});
+}
+
+std::string countTooLarge(std::string_view key, std::string_view value, long long limit)
+{
+    return concat({"The count ", key, "=", value, " is too large; a layout may hold at most ",
+                   std::to_string(limit)});
+}
+
+std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
+{
+    return concat(
+        {"Not enough memory to load ", path, " (", std::to_string(bytes / (1024 * 1024)), " MB)"});
+}
+
+std::string errorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+} // namespace lindrel::msg

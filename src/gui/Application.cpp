@@ -1,0 +1,36 @@
+#include "Application.h"
+
+#include "AboutDialog.h"
+#include "Dialogs.h"
+#include "LayoutEditor.h"
+#include "MainWindow.h"
+#include "QtText.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace lindrel {
+
+int runApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lindrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
+    try {
+        MainWindow form1;
+        LayoutEditor form3(&form1);
+        AboutDialog form4(&form1);
+        form1.setLayoutEditor(&form3);
+        form1.setAboutBox(&form4);
+        form1.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        showError(nullptr, fromMessage(e.what()));
+    } catch (...) {
+        showError(nullptr, QString());
+    }
+    return 1;
+}
+
+} // namespace lindrel

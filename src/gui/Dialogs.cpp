@@ -1,0 +1,79 @@
+#include "Dialogs.h"
+
+#include "text/Messages.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace lindrel {
+namespace {
+
+QString title()
+{
+    return QString::fromLatin1(msg::kAppTitle.data(), int(msg::kAppTitle.size()));
+}
+
+class QtDialogs final : public Dialogs {
+  public:
+    void information(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool question(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    void errorBox(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    std::optional<QString> fileDialog(QWidget* parent, const FileDialogOptions& o) override
+    {
+        // Qt's own dialog, so that it behaves the same on every desktop.
+        QFileDialog dialog(parent, o.title, o.folder);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(o.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Open dialogs accept a name of a file that does not exist; saving
+        // replaces a file without a question.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (o.save)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(o.filters);
+        dialog.setDefaultSuffix(o.defaultSuffix);
+        if (!o.fileName.isEmpty())
+            dialog.selectFile(o.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    }
+};
+
+QtDialogs g_qtDialogs;
+Dialogs* g_dialogs = &g_qtDialogs;
+
+} // namespace
+
+Dialogs& Dialogs::instance()
+{
+    return *g_dialogs;
+}
+
+void Dialogs::setInstance(Dialogs* dialogs)
+{
+    g_dialogs = dialogs ? dialogs : &g_qtDialogs;
+}
+
+void showError(QWidget* parent, const QString& message)
+{
+    const std::string text = msg::errorBoxText(message.toStdString());
+    Dialogs::instance().errorBox(parent, QString::fromStdString(text));
+}
+
+} // namespace lindrel

@@ -1,0 +1,20 @@
+#include "Handlers.h"
+
+#include "Dialogs.h"
+#include "QtText.h"
+
+namespace lindrel {
+
+QString errorMessage(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Out of memory");
+    return fromMessage(error.what());
+}
+
+void showHandlerError(QWidget* parent, const std::exception& error)
+{
+    showError(parent, errorMessage(error));
+}
+
+} // namespace lindrel

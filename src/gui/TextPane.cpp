@@ -1,0 +1,363 @@
+#include "TextPane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace lindrel {
+namespace {
+
+// Drawn in place of a zero byte or another control character.
+constexpr char16_t kPlaceholder = u'\uFFFD';
+
+QFont paneFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(13);
+    }
+    return font;
+}
+
+int toInt(size_t v)
+{
+    return v > size_t(INT_MAX) ? INT_MAX : int(v);
+}
+
+} // namespace
+
+TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFont(paneFont());
+    const QFontMetrics metrics(font());
+    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    lineHeight_ = std::max(1, metrics.height());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::ClickFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    updateScrollBars();
+}
+
+void TextPane::setPane(std::shared_ptr<const DataText> text, LineView pane)
+{
+    text_ = std::move(text);
+    pane_ = std::move(pane);
+    longestLine_ = 0;
+    const size_t n = pane_.lineCount();
+    for (size_t i = 0; i < n; ++i)
+        longestLine_ = std::max(longestLine_, pane_.line(i).size());
+    caret_ = anchor_ = {};
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void TextPane::clear()
+{
+    setPane(nullptr, LineView());
+}
+
+size_t TextPane::caretLineCount() const
+{
+    const size_t n = pane_.lineCount();
+    return (n == 0 || pane_.endsWithBreak()) ? n + 1 : n;
+}
+
+std::string_view TextPane::lineText(size_t i) const
+{
+    return i < pane_.lineCount() ? pane_.line(i) : std::string_view();
+}
+
+TextPane::Position TextPane::clamp(Position p) const
+{
+    p.line = std::min(p.line, caretLineCount() - 1);
+    p.column = std::min(p.column, lineText(p.line).size());
+    return p;
+}
+
+void TextPane::setCaret(Position at, bool extend)
+{
+    caret_ = clamp(at);
+    if (!extend)
+        anchor_ = caret_;
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+void TextPane::moveCaretToStart()
+{
+    setCaret({0, 0});
+}
+
+void TextPane::moveCaretToEnd()
+{
+    const size_t last = caretLineCount() - 1;
+    setCaret({last, lineText(last).size()});
+}
+
+void TextPane::selectCharacterAtSelectionStart()
+{
+    const Position start = selectionStart();
+    anchor_ = start;
+    caret_ = step(start, +1);
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+TextPane::Position TextPane::step(Position p, int delta) const
+{
+    if (delta < 0) {
+        if (p.column > 0)
+            --p.column;
+        else if (p.line > 0)
+            p = {p.line - 1, lineText(p.line - 1).size()};
+    } else {
+        if (p.column < lineText(p.line).size())
+            ++p.column;
+        else if (p.line + 1 < caretLineCount())
+            p = {p.line + 1, 0};
+    }
+    return p;
+}
+
+QString TextPane::selectedText() const
+{
+    const Position a = selectionStart(), b = selectionEnd();
+    QString out;
+    for (size_t line = a.line; line <= b.line; ++line) {
+        const std::string_view text = lineText(line);
+        const size_t from = line == a.line ? a.column : 0;
+        const size_t to = line == b.line ? b.column : text.size();
+        out += QString::fromLatin1(text.data() + from, qsizetype(to - from));
+        if (line != b.line)
+            out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+void TextPane::copy() const
+{
+    if (selectionStart() != selectionEnd())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+QString TextPane::displayText(std::string_view bytes)
+{
+    QString s = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    for (QChar& c : s) {
+        if (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160))
+            c = QChar(kPlaceholder);
+    }
+    return s;
+}
+
+int TextPane::linesPerPage() const
+{
+    return std::max(1, viewport()->height() / lineHeight_);
+}
+
+void TextPane::updateScrollBars()
+{
+    const int page = linesPerPage();
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setRange(0, std::max(0, toInt(caretLineCount()) - page));
+    const int width = viewport()->width();
+    const int contentWidth = toInt(
+        std::min<size_t>(longestLine_ + 1, size_t(INT_MAX / charWidth_)) * size_t(charWidth_));
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setSingleStep(charWidth_);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - width));
+}
+
+void TextPane::ensureCaretVisible()
+{
+    QScrollBar* v = verticalScrollBar();
+    const int line = toInt(caret_.line);
+    if (line < v->value())
+        v->setValue(line);
+    else if (line >= v->value() + linesPerPage())
+        v->setValue(line - linesPerPage() + 1);
+    QScrollBar* h = horizontalScrollBar();
+    const int x = toInt(caret_.column * size_t(charWidth_));
+    if (x < h->value())
+        h->setValue(x);
+    else if (x + charWidth_ > h->value() + viewport()->width())
+        h->setValue(x + charWidth_ - viewport()->width());
+}
+
+void TextPane::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TextPane::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TextPane::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const QPalette& pal = palette();
+    painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
+    const int xOffset = horizontalScrollBar()->value();
+    const size_t firstColumn = size_t(xOffset / charWidth_);
+    const int shift = -(xOffset % charWidth_);
+    const size_t columns = size_t(viewport()->width() / charWidth_ + 2);
+    const size_t first = size_t(verticalScrollBar()->value());
+    const size_t last = std::min(caretLineCount(), first + size_t(linesPerPage()) + 1);
+    const Position selA = selectionStart(), selB = selectionEnd();
+    // The selection shows in the same colours with or without the focus.
+    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightText = pal.color(QPalette::Active, QPalette::HighlightedText);
+    const int ascent = QFontMetrics(font()).ascent();
+
+    for (size_t line = first; line < last; ++line) {
+        const int y = int(line - first) * lineHeight_;
+        const std::string_view text = lineText(line);
+        const std::string_view visible =
+            firstColumn < text.size() ? text.substr(firstColumn, columns) : std::string_view();
+        // The selected columns of this line; a selected line break shows as
+        // one more column.
+        size_t selFrom = 0, selTo = 0;
+        if (selA != selB && line >= selA.line && line <= selB.line) {
+            selFrom = line == selA.line ? selA.column : 0;
+            selTo = line == selB.line ? selB.column : text.size() + 1;
+        }
+        painter.setPen(pal.color(QPalette::Text));
+        painter.drawText(shift, y + ascent, displayText(visible));
+        if (selTo > selFrom && selTo > firstColumn) {
+            const size_t from = std::max(selFrom, firstColumn);
+            const size_t to = std::min(selTo, firstColumn + columns);
+            if (to > from) {
+                const QRect r(shift + int(from - firstColumn) * charWidth_, y,
+                              int(to - from) * charWidth_, lineHeight_);
+                painter.fillRect(r, highlight);
+                painter.setPen(highlightText);
+                const size_t textTo = std::min(to, text.size());
+                if (textTo > from)
+                    painter.drawText(r.x(), y + ascent,
+                                     displayText(text.substr(from, textTo - from)));
+            }
+        }
+    }
+    if (hasFocus() && caret_.line >= first && caret_.line < last && caret_.column >= firstColumn) {
+        const int x = shift + int(caret_.column - firstColumn) * charWidth_;
+        const int y = int(caret_.line - first) * lineHeight_;
+        painter.fillRect(QRect(x, y, 1, lineHeight_), pal.color(QPalette::Text));
+    }
+}
+
+void TextPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        anchor_ = {};
+        moveCaretToEnd();
+        anchor_ = {};
+        viewport()->update();
+        return;
+    }
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    Position p = caret_;
+    const size_t page = size_t(linesPerPage());
+    switch (event->key()) {
+    case Qt::Key_Left:
+        p = step(p, -1);
+        break;
+    case Qt::Key_Right:
+        p = step(p, +1);
+        break;
+    case Qt::Key_Up:
+        p.line = p.line > 0 ? p.line - 1 : 0;
+        break;
+    case Qt::Key_Down:
+        p.line += 1;
+        break;
+    case Qt::Key_PageUp:
+        p.line = p.line > page ? p.line - page : 0;
+        break;
+    case Qt::Key_PageDown:
+        p.line += page;
+        break;
+    case Qt::Key_Home:
+        p = ctrl ? Position{0, 0} : Position{p.line, 0};
+        break;
+    case Qt::Key_End:
+        if (ctrl)
+            p.line = caretLineCount() - 1;
+        p.column = lineText(std::min(p.line, caretLineCount() - 1)).size();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    setCaret(p, extend);
+}
+
+void TextPane::keyReleaseEvent(QKeyEvent* event)
+{
+    QAbstractScrollArea::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit keyReleased();
+}
+
+TextPane::Position TextPane::positionAt(const QPoint& point) const
+{
+    const int y = std::max(0, point.y());
+    const int x = std::max(0, point.x() + horizontalScrollBar()->value());
+    const size_t line = size_t(verticalScrollBar()->value()) + size_t(y / lineHeight_);
+    return clamp({line, size_t((x + charWidth_ / 2) / charWidth_)});
+}
+
+void TextPane::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    selecting_ = true;
+    setCaret(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void TextPane::mouseMoveEvent(QMouseEvent* event)
+{
+    if (selecting_)
+        setCaret(positionAt(event->position().toPoint()), true);
+}
+
+void TextPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !selecting_)
+        return;
+    selecting_ = false;
+    emit clicked();
+}
+
+void TextPane::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+    // Leaving the pane for another control of the window; not the window
+    // losing the focus to a dialog or another program.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit focusLost();
+}
+
+} // namespace lindrel

@@ -1,0 +1,149 @@
+#include "data/DataText.h"
+#include "data/DataValidation.h"
+#include "data/LineView.h"
+#include "data/RecordClassifier.h"
+#include "data/RecordDetail.h"
+#include "text/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace lindrel;
+
+struct NumericCase {
+    int64_t width;
+    const char* dec;
+    const char* value;
+    const char* shown;
+};
+
+class NumericValueTest : public ::testing::TestWithParam<NumericCase> {};
+
+TEST_P(NumericValueTest, placesTheDecimalPointFromTheDeclaredWidth)
+{
+    const NumericCase& c = GetParam();
+    EXPECT_EQ(numericValue(c.value, c.width, c.dec), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumericValueTest,
+                         ::testing::Values(NumericCase{7, "2", "0012345", "00123.45"},
+                                           NumericCase{7, "2", "12.3456", "12.3456"},
+                                           NumericCase{7, "", "0012345", "0012345"},
+                                           NumericCase{7, " ", "0012345", "0012345"},
+                                           NumericCase{7, "0", "0012345", "0012345"},
+                                           NumericCase{7, "2", "12345", "12345."},
+                                           NumericCase{7, "2", "", "."},
+                                           NumericCase{3, "3", "123", ".123"},
+                                           NumericCase{3, "5", "123", ".123"},
+                                           NumericCase{7, "2.", "0012345", "00123.45"},
+                                           NumericCase{7, "-1", "0012345", "0012345"}));
+
+TEST(NumericValue, decimalsThatAreNotANumberRaise)
+{
+    EXPECT_THROW(numericValue("123", 3, "x"), Error);
+    EXPECT_EQ(numericValue("1.3", 3, "x"), "1.3"); // a point in the value: decimals unread
+}
+
+TEST(CutRecord, laysTheLineOutFieldByField)
+{
+    const RecordType rt{"Sale",
+                        "Kind",
+                        "S",
+                        {{"Kind", "C", "1", "", ""},
+                         {"Note", "C", " ", "", ""},
+                         {"Amount", " N ", "7", "2", ""},
+                         {"Lower", "n", "3", "1", ""},
+                         {"Date", "D", "8", "", ""},
+                         {"Past", "N", "4", "2", ""}}};
+    std::vector<DetailRow> rows;
+    cutRecord(rt, "S0012345123202612", rows);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].number, "1");
+    EXPECT_EQ(rows[0].name, "Kind:");
+    EXPECT_EQ(rows[0].value, "S");
+    EXPECT_EQ(rows[1].name, "Note:");
+    EXPECT_FALSE(rows[1].value.has_value()); // a blank width takes no characters
+    EXPECT_EQ(rows[2].value, "00123.45");
+    EXPECT_EQ(rows[3].value, "123");
+    EXPECT_EQ(rows[4].value, "202612");
+    EXPECT_EQ(rows[5].value, ".");
+}
+
+TEST(CutRecord, errorKeepsTheRowsAboveAndTheFailingRowsName)
+{
+    const RecordType rt{
+        "", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}, {"C", "C", "1", "", ""}}};
+    std::vector<DetailRow> rows;
+    EXPECT_THROW(cutRecord(rt, "abc", rows), Error);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value, "a");
+    EXPECT_EQ(rows[1].name, "B:");
+}
+
+namespace {
+
+// Record type 0 "H": widths 2, 3 and 4 (length 9); record type 1 "D": widths 1 and 1.
+std::vector<RecordType> twoTypes()
+{
+    return {{"Head",
+             "K",
+             "H",
+             {{"K", "C", "2", "", ""}, {"B", "C", "3", "", ""}, {"C", "C", "4", "", ""}}},
+            {"Detail", "K", "D", {{"K", "C", "1", "", ""}, {"V", "C", "1", "", ""}}}};
+}
+
+ValidationResult validate(const std::string& bytes, const std::vector<RecordType>& types,
+                          int filter = -1)
+{
+    const DataText text = DataText::fromBytes(bytes);
+    const RecordClassifier classifier(types);
+    const LineView pane =
+        filter < 0 ? LineView::whole(text) : LineView::ofRecordType(text, classifier, filter);
+    return validateData(pane, classifier, types);
+}
+
+} // namespace
+
+TEST(ValidateData, reportsTheFirstLineOfTheWrongLength)
+{
+    EXPECT_EQ(validate("H 3456789\r\nDx\r\nH 3      \r\n", twoTypes()).message(),
+              "All records are OK!");
+    EXPECT_EQ(validate("H 3456789\r\nDx\r\nH 34567890\r\n", twoTypes()).message(),
+              "Incorrect length at record 3");
+    EXPECT_EQ(validate("Dx\r\nD\r\nDx\r\nDxy\r\n", twoTypes()).badRecord, 2u);
+    // A line that matches nothing is measured against the first record type.
+    EXPECT_EQ(validate("zzzzzzzzz\n", twoTypes()).badRecord, 0u);
+    // An empty line inside the text is examined; the one after the last break is not.
+    EXPECT_EQ(validate("Dx\n\nDx\n", twoTypes()).badRecord, 2u);
+    EXPECT_TRUE(validate("", {}).ok());
+}
+
+TEST(ValidateData, countsTheLinesOfTheFilteredPane)
+{
+    EXPECT_EQ(validate("H 3456789\nDx\nH 3456789\nDxx\n", twoTypes(), 1).badRecord, 2u);
+}
+
+TEST(ValidateData, neverCutsLongLines)
+{
+    std::vector<RecordType> types = {{"", "K", "", {{"K", "C", "5000", "", ""}}}};
+    EXPECT_TRUE(validate(std::string(5000, 'x'), types).ok());
+    EXPECT_EQ(validate(std::string(5001, 'x'), types).badRecord, 1u);
+}
+
+TEST(ValidateData, errors)
+{
+    std::vector<RecordType> types = twoTypes();
+    types[1].fields.push_back({"Blank", "C", "", "", ""}); // only read for D lines
+    EXPECT_TRUE(validate("H 3456789\n", types).ok());
+    try {
+        validate("H 3456789\nDx\n", types);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "'' is not a valid integer value");
+    }
+    try {
+        validate("a line\n", {});
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The layout has no record types.");
+    }
+}

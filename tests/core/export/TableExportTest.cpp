@@ -1,0 +1,134 @@
+#include "TestUtil.h"
+
+#include "data/DataText.h"
+#include "data/LineView.h"
+#include "export/ByteSink.h"
+#include "export/TableExport.h"
+#include "os/AtomicFile.h"
+#include "text/Error.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace lindrel;
+using lindrel::test::readFile;
+using lindrel::test::TempDir;
+using lindrel::test::writeFile;
+
+namespace {
+
+// CODE (3), NAME (5), REMARK (blank width), QTY (2).
+const RecordType kOrder{"Order",
+                        "CODE",
+                        "",
+                        {{"CODE", "C", "3", "", ""},
+                         {" NAME ", "C", "5", "", ""},
+                         {"REMARK", "C", " ", "", ""},
+                         {"QTY", "N", "2", "1", ""}}};
+
+std::string table(ExportFormat format, const std::string& bytes, const RecordType& rt = kOrder)
+{
+    const DataText text = DataText::fromBytes(bytes);
+    StringSink sink;
+    writeTable(format, LineView::whole(text), rt, sink);
+    return sink.text;
+}
+
+} // namespace
+
+TEST(HtmlExport, writesTheBareTableByteForByte)
+{
+    EXPECT_EQ(table(ExportFormat::Html, "001Ann  07\r\n002\r\n001Ann  07extra\r\n"),
+              "<table border=1>\r\n"
+              "<tr><td>CODE<td> NAME <td>QTY\r\n"
+              "<tr><td>001<td>Ann<td>07\r\n"
+              "<tr><td>002<td>&nbsp;<td>&nbsp;\r\n"
+              "<tr><td>001<td>Ann<td>07\r\n"
+              "</table>\r\n");
+}
+
+TEST(HtmlExport, escapesMarkupAndKeepsOtherBytes)
+{
+    const RecordType rt{"", "", "", {{"A&B", "C", "5", "", ""}, {"\"q\"", "C", "3", "", ""}}};
+    EXPECT_EQ(table(ExportFormat::Html, "a&b<\xe9>\"x\"", rt),
+              "<table border=1>\r\n<tr><td>A&amp;B<td>&quot;q&quot;\r\n"
+              "<tr><td>a&amp;b&lt;\xe9<td>&gt;&quot;x\r\n</table>\r\n");
+}
+
+TEST(HtmlExport, edgeCases)
+{
+    EXPECT_EQ(table(ExportFormat::Html, ""),
+              "<table border=1>\r\n<tr><td>CODE<td> NAME <td>QTY\r\n</table>\r\n");
+    const RecordType blanks{"", "", "", {{"A", "C", "", "", ""}, {"B", "C", " ", "", ""}}};
+    EXPECT_EQ(table(ExportFormat::Html, "x\ny\n", blanks),
+              "<table border=1>\r\n<tr>\r\n<tr>\r\n<tr>\r\n</table>\r\n");
+    const std::string longLine = std::string(4996, ' ') + "tail";
+    const RecordType far{"", "", "", {{"Skip", "C", "4996", "", ""}, {"Tail", "C", "4", "", ""}}};
+    EXPECT_EQ(table(ExportFormat::Html, longLine, far),
+              "<table border=1>\r\n<tr><td>Skip<td>Tail\r\n<tr><td>&nbsp;<td>tail\r\n</table>\r\n");
+}
+
+TEST(HtmlExport, badWidthRaisesAtTheFirstLineOnly)
+{
+    const RecordType bad{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}}};
+    EXPECT_NO_THROW(table(ExportFormat::Html, "", bad));
+    EXPECT_THROW(table(ExportFormat::Html, "ab\n", bad), Error);
+}
+
+TEST(CsvExport, trimsAndQuotesOnlyWhereNeeded)
+{
+    const RecordType rt{
+        "",
+        "",
+        "",
+        {{" A,1 ", "C", "4", "", ""}, {"B", "C", "4", "", ""}, {"C", "C", "1", "", ""}}};
+    EXPECT_EQ(table(ExportFormat::Csv, " x  a\"b \n1,2 \r\n", rt), "\"A,1\",B,C\n"
+                                                                   "x,\"a\"\"b\",\n"
+                                                                   "\"1,2\",,\n");
+}
+
+TEST(TableExportFile, replacesTheTargetOnlyWhenComplete)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.html");
+    writeFile(path, "old");
+    const DataText text = DataText::fromBytes("001Ann  07\n");
+    exportTableToFile(ExportFormat::Html, LineView::whole(text), kOrder, path);
+    EXPECT_EQ(readFile(path).rfind("<table border=1>\r\n", 0), 0u);
+
+    writeFile(path, "old");
+    AtomicFile::failWritesAfterForTesting(5);
+    EXPECT_THROW(exportTableToFile(ExportFormat::Html, LineView::whole(text), kOrder, path), Error);
+    AtomicFile::failWritesAfterForTesting(SIZE_MAX);
+    EXPECT_EQ(readFile(path), "old");
+
+    const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
+    EXPECT_THROW(exportTableToFile(ExportFormat::Csv, LineView::whole(text), bad, path), Error);
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(TableExportFile, fileThatCannotBeCreated)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder.html"));
+    const DataText text = DataText::fromBytes("x\n");
+    struct Case {
+        ExportFormat format;
+        std::string path;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{ExportFormat::Html, dir.file("missing/a.html"), "Error creating HTML file!"},
+          Case{ExportFormat::Html, dir.file("folder.html"), "Error creating HTML file!"},
+          Case{ExportFormat::Csv, dir.file("missing/a.csv"), "Error creating CSV file!"}}) {
+        try {
+            exportTableToFile(c.format, LineView::whole(text), kOrder, c.path);
+            FAIL() << c.path;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}

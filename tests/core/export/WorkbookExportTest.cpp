@@ -1,0 +1,185 @@
+#include "RecordingAutomation.h"
+#include "TestUtil.h"
+
+#include "automation/Automation.h"
+#include "data/DataText.h"
+#include "data/LineView.h"
+#include "export/WorkbookExport.h"
+#include "text/Error.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace lindrel;
+using lindrel::test::readFile;
+using lindrel::test::RecordingAutomation;
+using lindrel::test::TempDir;
+using lindrel::test::writeFile;
+
+namespace {
+
+// Widths 3, blank and 2: the fields go to columns 1 and 3.
+const RecordType kType{
+    "T",
+    "",
+    "",
+    {{" Code ", "N", "3", "0", ""}, {"Skip", "C", "", "", ""}, {"Qty", "C", "2", "", ""}}};
+
+std::vector<std::string> callsOf(const std::string& bytes, const RecordType& rt = kType)
+{
+    RecordingAutomation recorder;
+    const DataText text = DataText::fromBytes(bytes);
+    try {
+        exportWorkbook(LineView::whole(text), rt, "/out/book.xlsx");
+    } catch (const Error& e) {
+        recorder.log.push_back(std::string("error: ") + e.what());
+    }
+    return recorder.log;
+}
+
+// The cells of the first sheet of a workbook, read back by openpyxl:
+// "A1=text" for every cell that holds a value.
+std::string cellsOf(const std::string& path)
+{
+    TempDir dir;
+    const std::string out = dir.file("cells.txt");
+    const std::string cmd =
+        "/usr/bin/python3 -c 'import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "for row in ws.iter_rows():\n"
+        "    for c in row:\n"
+        "        if c.value is not None: print(c.coordinate + \"=\" + repr(c.value))' '" +
+        path + "' > '" + out + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return "(unreadable)";
+    return readFile(out);
+}
+
+} // namespace
+
+TEST(WorkbookExport, drivesTheSpreadsheetApplicationCallByCall)
+{
+    const std::vector<std::string> expected = {
+        "create excel.application",
+        "Application.Visible put false",
+        "Application.Workbooks get",
+        "Workbooks.Add call",
+        "Workbooks.Item get 1",
+        "Item.WorkSheets get",
+        "WorkSheets.Add call",
+        "WorkSheets.Item get 1",
+        "Item.Cells get",
+        "Cells.Item get 1 1",
+        "Item.Value put \"'Code\"",
+        "Cells.Item get 1 3",
+        "Item.Value put \"'Qty\"",
+        "Cells.Item get 2 1",
+        "Item.Value put \"'007\"",
+        "Cells.Item get 2 3",
+        "Item.Value put \"'\"",
+        "Application.DisplayAlerts put false",
+        "Application.Workbooks get",
+        "Workbooks.Item get 1",
+        "Item.SaveAs call \"/out/book.xlsx\"",
+        "Item.Close call",
+        "Application.Quit call",
+    };
+    EXPECT_EQ(callsOf("007\r\n"), expected);
+}
+
+TEST(WorkbookExport, badWidthStopsAfterTheHeaderWithoutSaving)
+{
+    const RecordType bad{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}}};
+    const std::vector<std::string> calls = callsOf("ab\n", bad);
+    EXPECT_EQ(calls.back(), "error: 'x' is not a valid integer value");
+    // The header went out whole; the line stops at the field it cannot cut.
+    EXPECT_EQ(calls[calls.size() - 2], "Item.Value put \"'a\"");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Item.Value put \"'B\""), calls.end());
+    EXPECT_EQ(callsOf("", bad).back(), "Application.Quit call"); // an empty pane reads no width
+}
+
+TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
+{
+    RecordingAutomation recorder;
+    std::string bytes;
+    for (int i = 0; i < 25; ++i)
+        bytes += "001xx02\n";
+    const DataText text = DataText::fromBytes(bytes);
+    std::vector<size_t> seen;
+    exportWorkbook(LineView::whole(text), kType, "/out/x.xlsx",
+                   [&](size_t done) { seen.push_back(done); });
+    EXPECT_EQ(seen, (std::vector<size_t>{0, 10, 20}));
+    EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 3"), 1);
+}
+
+TEST(WorkbookExport, writesAWorkbookThatASpreadsheetProgramReads)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.xlsx");
+    writeFile(path, "old");
+    const DataText text = DataText::fromBytes("00712\r\n1\r\n\xe9t\xe9  \r\n");
+    exportWorkbook(LineView::whole(text), kType, path);
+    EXPECT_EQ(cellsOf(path),
+              "A1='Code'\nC1='Qty'\nA2='007'\nC2='12'\nA3='1'\nA4='\xc3\xa9t\xc3\xa9'\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WorkbookExport, failureLeavesTheOldFileAndNoWorkbook)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.xlsx");
+    writeFile(path, "old");
+    const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
+    const DataText text = DataText::fromBytes("a\n");
+    EXPECT_THROW(exportWorkbook(LineView::whole(text), bad, path), Error);
+    EXPECT_EQ(readFile(path), "old");
+
+    std::filesystem::create_directory(dir.file("folder.xlsx"));
+    try {
+        exportWorkbook(LineView::whole(text), kType, dir.file("folder.xlsx"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.file("folder.xlsx"));
+    }
+}
+
+TEST(WorkbookExport, withoutASpreadsheetApplicationNothingIsWritten)
+{
+    TempDir dir;
+    automation::unregisterClass("excel.application");
+    const DataText text = DataText::fromBytes("a\n");
+    try {
+        exportWorkbook(LineView::whole(text), kType, dir.file("none.xlsx"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("excel.application"), std::string::npos);
+    }
+    automation::registerClass("excel.application",
+                              [] { return automation::newSpreadsheetApplication(); });
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.xlsx")));
+}
+
+TEST(SpreadsheetApplication, refusesUnknownMembersAndCellsOutsideASheet)
+{
+    using namespace automation;
+    const std::shared_ptr<Object> app = createObject("Excel.Application");
+    EXPECT_THROW(getProperty(*app, "Charts"), AutomationError);
+    const auto books = getObject(*app, "workbooks"); // names in any letter case
+    callMethod(*books, "Add");
+    const auto sheets = getObject(*getObject(*books, "Item", {int32_t(1)}), "WorkSheets");
+    callMethod(*sheets, "Add");
+    const auto cells = getObject(*getObject(*sheets, "Item", {int32_t(1)}), "Cells");
+    try {
+        getObject(*cells, "Item", {int32_t(1048577), int32_t(1)});
+        FAIL();
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
+    }
+    putProperty(*getObject(*cells, "Item", {int32_t(5), int32_t(1)}), "Value", std::string("'x"));
+    EXPECT_THROW(putProperty(*getObject(*cells, "Item", {int32_t(4), int32_t(1)}), "Value",
+                             std::string("y")),
+                 AutomationError);
+}
