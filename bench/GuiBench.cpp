@@ -3,11 +3,12 @@
 // filter, jumping to the end and moving the caret, and the peak memory.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
+#include "Dialogs.h"
+#include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "LayoutEditor.h"
+#include "Widgets.h"
 #include "layout/LayoutFile.h"
-#include "Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,27 +68,31 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.FillLayoutList();
-    window.ComboBox1->setCurrentIndex(0);
-    emit window.ComboBox1->activated(0);
-    lindrel::TextPane* pane = window.mFile;
+    // The layout list is filled when the window is first activated.
+    auto* layouts = lindrel::named<QComboBox>(&window, "ComboBox1");
+    window.activateWindow();
+    for (int i = 0; i < 500 && layouts->count() == 0; ++i)
+        QTest::qWait(10);
+    lindrel::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(0);
+    emit lindrel::named<QComboBox>(&window, "ComboBox1")->activated(0);
+    lindrel::TextPane* pane = lindrel::named<lindrel::TextPane>(&window, "mFile");
 
     QElapsedTimer t;
     t.start();
-    QTest::mouseClick(window.BitBtnLoadTXT, Qt::LeftButton);
+    QTest::mouseClick(lindrel::named<QPushButton>(&window, "BitBtnLoadTXT"), Qt::LeftButton);
     pane->viewport()->repaint();
     std::printf("open to first painted lines: %8.1f ms (%zu lines)\n", ms(t), pane->lineCount());
 
     for (int item : {2, 0, 1}) {
         t.restart();
-        window.ComboTypeFilter->setCurrentIndex(item);
-        emit window.ComboTypeFilter->activated(item);
+        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(item);
+        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(item);
         pane->viewport()->repaint();
         std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t),
                     pane->lineCount());
     }
-    window.ComboTypeFilter->setCurrentIndex(0);
-    emit window.ComboTypeFilter->activated(0);
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
+    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(0);
     pane->setFocus();
 
     t.restart();

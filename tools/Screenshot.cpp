@@ -1,9 +1,10 @@
 // Starts the main window on the bundled bank statement sample, as a newcomer
 // would (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
+#include "Dialogs.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Dialogs.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,19 +44,21 @@ int main(int argc, char** argv)
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    for (int i = 0; i < 50 && window.ComboBox1->count() == 0; ++i)
+    for (int i = 0; i < 50 && lindrel::named<QComboBox>(&window, "ComboBox1")->count() == 0; ++i)
         QTest::qWait(100);
-    const int bank = window.ComboBox1->findText(QStringLiteral("Bank statement"));
+    const int bank =
+        lindrel::named<QComboBox>(&window, "ComboBox1")->findText(QStringLiteral("Bank statement"));
     if (bank < 0) {
         std::fprintf(stderr, "the bank statement sample is not listed\n");
         return 1;
     }
-    window.ComboBox1->setCurrentIndex(bank);
-    emit window.ComboBox1->activated(bank);
-    window.mFile->setFocus();
-    QTest::keyClick(window.mFile, Qt::Key_Down);
-    QTest::keyClick(window.mFile, Qt::Key_Down);
-    QTest::keyClick(window.mFile, Qt::Key_End, Qt::ShiftModifier);
+    lindrel::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(bank);
+    emit lindrel::named<QComboBox>(&window, "ComboBox1")->activated(bank);
+    lindrel::named<lindrel::TextPane>(&window, "mFile")->setFocus();
+    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_Down);
+    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_Down);
+    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_End,
+                    Qt::ShiftModifier);
     QTest::qWait(200);
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "AboutDialog.h"
 
 #include "ShellOpen.h"
+#include "Widgets.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,46 +28,58 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     setModal(true);
-    setFixedSize(434, 114);
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(8, 8, 417, 73);
-    Memo1->setReadOnly(true);
-    Memo1->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
-    Memo1->setPlainText(QStringLiteral(
+    text_ = created<QPlainTextEdit>(this, "Memo1");
+    text_->setReadOnly(true);
+    text_->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setPlainText(QStringLiteral(
         "\nLindrel, made by the Lindrel developers\n\nVersion " LINDREL_VERSION "\n"));
     // Every line centred.
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(text_->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
+    // Tall enough for every line, so that no scroll bar is needed.
+    const int lines = text_->document()->blockCount();
+    text_->setFixedHeight(lines * text_->fontMetrics().lineSpacing() +
+                          2 * int(text_->document()->documentMargin()) + 2 * text_->frameWidth());
+    text_->setMinimumWidth(417);
 
-    Label1 = new QLabel(QUrl(QString::fromLatin1(kMakerWebSite)).host(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(144, 88, 143, 13);
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont underlined = Label1->font();
+    siteLink_ = created<QLabel>(this, "Label1");
+    siteLink_->setText(QUrl(QString::fromLatin1(kMakerWebSite)).host());
+    siteLink_->setAlignment(Qt::AlignCenter);
+    QFont underlined = siteLink_->font();
     underlined.setUnderline(true);
-    Label1->setFont(underlined);
-    Label1->setCursor(Qt::PointingHandCursor);
-    Label1->installEventFilter(this);
+    siteLink_->setFont(underlined);
+    siteLink_->setCursor(Qt::PointingHandCursor);
+    siteLink_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(text_);
+    layout->addWidget(siteLink_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void AboutDialog::Label1Click()
+void AboutDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+}
+
+void AboutDialog::openMakerSite()
 {
     shellOpen(QUrl(QString::fromLatin1(kMakerWebSite)));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == siteLink_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Label1Click();
+        openMakerSite();
         return true;
     }
     return QDialog::eventFilter(watched, event);

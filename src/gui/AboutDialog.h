@@ -16,20 +16,23 @@ inline constexpr const char* kManualHost = "https://lindrel.example";
 // host), the language and the manual's page.
 QString onlineManualAddress();
 
-// The About box (Form4): the program's name, maker and version, and a link to
+// The About box ("Form4"): the program's name, maker and version, and a link to
 // the maker's web site.
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    void Label1Click();
-
-    QPlainTextEdit* Memo1 = nullptr;
-    QLabel* Label1 = nullptr;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private slots:
+    void openMakerSite();
+
+  private:
+    QPlainTextEdit* text_ = nullptr;
+    QLabel* siteLink_ = nullptr;
 };
 
 } // namespace lindrel

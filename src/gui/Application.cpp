@@ -22,7 +22,7 @@ int runApplication(int argc, char** argv)
         LayoutEditor form3(&form1);
         AboutDialog form4(&form1);
         form1.setLayoutEditor(&form3);
-        form1.setAboutBox(&form4);
+        form1.setAboutDialog(&form4);
         form1.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include "text/Text.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
 
@@ -41,6 +43,11 @@ const QString kTitle = QStringLiteral("Lindrel");
 // The client area between the menu bar and the status bar, as designed.
 constexpr int kClientWidth = 719;
 constexpr int kClientHeight = 483;
+// The text pane's height at start; the field table takes the rest.
+constexpr int kTextPaneHeight = 109;
+// Design widths of the labels in front of the boxes.
+constexpr int kHeaderLabelWidth = 100;
+constexpr int kRecordLabelWidth = 110;
 
 // A read-only box drawn in the window's colour, as a display.
 void makeDisplay(QLineEdit* edit)
@@ -50,13 +57,22 @@ void makeDisplay(QLineEdit* edit)
     useFormColour(edit);
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
-              Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
+// A row of the window: a right-aligned label of `labelWidth` in front of
+// `widgets`, which keep their width; the row's free space stays on the right.
+QHBoxLayout* labelledRow(QLabel* label, int labelWidth, std::initializer_list<QWidget*> widgets)
 {
-    auto* l = placed<QLabel>(parent, name, place);
-    l->setText(caption);
-    l->setAlignment(align);
-    return l;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    label->setMinimumWidth(labelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(label);
+    for (QWidget* w : widgets) {
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(w);
+        label->setBuddy(label->buddy() ? label->buddy() : w);
+    }
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace
@@ -69,90 +85,134 @@ bool screenTooSmall(const QSize& screen)
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     : QMainWindow(parent),
       layoutFolder_(layoutFolder.isEmpty() ? fromPath(programFolder()) : layoutFolder),
-      mTemp_(std::make_shared<DataText>())
+      loadedText_(std::make_shared<DataText>())
 {
     setObjectName(QStringLiteral("Form1"));
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    setWindowTitle(kTitle);
     createControls();
     createMenu();
-    FormCreate();
+    setCaptions();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (screenTooSmall(screen->size()))
+            Dialogs::instance().information(nullptr,
+                                            QStringLiteral("Minimum Resolution: 800x600 pixels!"));
+    }
+    // The window at its design size; it never becomes smaller.
+    resize(kClientWidth,
+           menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
+    setMinimumSize(size());
+    centreOnScreen(this);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls()
 {
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client_);
-    client_->installEventFilter(this);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
 
-    Label1 = label(client_, "Label1", QStringLiteral("Layout:"), {5, 9, 100, 13});
-    ComboBox1 = placed<QComboBox>(client_, "ComboBox1", {108, 5, 257, 21});
-    BitBtnRefresh = placed<QPushButton>(client_, "BitBtnRefresh", {366, 4, 125, 21});
-    BitBtnRefresh->setFocusPolicy(Qt::ClickFocus);
+    layoutLabel_ = created<QLabel>(client, "Label1");
+    layoutCombo_ = created<QComboBox>(client, "ComboBox1");
+    layoutCombo_->setMinimumWidth(257);
+    refreshButton_ = created<QPushButton>(client, "BitBtnRefresh");
+    refreshButton_->setMinimumWidth(125);
+    refreshButton_->setFocusPolicy(Qt::ClickFocus);
 
-    LabelTypeFilter = label(client_, "LabelTypeFilter", QString(), {5, 32, 100, 13});
-    ComboTypeFilter = placed<QComboBox>(client_, "ComboTypeFilter", {108, 28, 257, 21});
+    recordFilterLabel_ = created<QLabel>(client, "LabelTypeFilter");
+    recordFilterCombo_ = created<QComboBox>(client, "ComboTypeFilter");
+    recordFilterCombo_->setMinimumWidth(257);
 
-    LabelTXTFile = label(client_, "LabelTXTFile", QString(), {5, 55, 100, 13});
-    EditFileName = placed<QLineEdit>(client_, "EditFileName", {108, 51, 345, 21});
-    makeDisplay(EditFileName);
-    BitBtnLoadTXT = placed<QPushButton>(client_, "BitBtnLoadTXT", {456, 51, 141, 21});
-    BitBtnLoadTXT->setFocusPolicy(Qt::ClickFocus);
+    dataFileLabel_ = created<QLabel>(client, "LabelTXTFile");
+    dataFileEdit_ = created<QLineEdit>(client, "EditFileName");
+    dataFileEdit_->setMinimumWidth(345);
+    makeDisplay(dataFileEdit_);
+    chooseDataFileButton_ = created<QPushButton>(client, "BitBtnLoadTXT");
+    chooseDataFileButton_->setMinimumWidth(141);
+    chooseDataFileButton_->setFocusPolicy(Qt::ClickFocus);
 
-    mFile = placed<TextPane>(client_, "mFile", {6, 78, 707, 109});
-    useFormColour(mFile);
+    splitter_ = created<QSplitter>(client, "splitter");
+    splitter_->setOrientation(Qt::Vertical);
+    splitter_->setChildrenCollapsible(false);
+    textPane_ = created<TextPane>(splitter_, "mFile");
+    useFormColour(textPane_);
 
-    LabelRecordCount = label(client_, "LabelRecordCount", QString(), {5, 196, 110, 13});
-    EditRecordCount = placed<QLineEdit>(client_, "EditRecordCount", {118, 192, 97, 21});
-    EditRecordCount->setAlignment(Qt::AlignCenter);
-    makeDisplay(EditRecordCount);
-    LabelRecordType = label(client_, "LabelRecordType", QString(), {5, 219, 110, 13});
-    EditRecordType = placed<QLineEdit>(client_, "EditRecordType", {118, 215, 240, 21});
-    makeDisplay(EditRecordType);
+    auto* record = created<QWidget>(splitter_, "recordPanel");
+    recordCountLabel_ = created<QLabel>(record, "LabelRecordCount");
+    recordCountEdit_ = created<QLineEdit>(record, "EditRecordCount");
+    recordCountEdit_->setAlignment(Qt::AlignCenter);
+    makeDisplay(recordCountEdit_);
+    // Wide enough for a count of ten digits over a total of ten digits.
+    recordCountEdit_->setMinimumWidth(std::max(
+        97,
+        recordCountEdit_->fontMetrics().horizontalAdvance(QStringLiteral("9999999999/9999999999")) +
+            16));
+    recordTypeLabel_ = created<QLabel>(record, "LabelRecordType");
+    recordTypeEdit_ = created<QLineEdit>(record, "EditRecordType");
+    recordTypeEdit_->setMinimumWidth(240);
+    makeDisplay(recordTypeEdit_);
 
-    sgCampos = placed<QTableWidget>(client_, "sgCampos", {6, 240, 707, 241});
-    sgCampos->setColumnCount(3);
-    sgCampos->setColumnWidth(0, 24);
-    sgCampos->setColumnWidth(1, 138);
-    sgCampos->setColumnWidth(2, 521);
-    sgCampos->verticalHeader()->hide();
-    sgCampos->verticalHeader()->setDefaultSectionSize(15);
-    sgCampos->horizontalHeader()->setHighlightSections(false);
-    sgCampos->horizontalHeader()->setMinimumSectionSize(10);
-    sgCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgCampos->setFocusPolicy(Qt::ClickFocus);
-    sgCampos->setWordWrap(false);
-    useFormColour(sgCampos);
+    fieldTable_ = created<QTableWidget>(record, "sgCampos");
+    fieldTable_->setColumnCount(3);
+    fieldTable_->setColumnWidth(0, 24);
+    fieldTable_->setColumnWidth(1, 138);
+    fieldTable_->horizontalHeader()->setStretchLastSection(true);
+    fieldTable_->verticalHeader()->hide();
+    fieldTable_->verticalHeader()->setDefaultSectionSize(fieldTable_->fontMetrics().height() + 2);
+    fieldTable_->horizontalHeader()->setHighlightSections(false);
+    fieldTable_->horizontalHeader()->setMinimumSectionSize(10);
+    fieldTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fieldTable_->setFocusPolicy(Qt::ClickFocus);
+    fieldTable_->setWordWrap(false);
+    useFormColour(fieldTable_);
 
-    StatusPanel0 = new QLabel(this);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setFixedWidth(500);
+    auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->setContentsMargins(0, 4, 0, 0);
+    recordLayout->setSpacing(2);
+    recordLayout->addLayout(labelledRow(recordCountLabel_, kRecordLabelWidth, {recordCountEdit_}));
+    recordLayout->addLayout(labelledRow(recordTypeLabel_, kRecordLabelWidth, {recordTypeEdit_}));
+    recordLayout->addWidget(fieldTable_, 1);
+
+    splitter_->addWidget(textPane_);
+    splitter_->addWidget(record);
+    // A larger window gives its extra height to the field table.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(6, 4, 6, 2);
+    layout->setSpacing(2);
+    layout->addLayout(labelledRow(layoutLabel_, kHeaderLabelWidth, {layoutCombo_, refreshButton_}));
+    layout->addLayout(labelledRow(recordFilterLabel_, kHeaderLabelWidth, {recordFilterCombo_}));
+    layout->addLayout(
+        labelledRow(dataFileLabel_, kHeaderLabelWidth, {dataFileEdit_, chooseDataFileButton_}));
+    layout->addWidget(splitter_, 1);
+
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusLabel_->setFixedWidth(500);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->addWidget(StatusPanel0);
+    bar->addWidget(statusLabel_);
     for (int i = 1; i <= 2; ++i) {
         auto* panel = new QLabel(this);
         panel->setFixedWidth(50);
         bar->addWidget(panel);
     }
-    StatusPanel0->setText(QStringLiteral(" "));
+    statusLabel_->setText(QStringLiteral(" "));
     bar->setSizeGripEnabled(true);
     setStatusBar(bar);
 
-    setTabOrder(ComboBox1, ComboTypeFilter);
+    setTabOrder(layoutCombo_, recordFilterCombo_);
 
-    connectHandler(ComboBox1, &QComboBox::activated, this, &MainWindow::ComboBox1Select);
-    connectHandler(BitBtnRefresh, &QPushButton::clicked, this, &MainWindow::BitBtnRefreshClick);
-    connectHandler(ComboTypeFilter, &QComboBox::activated, this,
-                   &MainWindow::ComboTypeFilterSelect);
-    connectHandler(BitBtnLoadTXT, &QPushButton::clicked, this, &MainWindow::BitBtnLoadTXTClick);
-    connectHandler(mFile, &TextPane::clicked, this, &MainWindow::mFileClick);
-    connectHandler(mFile, &TextPane::keyReleased, this, &MainWindow::mFileKeyUp);
-    connectHandler(mFile, &TextPane::focusLost, this, &MainWindow::mFileExit);
+    connectHandler(layoutCombo_, &QComboBox::activated, this, &MainWindow::chooseLayout);
+    connectHandler(refreshButton_, &QPushButton::clicked, this, &MainWindow::refreshLayouts);
+    connectHandler(recordFilterCombo_, &QComboBox::activated, this,
+                   &MainWindow::chooseRecordFilter);
+    connectHandler(chooseDataFileButton_, &QPushButton::clicked, this, &MainWindow::chooseDataFile);
+    connectHandler(textPane_, &TextPane::clicked, this, &MainWindow::showCurrentRecord);
+    connectHandler(textPane_, &TextPane::keyReleased, this, &MainWindow::showCurrentRecord);
+    connectHandler(textPane_, &TextPane::focusLost, this, &MainWindow::leaveTextPane);
 }
 
 void MainWindow::createMenu()
@@ -167,96 +227,68 @@ void MainWindow::createMenu()
         connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
-    MenuTools = menuBar()->addMenu(QString());
-    MenuTools->setObjectName(QStringLiteral("MenuTools"));
-    MenuLayoutEditor = action(MenuTools, "MenuLayoutEditor", &MainWindow::MenuLayoutEditorClick);
-    MenuValidateData = action(MenuTools, "MenuValidateData", &MainWindow::MenuValidateDataClick);
-    MenuExportData = MenuTools->addMenu(QString());
-    MenuExportData->setObjectName(QStringLiteral("MenuExportData"));
-    MenuExportHtml = action(MenuExportData, "MenuExportHtml", &MainWindow::MenuExportHtmlClick);
-    MenuExportXls = action(MenuExportData, "MenuExportXls", &MainWindow::MenuExportXlsClick);
-    MenuHelp = menuBar()->addMenu(QString());
-    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
-    MenuHelp2 = action(MenuHelp, "MenuHelp2", &MainWindow::MenuHelp2Click);
-    MenuAbout = action(MenuHelp, "MenuAbout", &MainWindow::MenuAboutClick);
-    MenuExit = action(nullptr, "MenuExit", &MainWindow::MenuExitClick);
+    toolsMenu_ = menuBar()->addMenu(QString());
+    toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
+    layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", &MainWindow::openLayoutEditor);
+    validateAction_ = action(toolsMenu_, "MenuValidateData", &MainWindow::validateData);
+    exportMenu_ = toolsMenu_->addMenu(QString());
+    exportMenu_->setObjectName(QStringLiteral("MenuExportData"));
+    exportHtmlAction_ = action(exportMenu_, "MenuExportHtml", &MainWindow::exportHtml);
+    exportWorkbookAction_ = action(exportMenu_, "MenuExportXls", &MainWindow::exportWorkbook);
+    helpMenu_ = menuBar()->addMenu(QString());
+    helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
+    manualAction_ = action(helpMenu_, "MenuHelp2", &MainWindow::openManual);
+    aboutAction_ = action(helpMenu_, "MenuAbout", &MainWindow::showAbout);
+    exitAction_ = action(nullptr, "MenuExit", &MainWindow::exitProgram);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::setCaptions()
 {
-    setWindowTitle(kTitle);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        if (screenTooSmall(screen->size()))
-            Dialogs::instance().information(nullptr,
-                                            QStringLiteral("Minimum Resolution: 800x600 pixels!"));
-    }
-    // The window at its design size: the client area between menu and
-    // status bar is kClientWidth x kClientHeight.
-    resize(kClientWidth,
-           menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
-    FMinHeight = height();
-    FMinWidth = width();
-    FBaseClientHeight = kClientHeight;
-    FBaseClientWidth = kClientWidth;
-    FBaseFileWidth = mFile->width();
-    FBaseGridHeight = sgCampos->height();
-    FBaseGridWidth = sgCampos->width();
-    FBaseValueColWidth = sgCampos->columnWidth(2);
-    setMinimumSize(FMinWidth, FMinHeight);
-
-    sgCampos->setHorizontalHeaderLabels(
+    fieldTable_->setHorizontalHeaderLabels(
         {QStringLiteral("N."), QStringLiteral("Field"), QStringLiteral("Value")});
-    ComboBox1->setCurrentIndex(-1);
-    ComboTypeFilter->setCurrentIndex(0);
-    sgCampos->setRowCount(2);
+    layoutCombo_->setCurrentIndex(-1);
+    recordFilterCombo_->setCurrentIndex(0);
+    fieldTable_->setRowCount(2);
 
-    BitBtnRefresh->setText(QStringLiteral("Refresh List"));
-    LabelTXTFile->setText(QStringLiteral("TXT File:"));
-    BitBtnLoadTXT->setText(QStringLiteral("Select TXT File"));
-    LabelRecordType->setText(QStringLiteral("Record Type:"));
-    LabelRecordCount->setText(QStringLiteral("Record Count:"));
-    LabelTypeFilter->setText(QStringLiteral("Record Filter:"));
-    MenuTools->setTitle(QStringLiteral("Tools"));
-    MenuLayoutEditor->setText(QStringLiteral("Layout Editor"));
-    MenuValidateData->setText(QStringLiteral("Validate Data"));
-    MenuExportData->setTitle(QStringLiteral("Exporta Data"));
-    MenuExportHtml->setText(QStringLiteral("to HTML (very fast)"));
-    MenuExportXls->setText(QStringLiteral("to Excel/XLS (slow)"));
-    MenuHelp->setTitle(QStringLiteral("Help"));
-    MenuHelp2->setText(QStringLiteral("Online Manual"));
-    MenuAbout->setText(QStringLiteral("About..."));
-    MenuExit->setText(QStringLiteral("Exit"));
+    layoutLabel_->setText(QStringLiteral("Layout:"));
+    refreshButton_->setText(QStringLiteral("Refresh List"));
+    dataFileLabel_->setText(QStringLiteral("TXT File:"));
+    chooseDataFileButton_->setText(QStringLiteral("Select TXT File"));
+    recordTypeLabel_->setText(QStringLiteral("Record Type:"));
+    recordCountLabel_->setText(QStringLiteral("Record Count:"));
+    recordFilterLabel_->setText(QStringLiteral("Record Filter:"));
+    toolsMenu_->setTitle(QStringLiteral("Tools"));
+    layoutEditorAction_->setText(QStringLiteral("Layout Editor"));
+    validateAction_->setText(QStringLiteral("Validate Data"));
+    exportMenu_->setTitle(QStringLiteral("Exporta Data"));
+    exportHtmlAction_->setText(QStringLiteral("to HTML (very fast)"));
+    exportWorkbookAction_->setText(QStringLiteral("to Excel/XLS (slow)"));
+    helpMenu_->setTitle(QStringLiteral("Help"));
+    manualAction_->setText(QStringLiteral("Online Manual"));
+    aboutAction_->setText(QStringLiteral("About..."));
+    exitAction_->setText(QStringLiteral("Exit"));
+    nameForAccessibility(
+        {layoutLabel_, recordFilterLabel_, dataFileLabel_, recordCountLabel_, recordTypeLabel_});
+}
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        // The text pane starts at its design height; the rest goes below.
+        const int total = splitter_->height() - splitter_->handleWidth();
+        splitter_->setSizes({kTextPaneHeight, std::max(0, total - kTextPaneHeight)});
+    }
 }
 
 bool MainWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
-        guarded(this, [this] { FormActivate(); });
+        guarded(this, [this] { fillLayoutList(); });
     }
     return QMainWindow::event(e);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == client_ && e->type() == QEvent::Resize)
-        FormResize();
-    return QMainWindow::eventFilter(watched, e);
-}
-
-void MainWindow::FormActivate()
-{
-    FillLayoutList();
-}
-
-void MainWindow::FormResize()
-{
-    const int dH = client_->height() - FBaseClientHeight;
-    const int dW = client_->width() - FBaseClientWidth;
-    sgCampos->resize(sgCampos->width(), FBaseGridHeight + dH);
-    mFile->resize(FBaseFileWidth + dW, mFile->height());
-    sgCampos->resize(FBaseGridWidth + dW, sgCampos->height());
-    sgCampos->setColumnWidth(2, FBaseValueColWidth + dW);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)
@@ -271,58 +303,58 @@ void MainWindow::closeEvent(QCloseEvent* e)
         e->ignore();
 }
 
-void MainWindow::FillLayoutList()
+void MainWindow::fillLayoutList()
 {
-    ComboBox1->clear();
-    ComboBox2_.clear();
+    layoutCombo_->clear();
+    layoutPaths_.clear();
     for (CatalogueEntry& entry : listLayouts(toPath(layoutFolder_))) {
-        ComboBox1->addItem(fromBytes(entry.title));
-        ComboBox2_.push_back(std::move(entry.path));
+        layoutCombo_->addItem(fromBytes(entry.title));
+        layoutPaths_.push_back(std::move(entry.path));
     }
-    ComboBox1->setCurrentIndex(-1);
+    layoutCombo_->setCurrentIndex(-1);
 }
 
-void MainWindow::BitBtnRefreshClick()
+void MainWindow::refreshLayouts()
 {
-    FillLayoutList();
-    ComboBox1->setCurrentIndex(-1);
+    fillLayoutList();
+    layoutCombo_->setCurrentIndex(-1);
 }
 
-void MainWindow::ComboBox1Select()
+void MainWindow::chooseLayout()
 {
-    const int index = ComboBox1->currentIndex();
-    if (index < 0 || size_t(index) >= ComboBox2_.size())
+    const int index = layoutCombo_->currentIndex();
+    if (index < 0 || size_t(index) >= layoutPaths_.size())
         return;
     // The layout's record types replace the old ones at once, even when the
     // file then fails part-way.
-    const LayoutReadResult read = readLayout(ComboBox2_[size_t(index)]);
-    pcRecordTypes_ = read.layout.recordTypes;
+    const LayoutReadResult read = readLayout(layoutPaths_[size_t(index)]);
+    recordTypes_ = read.layout.recordTypes;
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
-        ComboTypeFilter->clear();
-        ComboTypeFilter->addItem(QStringLiteral("No Filter"));
-        for (const RecordType& rt : pcRecordTypes_)
-            ComboTypeFilter->addItem(fromBytes(rt.description));
+        recordFilterCombo_->clear();
+        recordFilterCombo_->addItem(QStringLiteral("No Filter"));
+        for (const RecordType& rt : recordTypes_)
+            recordFilterCombo_->addItem(fromBytes(rt.description));
     }
     if (!read.error.empty())
         throw Error(read.error);
 
-    ComboTypeFilter->setCurrentIndex(0);
-    if (!defaultDataFile_.isEmpty() && defaultDataFile_ != trimmed(EditFileName->text())) {
+    recordFilterCombo_->setCurrentIndex(0);
+    if (!defaultDataFile_.isEmpty() && defaultDataFile_ != trimmed(dataFileEdit_->text())) {
         const QString question =
             QStringLiteral("Load default data file:\n\n") + defaultDataFile_ + QStringLiteral(" ?");
         if (Dialogs::instance().question(this, question)) {
-            EditFileName->setText(defaultDataFile_);
-            LoadDataFile();
+            dataFileEdit_->setText(defaultDataFile_);
+            loadDataFile();
         }
     }
-    ApplyRecordFilter();
-    ShowCurrentRecord();
+    applyRecordFilter();
+    showCurrentRecord();
 }
 
-void MainWindow::BitBtnLoadTXTClick()
+void MainWindow::chooseDataFile()
 {
-    if (ComboBox1->currentIndex() == -1) {
+    if (layoutCombo_->currentIndex() == -1) {
         Dialogs::instance().information(this, QStringLiteral("Select a layout first!"));
         throw SilentAbort{};
     }
@@ -333,50 +365,53 @@ void MainWindow::BitBtnLoadTXTClick()
     if (!chosen)
         throw SilentAbort{};
     lastOpenedFile_ = *chosen;
-    EditFileName->setText(*chosen);
-    LoadDataFile();
-    ApplyRecordFilter();
-    ShowCurrentRecord();
+    dataFileEdit_->setText(*chosen);
+    loadDataFile();
+    applyRecordFilter();
+    showCurrentRecord();
 }
 
-void MainWindow::LoadDataFile()
+void MainWindow::loadDataFile()
 {
-    mTemp_ = std::make_shared<DataText>();
+    loadedText_ = std::make_shared<DataText>();
     std::optional<QString> error;
     {
         BusyState busy(this, QStringLiteral("Lindrel - Loading TXT File..."));
         error = errorOf([this] {
-            mTemp_ = std::make_shared<DataText>(DataText::load(toPath(EditFileName->text())));
+            loadedText_ = std::make_shared<DataText>(DataText::load(toPath(dataFileEdit_->text())));
         });
     }
     if (error) {
-        mTemp_ = std::make_shared<DataText>();
+        loadedText_ = std::make_shared<DataText>();
         showError(this, *error);
         throw SilentAbort{};
     }
 }
 
-void MainWindow::ApplyRecordFilter()
+void MainWindow::applyRecordFilter()
 {
-    mFile->clear();
-    mFile->hide();
+    textPane_->clear();
+    // The pane is not painted while it is refilled. (Hiding it would make
+    // the splitter give its room away.)
+    textPane_->setUpdatesEnabled(false);
     std::optional<QString> error;
     {
         BusyState busy(this, QStringLiteral("Lindrel - Preparing Data..."));
         error = errorOf([this] {
-            const int item = ComboTypeFilter->currentIndex();
+            const int item = recordFilterCombo_->currentIndex();
             if (item == 0) {
-                mFile->setPane(mTemp_, LineView::whole(*mTemp_));
-                mFile->moveCaretToStart();
+                textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+                textPane_->moveCaretToStart();
             } else {
-                const RecordClassifier classifier(pcRecordTypes_);
-                mFile->setPane(mTemp_, LineView::ofRecordType(*mTemp_, classifier, item - 1));
-                mFile->moveCaretToEnd();
+                const RecordClassifier classifier(recordTypes_);
+                textPane_->setPane(loadedText_,
+                                   LineView::ofRecordType(*loadedText_, classifier, item - 1));
+                textPane_->moveCaretToEnd();
             }
         });
         if (error)
-            mFile->clear();
-        mFile->show();
+            textPane_->clear();
+        textPane_->setUpdatesEnabled(true);
     }
     if (error) {
         showError(this, *error);
@@ -384,38 +419,34 @@ void MainWindow::ApplyRecordFilter()
     }
 }
 
-void MainWindow::ComboTypeFilterSelect()
+void MainWindow::chooseRecordFilter()
 {
-    ApplyRecordFilter();
-    ShowCurrentRecord();
+    applyRecordFilter();
+    showCurrentRecord();
 }
 
-int MainWindow::FindRecordType(std::string_view line) const
+void MainWindow::showCurrentRecord()
 {
-    return RecordClassifier(pcRecordTypes_).find(line);
-}
-
-void MainWindow::ShowCurrentRecord()
-{
-    const size_t caretLine = mFile->selectionStart().line;
-    EditRecordCount->setText(QStringLiteral("%1/%2").arg(caretLine + 1).arg(mFile->lineCount()));
-    const std::string_view line = mFile->lineText(caretLine);
-    const int t = FindRecordType(line);
-    if (pcRecordTypes_.empty()) {
+    const size_t caretLine = textPane_->selectionStart().line;
+    recordCountEdit_->setText(
+        QStringLiteral("%1/%2").arg(caretLine + 1).arg(textPane_->lineCount()));
+    const std::string_view line = textPane_->lineText(caretLine);
+    const int t = RecordClassifier(recordTypes_).find(line);
+    if (recordTypes_.empty()) {
         // No record types: the count alone.
-        EditRecordType->clear();
-        sgCampos->setRowCount(0);
+        recordTypeEdit_->clear();
+        fieldTable_->setRowCount(0);
         return;
     }
-    const RecordType& rt = pcRecordTypes_[size_t(t)];
-    EditRecordType->setText(fromBytes(rt.description));
-    sgCampos->setRowCount(int(rt.fields.size()));
+    const RecordType& rt = recordTypes_[size_t(t)];
+    recordTypeEdit_->setText(fromBytes(rt.description));
+    fieldTable_->setRowCount(int(rt.fields.size()));
     std::vector<DetailRow> rows;
     auto setCell = [this](int row, int column, const QString& value) {
-        if (QTableWidgetItem* item = sgCampos->item(row, column))
+        if (QTableWidgetItem* item = fieldTable_->item(row, column))
             item->setText(value);
         else
-            sgCampos->setItem(row, column, new QTableWidgetItem(value));
+            fieldTable_->setItem(row, column, new QTableWidgetItem(value));
     };
     auto show = [&](bool failed) {
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -423,7 +454,14 @@ void MainWindow::ShowCurrentRecord()
             setCell(int(r), 1, fromBytes(rows[r].name));
             // The failing row keeps its old value; a row without a width shows none.
             if (!(failed && r + 1 == rows.size()))
-                setCell(int(r), 2, fromBytes(rows[r].value.value_or(std::string())));
+                setCell(int(r), 2, TextPane::displayText(rows[r].value.value_or(std::string())));
+        }
+        // Below a failing row nothing was cut: those rows name their fields
+        // and show no value, never the values of an earlier record.
+        for (size_t r = rows.size(); r < rt.fields.size(); ++r) {
+            setCell(int(r), 0, QString::number(r + 1));
+            setCell(int(r), 1, fromBytes(rt.fields[r].name + ":"));
+            setCell(int(r), 2, QString());
         }
     };
     try {
@@ -435,30 +473,21 @@ void MainWindow::ShowCurrentRecord()
     show(false);
 }
 
-void MainWindow::mFileClick()
+void MainWindow::leaveTextPane()
 {
-    ShowCurrentRecord();
+    textPane_->selectCharacterAtSelectionStart();
 }
 
-void MainWindow::mFileKeyUp()
-{
-    ShowCurrentRecord();
-}
-
-void MainWindow::mFileExit()
-{
-    mFile->selectCharacterAtSelectionStart();
-}
-
-void MainWindow::ValidateData()
+void MainWindow::validateData()
 {
     std::optional<QString> error;
     QString message;
     {
         BusyState busy;
         error = errorOf([&] {
-            const RecordClassifier classifier(pcRecordTypes_);
-            message = fromBytes(validateData(mFile->pane(), classifier, pcRecordTypes_).message());
+            const RecordClassifier classifier(recordTypes_);
+            message = fromBytes(
+                lindrel::validateData(textPane_->pane(), classifier, recordTypes_).message());
         });
     }
     if (error)
@@ -467,21 +496,16 @@ void MainWindow::ValidateData()
         Dialogs::instance().information(this, message);
 }
 
-void MainWindow::MenuValidateDataClick()
-{
-    ValidateData();
-}
-
 const RecordType& MainWindow::exportedRecordType()
 {
-    const int item = ComboTypeFilter->currentIndex();
+    const int item = recordFilterCombo_->currentIndex();
     if (item < 1) {
         Dialogs::instance().information(this, fromBytes(msg::kSelectFilterFirst));
         throw SilentAbort{};
     }
-    if (size_t(item) > pcRecordTypes_.size())
+    if (size_t(item) > recordTypes_.size())
         throw Error(std::string(msg::kNoRecordTypes));
-    return pcRecordTypes_[size_t(item - 1)];
+    return recordTypes_[size_t(item - 1)];
 }
 
 QString MainWindow::exportTarget(const QString& filter, const char* extension)
@@ -490,14 +514,14 @@ QString MainWindow::exportTarget(const QString& filter, const char* extension)
     options.save = true;
     options.filters = {filter};
     options.defaultSuffix = QString::fromLatin1(extension + 1);
-    options.fileName = fromPath(proposedExportName(toPath(EditFileName->text()), extension));
+    options.fileName = fromPath(proposedExportName(toPath(dataFileEdit_->text()), extension));
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         throw SilentAbort{};
     return *chosen;
 }
 
-void MainWindow::ExportToHtml()
+void MainWindow::exportHtml()
 {
     const RecordType& rt = exportedRecordType();
     const QString target = exportTarget(QStringLiteral("HTML Files (*.htm *.html)"), ".html");
@@ -505,7 +529,7 @@ void MainWindow::ExportToHtml()
     {
         BusyState busy;
         error = errorOf(
-            [&] { exportTableToFile(ExportFormat::Html, mFile->pane(), rt, toPath(target)); });
+            [&] { exportTableToFile(ExportFormat::Html, textPane_->pane(), rt, toPath(target)); });
     }
     if (error) {
         if (*error == fromBytes(msg::kErrorCreatingHtml))
@@ -517,21 +541,16 @@ void MainWindow::ExportToHtml()
     shellOpen(QUrl::fromLocalFile(target));
 }
 
-void MainWindow::MenuExportHtmlClick()
-{
-    ExportToHtml();
-}
-
-void MainWindow::SetStatusText(const QString& text)
+void MainWindow::setStatusText(const QString& text)
 {
     statusBar()->setStyleSheet(
         text.isEmpty() ? QString()
                        : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }"));
-    StatusPanel0->setText(QLatin1Char(' ') + text);
+    statusLabel_->setText(QLatin1Char(' ') + text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void MainWindow::ExportToXls()
+void MainWindow::exportWorkbook()
 {
     const RecordType& rt = exportedRecordType();
     // The workbook is written as OOXML, so it is named as one.
@@ -540,11 +559,11 @@ void MainWindow::ExportToXls()
     {
         BusyState busy;
         error = errorOf([&] {
-            exportWorkbook(mFile->pane(), rt, toPath(target), [this](size_t done) {
-                SetStatusText(QString::number(done) + QStringLiteral(" records exported"));
+            lindrel::exportWorkbook(textPane_->pane(), rt, toPath(target), [this](size_t done) {
+                setStatusText(QString::number(done) + QStringLiteral(" records exported"));
             });
         });
-        SetStatusText(QString());
+        setStatusText(QString());
     }
     if (error) {
         showError(this, *error);
@@ -553,12 +572,7 @@ void MainWindow::ExportToXls()
     shellOpen(QUrl::fromLocalFile(target));
 }
 
-void MainWindow::MenuExportXlsClick()
-{
-    ExportToXls();
-}
-
-void MainWindow::MenuLayoutEditorClick()
+void MainWindow::openLayoutEditor()
 {
     if (!layoutEditor_)
         return;
@@ -566,18 +580,18 @@ void MainWindow::MenuLayoutEditorClick()
     layoutEditor_->exec();
 }
 
-void MainWindow::MenuHelp2Click()
+void MainWindow::openManual()
 {
     shellOpen(QUrl(onlineManualAddress()));
 }
 
-void MainWindow::MenuAboutClick()
+void MainWindow::showAbout()
 {
-    if (aboutBox_)
-        aboutBox_->exec();
+    if (aboutDialog_)
+        aboutDialog_->exec();
 }
 
-void MainWindow::MenuExitClick()
+void MainWindow::exitProgram()
 {
     if (layoutEditor_)
         layoutEditor_->close();

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace lindrel {
@@ -26,9 +27,10 @@ class TextPane;
 // True when a screen of this size is below the program's minimum resolution.
 bool screenTooSmall(const QSize& screen);
 
-// The main window (Form1): the layout list, the record filter, the text pane
-// and the field grid of the caret line. The controls and handlers carry the
-// names of the window's design.
+// The viewer window ("Form1"): the layout list, the record filter, the data
+// file, the text pane of the filtered lines and the field table of the caret
+// line. Widgets carry the object names of the window's design ("ComboBox1",
+// "mFile", "sgCampos"...), by which tests find them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -38,111 +40,94 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     void setLayoutEditor(LayoutEditor* editor) { layoutEditor_ = editor; }
-    void setAboutBox(AboutDialog* about) { aboutBox_ = about; }
+    void setAboutDialog(AboutDialog* about) { aboutDialog_ = about; }
 
-    // Handlers.
-    void FormActivate();
-    void FormResize();
-    void ComboBox1Select();
-    void BitBtnRefreshClick();
-    void ComboTypeFilterSelect();
-    void BitBtnLoadTXTClick();
-    void mFileClick();
-    void mFileKeyUp();
-    void mFileExit();
-    void MenuLayoutEditorClick();
-    void MenuValidateDataClick();
-    void MenuExportHtmlClick();
-    void MenuExportXlsClick();
-    void MenuHelp2Click();
-    void MenuAboutClick();
-    void MenuExitClick();
-
-    // The work behind them.
-    void FillLayoutList();
-    void LoadDataFile();
-    void ApplyRecordFilter();
-    int FindRecordType(std::string_view line) const;
-    void ShowCurrentRecord();
-    void ValidateData();
-    void ExportToHtml();
-    void ExportToXls();
-    // Shows `text` in the first panel of the status bar, on light green;
-    // empty text puts the bar back at rest.
-    void SetStatusText(const QString& text);
-
-    // The active layout's record types and default data file (the hidden
-    // page control pcRecordTypes), and the layout paths (ComboBox2).
-    const std::vector<RecordType>& recordTypes() const { return pcRecordTypes_; }
-    const std::vector<std::string>& layoutPaths() const { return ComboBox2_; }
+    // The active layout's record types, the layout paths in list order, and
+    // the active layout's default data file.
+    const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
+    const std::vector<std::string>& layoutPaths() const { return layoutPaths_; }
     const QString& defaultDataFile() const { return defaultDataFile_; }
-    // The whole text of the loaded data file (mTemp).
-    const DataText& loadedText() const { return *mTemp_; }
-
-    // Controls.
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* BitBtnRefresh = nullptr;
-    QLabel* LabelTypeFilter = nullptr;
-    QComboBox* ComboTypeFilter = nullptr;
-    QLabel* LabelTXTFile = nullptr;
-    QLineEdit* EditFileName = nullptr;
-    QPushButton* BitBtnLoadTXT = nullptr;
-    TextPane* mFile = nullptr;
-    QLabel* LabelRecordCount = nullptr;
-    QLineEdit* EditRecordCount = nullptr;
-    QLabel* LabelRecordType = nullptr;
-    QLineEdit* EditRecordType = nullptr;
-    QTableWidget* sgCampos = nullptr;
-    QLabel* StatusPanel0 = nullptr;
-
-    QMenu* MenuTools = nullptr;
-    QAction* MenuLayoutEditor = nullptr;
-    QAction* MenuValidateData = nullptr;
-    QMenu* MenuExportData = nullptr;
-    QAction* MenuExportHtml = nullptr;
-    QAction* MenuExportXls = nullptr;
-    QMenu* MenuHelp = nullptr;
-    QAction* MenuHelp2 = nullptr;
-    QAction* MenuAbout = nullptr;
-    QAction* MenuExit = nullptr;
-
-    // Design sizes recorded at creation.
-    int FMinWidth = 0;
-    int FMinHeight = 0;
-    int FBaseClientWidth = 0;
-    int FBaseClientHeight = 0;
-    int FBaseGridHeight = 0;
-    int FBaseFileWidth = 0;
-    int FBaseGridWidth = 0;
-    int FBaseValueColWidth = 0;
+    // The whole text of the loaded data file.
+    const DataText& loadedText() const { return *loadedText_; }
 
   protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+  private slots:
+    void chooseLayout();
+    void refreshLayouts();
+    void chooseRecordFilter();
+    void chooseDataFile();
+    void showCurrentRecord();
+    void leaveTextPane();
+    void openLayoutEditor();
+    void validateData();
+    void exportHtml();
+    void exportWorkbook();
+    void openManual();
+    void showAbout();
+    void exitProgram();
+
   private:
-    void FormCreate();
+    void createControls();
+    void createMenu();
+    void setCaptions();
+    void fillLayoutList();
+    // Reads the data file named in the file box; on failure the loaded text
+    // is empty, the error is shown and the handler ends.
+    void loadDataFile();
+    // Fills the text pane with the lines the record filter lets through.
+    void applyRecordFilter();
     // The record type the record filter chooses for an export; refuses when
     // the filter shows every line.
     const RecordType& exportedRecordType();
     // The file an export writes, chosen in the save dialog from a name
     // proposed after the data file.
     QString exportTarget(const QString& filter, const char* extension);
-    void createControls();
-    void createMenu();
+    // Shows `text` in the status bar's first panel, on light green; empty
+    // text puts the bar back at rest.
+    void setStatusText(const QString& text);
 
     QString layoutFolder_;
-    QWidget* client_ = nullptr;
     LayoutEditor* layoutEditor_ = nullptr;
-    AboutDialog* aboutBox_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
     bool activated_ = false;
+    bool shown_ = false;
 
-    std::vector<std::string> ComboBox2_;
-    std::vector<RecordType> pcRecordTypes_;
+    QLabel* layoutLabel_ = nullptr;
+    QComboBox* layoutCombo_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QLabel* recordFilterLabel_ = nullptr;
+    QComboBox* recordFilterCombo_ = nullptr;
+    QLabel* dataFileLabel_ = nullptr;
+    QLineEdit* dataFileEdit_ = nullptr;
+    QPushButton* chooseDataFileButton_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    TextPane* textPane_ = nullptr;
+    QLabel* recordCountLabel_ = nullptr;
+    QLineEdit* recordCountEdit_ = nullptr;
+    QLabel* recordTypeLabel_ = nullptr;
+    QLineEdit* recordTypeEdit_ = nullptr;
+    QTableWidget* fieldTable_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+
+    QMenu* toolsMenu_ = nullptr;
+    QAction* layoutEditorAction_ = nullptr;
+    QAction* validateAction_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QAction* exportHtmlAction_ = nullptr;
+    QAction* exportWorkbookAction_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* manualAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+
+    std::vector<std::string> layoutPaths_;
+    std::vector<RecordType> recordTypes_;
     QString defaultDataFile_;
-    std::shared_ptr<const DataText> mTemp_;
+    std::shared_ptr<const DataText> loadedText_;
     QString lastOpenedFile_;
 };
 

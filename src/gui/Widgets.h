@@ -1,22 +1,72 @@
 #pragma once
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
+
+#include <initializer_list>
 
 // Small helpers shared by the program's windows.
 namespace lindrel {
+
+// A control of a window: created in `parent` and named after the window's
+// design, the name by which tests find it.
+template <typename W, typename Parent> W* created(Parent* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 // A control of the windows' design: created in `parent`, named, and placed at
 // its design position.
 template <typename W, typename Parent>
 W* placed(Parent* parent, const char* name, const QRect& geometry)
 {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
+    auto* w = created<W>(parent, name);
     w->setGeometry(geometry);
     return w;
+}
+
+// The widget, action or menu named `name` below `root`: how tests and tools
+// reach the controls of a window. Aborts when there is none, since a missing
+// control is a fault of the program, not of its data.
+template <typename T> T* named(const QObject* root, const char* name)
+{
+    T* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("No control named %s", name);
+    return found;
+}
+
+// Gives the box behind each label (its buddy) the label's text, without the
+// colon, as the name a screen reader announces.
+inline void nameForAccessibility(std::initializer_list<QLabel*> labels)
+{
+    for (QLabel* label : labels) {
+        if (QWidget* box = label->buddy()) {
+            QString name = label->text();
+            if (name.endsWith(QLatin1Char(':')))
+                name.chop(1);
+            box->setAccessibleName(name);
+        }
+    }
+}
+
+// Puts a top-level window in the middle of the screen it is on, or of the
+// primary screen before it is shown.
+inline void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 // Draws a control in the window's colour rather than white, so that it reads

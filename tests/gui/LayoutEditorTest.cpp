@@ -1,11 +1,12 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "MainWindow.h"
-#include "TextPane.h"
 #include "LayoutEditor.h"
-#include "layout/LayoutFile.h"
+#include "MainWindow.h"
 #include "RecordTypeEditor.h"
+#include "TextPane.h"
+#include "Widgets.h"
+#include "layout/LayoutFile.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -397,14 +398,18 @@ class LayoutEditorTest : public QObject {
 
         writeFile(dir->file("made.txt"), "K12345\r\n");
         MainWindow viewer(q(dir->path()));
-        viewer.FillLayoutList();
-        QCOMPARE(viewer.ComboBox1->itemText(0), QStringLiteral("Made here"));
-        viewer.ComboBox1->setCurrentIndex(0);
-        emit viewer.ComboBox1->activated(0);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        auto* layouts = named<QComboBox>(&viewer, "ComboBox1");
+        QTRY_COMPARE(layouts->count(), 1);
+        QCOMPARE(layouts->itemText(0), QStringLiteral("Made here"));
+        layouts->setCurrentIndex(0);
+        emit layouts->activated(0);
         dialogs->files = {q(dir->file("made.txt"))};
-        viewer.BitBtnLoadTXTClick();
-        QCOMPARE(viewer.EditRecordType->text(), QStringLiteral("Only"));
-        QCOMPARE(viewer.sgCampos->item(1, 2)->text(), QStringLiteral("123.45"));
+        QTest::mouseClick(named<QPushButton>(&viewer, "BitBtnLoadTXT"), Qt::LeftButton);
+        QCOMPARE(named<QLineEdit>(&viewer, "EditRecordType")->text(), QStringLiteral("Only"));
+        QCOMPARE(named<QTableWidget>(&viewer, "sgCampos")->item(1, 2)->text(),
+                 QStringLiteral("123.45"));
         QCOMPARE(viewer.recordTypes()[0].conditionField, std::string("Kind"));
     }
 };

@@ -2,9 +2,10 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "LayoutEditor.h"
+#include "Widgets.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -55,12 +56,32 @@ class MainWindowTest : public QObject {
     std::unique_ptr<MainWindow> window;
     std::string layout, data;
 
+    // The window's controls, found by their names.
+    QPushButton* BitBtnLoadTXT() const { return named<QPushButton>(window.get(), "BitBtnLoadTXT"); }
+    QPushButton* BitBtnRefresh() const { return named<QPushButton>(window.get(), "BitBtnRefresh"); }
+    QComboBox* ComboBox1() const { return named<QComboBox>(window.get(), "ComboBox1"); }
+    QComboBox* ComboTypeFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
+    QLineEdit* EditFileName() const { return named<QLineEdit>(window.get(), "EditFileName"); }
+    QLineEdit* EditRecordCount() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
+    QLineEdit* EditRecordType() const { return named<QLineEdit>(window.get(), "EditRecordType"); }
+    QLabel* Label1() const { return named<QLabel>(window.get(), "Label1"); }
+    QLabel* LabelTypeFilter() const { return named<QLabel>(window.get(), "LabelTypeFilter"); }
+    QAction* MenuExit() const { return named<QAction>(window.get(), "MenuExit"); }
+    QMenu* MenuExportData() const { return named<QMenu>(window.get(), "MenuExportData"); }
+    QAction* MenuExportHtml() const { return named<QAction>(window.get(), "MenuExportHtml"); }
+    QAction* MenuExportXls() const { return named<QAction>(window.get(), "MenuExportXls"); }
+    QAction* MenuHelp2() const { return named<QAction>(window.get(), "MenuHelp2"); }
+    QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
+    QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
+    TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
+    QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
+
     // Shows the window and lets its first activation list the layouts.
     void showWindow()
     {
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(window->ComboBox1->count() > 0);
+        QTRY_VERIFY(ComboBox1()->count() > 0);
     }
 
     int indexOf(const QString& path)
@@ -77,15 +98,15 @@ class MainWindowTest : public QObject {
     void openData()
     {
         dialogs->answers = {false};
-        choose(window->ComboBox1, indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(q(layout)));
         dialogs->files = {q(data)};
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         dialogs->take();
     }
 
     QString cell(int row, int column)
     {
-        QTableWidgetItem* item = window->sgCampos->item(row, column);
+        QTableWidgetItem* item = sgCampos()->item(row, column);
         return item ? item->text() : QString();
     }
 
@@ -111,17 +132,17 @@ class MainWindowTest : public QObject {
     void startsWithItsCaptionsAndAnEmptyView()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
-        QCOMPARE(window->BitBtnRefresh->text(), QStringLiteral("Refresh List"));
-        QCOMPARE(window->BitBtnLoadTXT->text(), QStringLiteral("Select TXT File"));
-        QCOMPARE(window->LabelTypeFilter->text(), QStringLiteral("Record Filter:"));
-        QCOMPARE(window->Label1->text(), QStringLiteral("Layout:"));
-        QCOMPARE(window->MenuExportData->title(), QStringLiteral("Exporta Data"));
-        QCOMPARE(window->MenuExit->text(), QStringLiteral("Exit"));
-        QCOMPARE(window->menuBar()->actions().last(), window->MenuExit);
-        QCOMPARE(window->sgCampos->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
-        QCOMPARE(window->sgCampos->rowCount(), 2);
-        QCOMPARE(window->ComboBox1->count(), 0); // filled at the first activation
-        QCOMPARE(window->ComboTypeFilter->currentIndex(), -1);
+        QCOMPARE(BitBtnRefresh()->text(), QStringLiteral("Refresh List"));
+        QCOMPARE(BitBtnLoadTXT()->text(), QStringLiteral("Select TXT File"));
+        QCOMPARE(LabelTypeFilter()->text(), QStringLiteral("Record Filter:"));
+        QCOMPARE(Label1()->text(), QStringLiteral("Layout:"));
+        QCOMPARE(MenuExportData()->title(), QStringLiteral("Exporta Data"));
+        QCOMPARE(MenuExit()->text(), QStringLiteral("Exit"));
+        QCOMPARE(window->menuBar()->actions().last(), MenuExit());
+        QCOMPARE(sgCampos()->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
+        QCOMPARE(sgCampos()->rowCount(), 2);
+        QCOMPARE(ComboBox1()->count(), 0); // filled at the first activation
+        QCOMPARE(ComboTypeFilter()->currentIndex(), -1);
         QVERIFY(dialogs->take().isEmpty());
     }
 
@@ -145,39 +166,39 @@ class MainWindowTest : public QObject {
     {
         writeFile(dir->file("b.LDF"), "[Other]\r\n");
         showWindow();
-        QCOMPARE(window->ComboBox1->count(), 2);
-        QCOMPARE(window->ComboBox1->itemText(indexOf(q(layout))), QStringLiteral("Orders"));
-        QCOMPARE(window->ComboBox1->currentIndex(), -1);
+        QCOMPARE(ComboBox1()->count(), 2);
+        QCOMPARE(ComboBox1()->itemText(indexOf(q(layout))), QStringLiteral("Orders"));
+        QCOMPARE(ComboBox1()->currentIndex(), -1);
 
         writeFile(dir->file("c.ldf"), "[Master]\r\nLayoutTitle=Third\r\n");
         window->activateWindow();
-        QCOMPARE(window->ComboBox1->count(), 2);
-        QTest::mouseClick(window->BitBtnRefresh, Qt::LeftButton);
-        QCOMPARE(window->ComboBox1->count(), 3);
-        QCOMPARE(window->ComboBox1->currentIndex(), -1);
+        QCOMPARE(ComboBox1()->count(), 2);
+        QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
+        QCOMPARE(ComboBox1()->count(), 3);
+        QCOMPARE(ComboBox1()->currentIndex(), -1);
     }
 
     void tabMovesBetweenTheTwoListsOnly()
     {
         showWindow();
-        window->ComboBox1->setFocus();
-        QTest::keyClick(window->ComboBox1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window->ComboTypeFilter);
-        QTest::keyClick(window->ComboTypeFilter, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window->ComboBox1);
+        ComboBox1()->setFocus();
+        QTest::keyClick(ComboBox1(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ComboTypeFilter());
+        QTest::keyClick(ComboTypeFilter(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ComboBox1());
     }
 
     void choosingALayoutFillsTheRecordFilter()
     {
         showWindow();
-        choose(window->ComboBox1, indexOf(q(layout)));
-        QCOMPARE(window->ComboTypeFilter->count(), 3);
-        QCOMPARE(window->ComboTypeFilter->itemText(0), QStringLiteral("No Filter"));
-        QCOMPARE(window->ComboTypeFilter->itemText(2), QStringLiteral("Detail"));
-        QCOMPARE(window->ComboTypeFilter->currentIndex(), 0);
+        choose(ComboBox1(), indexOf(q(layout)));
+        QCOMPARE(ComboTypeFilter()->count(), 3);
+        QCOMPARE(ComboTypeFilter()->itemText(0), QStringLiteral("No Filter"));
+        QCOMPARE(ComboTypeFilter()->itemText(2), QStringLiteral("Detail"));
+        QCOMPARE(ComboTypeFilter()->currentIndex(), 0);
         // No data yet: the empty caret line shows as the first record type.
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/0"));
-        QCOMPARE(window->EditRecordType->text(), QStringLiteral("Header"));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/0"));
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
         QVERIFY(dialogs->take().isEmpty()); // no default data file: no question
     }
 
@@ -193,28 +214,28 @@ class MainWindowTest : public QObject {
         writeFile(layout, layoutText(data));
         showWindow();
         dialogs->answers = {yes};
-        choose(window->ComboBox1, indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(q(layout)));
         QCOMPARE(dialogs->take(),
                  QStringList{"question: Load default data file:\n\n" + q(data) + " ?"});
-        QCOMPARE(window->EditFileName->text(), yes ? q(data) : QString());
-        QCOMPARE(window->mFile->lineCount(), size_t(yes ? 4 : 0));
+        QCOMPARE(EditFileName()->text(), yes ? q(data) : QString());
+        QCOMPARE(mFile()->lineCount(), size_t(yes ? 4 : 0));
 
         // Asked again only while the path is not already the data file.
         dialogs->answers = {true};
-        choose(window->ComboBox1, indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(q(layout)));
         QCOMPARE(dialogs->take().size(), yes ? 0 : 1);
-        QCOMPARE(window->mFile->lineCount(), size_t(4));
+        QCOMPARE(mFile()->lineCount(), size_t(4));
     }
 
     void openingADataFileShowsTheFirstRecord()
     {
         showWindow();
         openData();
-        QCOMPARE(window->EditFileName->text(), q(data));
-        QCOMPARE(window->mFile->lineCount(), size_t(4));
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/4"));
-        QCOMPARE(window->EditRecordType->text(), QStringLiteral("Header"));
-        QCOMPARE(window->sgCampos->rowCount(), 2);
+        QCOMPARE(EditFileName()->text(), q(data));
+        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
+        QCOMPARE(sgCampos()->rowCount(), 2);
         QCOMPARE(cell(1, 1), QStringLiteral("Title:"));
         QCOMPARE(cell(1, 2), QStringLiteral("TEST"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
@@ -224,26 +245,25 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        QTest::keyClick(window->mFile, Qt::Key_Down);
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("2/4"));
-        QCOMPARE(window->EditRecordType->text(), QStringLiteral("Detail"));
-        QCOMPARE(window->sgCampos->rowCount(), 4);
+        QTest::keyClick(mFile(), Qt::Key_Down);
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/4"));
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Detail"));
+        QCOMPARE(sgCampos()->rowCount(), 4);
         QCOMPARE(cell(3, 0), QStringLiteral("4"));
         QCOMPARE(cell(3, 2), QStringLiteral("001.50"));
         QCOMPARE(cell(2, 1), QStringLiteral("Note:"));
         QCOMPARE(cell(2, 2), QString()); // a row without a width shows no value
 
         // A line that matches nothing is shown as the first record type.
-        const int lineHeight = window->mFile->fontMetrics().height();
-        QTest::mouseClick(window->mFile->viewport(), Qt::LeftButton, {},
-                          QPoint(5, 3 * lineHeight + 2));
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("4/4"));
-        QCOMPARE(window->EditRecordType->text(), QStringLiteral("Header"));
+        const int lineHeight = mFile()->fontMetrics().height();
+        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {}, QPoint(5, 3 * lineHeight + 2));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("4/4"));
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
         QCOMPARE(cell(1, 2), QStringLiteral("line"));
 
         // Ctrl+End: the empty position after the final line break.
-        QTest::keyClick(window->mFile, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("5/4"));
+        QTest::keyClick(mFile(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("5/4"));
         QCOMPARE(cell(1, 2), QString());
     }
 
@@ -251,37 +271,37 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        window->mFile->setCaret({2, 3});
-        QTest::keyClick(window->mFile, Qt::Key_Up, Qt::ShiftModifier);
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("2/4"));
-        QCOMPARE(window->mFile->selectedText(), QStringLiteral("100150\r\nD00").remove('\r'));
-        window->mFile->setFocus();
-        window->ComboTypeFilter->setFocus(); // the pane loses the focus
-        QCOMPARE(window->mFile->selectionStart(), (TextPane::Position{1, 3}));
-        QCOMPARE(window->mFile->selectedText(), QStringLiteral("1"));
+        mFile()->setCaret({2, 3});
+        QTest::keyClick(mFile(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/4"));
+        QCOMPARE(mFile()->selectedText(), QStringLiteral("100150\r\nD00").remove('\r'));
+        mFile()->setFocus();
+        ComboTypeFilter()->setFocus(); // the pane loses the focus
+        QCOMPARE(mFile()->selectionStart(), (TextPane::Position{1, 3}));
+        QCOMPARE(mFile()->selectedText(), QStringLiteral("1"));
     }
 
     void selectTxtFileNeedsALayout()
     {
         showWindow();
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
         QVERIFY(dialogs->dialogs.empty());
 
         openData();
-        QTest::mouseClick(window->BitBtnRefresh, Qt::LeftButton);
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
+        QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
-        QCOMPARE(window->ComboTypeFilter->count(), 3); // the old layout stays loaded
+        QCOMPARE(ComboTypeFilter()->count(), 3); // the old layout stays loaded
     }
 
     void cancelledOpenDialogChangesNothing()
     {
         showWindow();
         openData();
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
-        QCOMPARE(window->EditFileName->text(), q(data));
-        QCOMPARE(window->mFile->lineCount(), size_t(4));
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QCOMPARE(EditFileName()->text(), q(data));
+        QCOMPARE(mFile()->lineCount(), size_t(4));
         QCOMPARE(dialogs->dialogs.back().fileName, q(data)); // the last name is offered
     }
 
@@ -291,39 +311,38 @@ class MainWindowTest : public QObject {
         openData();
         const QString missing = q(dir->file("missing.txt"));
         dialogs->files = {missing};
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         QCOMPARE(dialogs->take(), QStringList{"error: Cannot open file " + missing + "."});
-        QCOMPARE(window->EditFileName->text(), missing);
-        QCOMPARE(window->mFile->lineCount(), size_t(4));
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/4"));
+        QCOMPARE(EditFileName()->text(), missing);
+        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(window->loadedText().lineCount(), size_t(0));
         // The next filter works on the now empty text.
-        choose(window->ComboTypeFilter, 0);
-        QCOMPARE(window->mFile->lineCount(), size_t(0));
+        choose(ComboTypeFilter(), 0);
+        QCOMPARE(mFile()->lineCount(), size_t(0));
     }
 
     void recordFilterNarrowsThePane()
     {
         showWindow();
         openData();
-        choose(window->ComboTypeFilter, 2);
-        QCOMPARE(window->mFile->lineCount(), size_t(2));
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("3/2"));
+        choose(ComboTypeFilter(), 2);
+        QCOMPARE(mFile()->lineCount(), size_t(2));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("3/2"));
         // Lines that match no record type belong to the first.
-        choose(window->ComboTypeFilter, 1);
-        QCOMPARE(window->mFile->lineCount(), size_t(2));
-        QCOMPARE(QString::fromLatin1(window->mFile->lineText(1).data(), 5),
-                 QStringLiteral("Xline"));
-        choose(window->ComboTypeFilter, 0);
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/4"));
+        choose(ComboTypeFilter(), 1);
+        QCOMPARE(mFile()->lineCount(), size_t(2));
+        QCOMPARE(QString::fromLatin1(mFile()->lineText(1).data(), 5), QStringLiteral("Xline"));
+        choose(ComboTypeFilter(), 0);
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
         // A new file keeps the filter chosen.
-        choose(window->ComboTypeFilter, 2);
+        choose(ComboTypeFilter(), 2);
         writeFile(data, "D00900001\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
-        QCOMPARE(window->mFile->lineCount(), size_t(1));
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QCOMPARE(mFile()->lineCount(), size_t(1));
     }
 
     void filterErrorEmptiesThePane()
@@ -336,10 +355,10 @@ class MainWindowTest : public QObject {
         showWindow();
         openData();
         QCOMPARE(dialogs->take(), QStringList());
-        choose(window->ComboTypeFilter, 2);
+        choose(ComboTypeFilter(), 2);
         QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
-        QCOMPARE(window->mFile->lineCount(), size_t(0));
-        QVERIFY(window->mFile->isVisible());
+        QCOMPARE(mFile()->lineCount(), size_t(0));
+        QVERIFY(mFile()->isVisible());
     }
 
     void badCountKeepsTheOldFilterEntries()
@@ -347,11 +366,11 @@ class MainWindowTest : public QObject {
         showWindow();
         openData();
         writeFile(layout, "[Master]\r\nRecordTypeCount=abc\r\n");
-        choose(window->ComboBox1, indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(q(layout)));
         QCOMPARE(dialogs->take(), QStringList{"error: 'abc' is not a valid integer value."});
-        QCOMPARE(window->ComboTypeFilter->count(), 3);
+        QCOMPARE(ComboTypeFilter()->count(), 3);
         QVERIFY(window->recordTypes().empty());
-        QCOMPARE(window->mFile->lineCount(), size_t(4)); // the view stays
+        QCOMPARE(mFile()->lineCount(), size_t(4)); // the view stays
     }
 
     void layoutWithoutRecordTypesShowsTheCountOnly()
@@ -359,10 +378,10 @@ class MainWindowTest : public QObject {
         writeFile(layout, "[Master]\r\nLayoutTitle=Empty\r\nRecordTypeCount=0\r\n");
         showWindow();
         openData();
-        QCOMPARE(window->EditRecordCount->text(), QStringLiteral("1/4"));
-        QCOMPARE(window->EditRecordType->text(), QString());
-        QCOMPARE(window->sgCampos->rowCount(), 0);
-        window->MenuValidateData->trigger();
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(EditRecordType()->text(), QString());
+        QCOMPARE(sgCampos()->rowCount(), 0);
+        MenuValidateData()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"error: The layout has no record types."});
     }
 
@@ -374,12 +393,12 @@ class MainWindowTest : public QObject {
                           "RecordType001-Field002-Size=8\r\n");
         showWindow();
         openData();
-        window->MenuValidateData->trigger();
+        MenuValidateData()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: Incorrect length at record 1"});
         writeFile(data, "D00100150\r\nD00200075\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(window->BitBtnLoadTXT, Qt::LeftButton);
-        window->MenuValidateData->trigger();
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        MenuValidateData()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: All records are OK!"});
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -388,16 +407,18 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         const QSize base = window->size();
-        const QRect fileBefore = window->mFile->geometry();
-        const QRect gridBefore = window->sgCampos->geometry();
+        const QRect fileBefore = mFile()->geometry();
+        const QRect gridBefore = sgCampos()->geometry();
+        const int valueWidthBefore = sgCampos()->columnWidth(2);
+        const QSize buttonBefore = BitBtnLoadTXT()->size();
         window->resize(base.width() + 100, base.height() + 50);
-        QTRY_COMPARE(window->mFile->width(), fileBefore.width() + 100);
-        QCOMPARE(window->mFile->height(), fileBefore.height());
-        QCOMPARE(window->sgCampos->size(), gridBefore.size() + QSize(100, 50));
-        QCOMPARE(window->sgCampos->pos(), gridBefore.topLeft());
-        QCOMPARE(window->sgCampos->columnWidth(2), 621);
-        QCOMPARE(window->sgCampos->columnWidth(1), 138);
-        QCOMPARE(window->BitBtnLoadTXT->size(), QSize(141, 21));
+        QTRY_COMPARE(mFile()->width(), fileBefore.width() + 100);
+        QCOMPARE(mFile()->height(), fileBefore.height());
+        QCOMPARE(sgCampos()->size(), gridBefore.size() + QSize(100, 50));
+        QCOMPARE(sgCampos()->pos(), gridBefore.topLeft());
+        QCOMPARE(sgCampos()->columnWidth(2), valueWidthBefore + 100);
+        QCOMPARE(sgCampos()->columnWidth(1), 138);
+        QCOMPARE(BitBtnLoadTXT()->size(), buttonBefore);
 
         // Never smaller than at creation, each direction on its own.
         window->resize(base.width() - 135, base.height() + 140);
@@ -413,9 +434,9 @@ class MainWindowTest : public QObject {
         window->close();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
         QVERIFY(window->isVisible());
-        QCOMPARE(window->mFile->lineCount(), size_t(4));
+        QCOMPARE(mFile()->lineCount(), size_t(4));
         dialogs->answers = {true};
-        window->MenuExit->trigger();
+        MenuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
         QVERIFY(!window->isVisible());
     }
@@ -427,23 +448,23 @@ class MainWindowTest : public QObject {
         showWindow();
         editor.EditLayoutTitle->setText(QStringLiteral("unsaved")); // left with changes, hidden
         dialogs->answers = {false, false};
-        window->MenuExit->trigger();
+        MenuExit()->trigger();
         QCOMPARE(dialogs->take(), (QStringList{"question: Exit without saving changes?",
                                                "question: Do you really want to exit?"}));
         QVERIFY(window->isVisible());
         editor.MenuNewLayoutClick(); // nothing unsaved: only the main question
-        window->MenuExit->trigger();
+        MenuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
     }
 
     void htmlExportNeedsARecordFilter()
     {
         showWindow();
-        window->MenuExportHtml->trigger();
+        MenuExportHtml()->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         openData();
-        window->MenuExportHtml->trigger();
+        MenuExportHtml()->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         QVERIFY(dialogs->dialogs.size() == 1); // only the open dialog
@@ -453,10 +474,10 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        choose(window->ComboTypeFilter, 2);
+        choose(ComboTypeFilter(), 2);
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
-        window->MenuExportHtml->trigger();
+        MenuExportHtml()->trigger();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.html")));
@@ -469,7 +490,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(target));
 
         dialogs->files = {q(dir->file("no/such/folder.html"))};
-        window->MenuExportHtml->trigger();
+        MenuExportHtml()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating HTML file!"});
         QCOMPARE(dialogs->opened.size(), size_t(1));
     }
@@ -478,7 +499,7 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        window->MenuExportXls->trigger();
+        MenuExportXls()->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
     }
@@ -491,17 +512,17 @@ class MainWindowTest : public QObject {
         writeFile(data, lines);
         showWindow();
         openData();
-        choose(window->ComboTypeFilter, 2);
+        choose(ComboTypeFilter(), 2);
         QStringList progress;
         {
             test::RecordingAutomation recorder;
             recorder.onCall = [&](const std::string&) {
-                const QString shown = window->StatusPanel0->text();
+                const QString shown = StatusPanel0()->text();
                 if (progress.isEmpty() || progress.last() != shown)
                     progress << shown;
             };
             dialogs->files = {q(dir->file("book.xlsx"))};
-            window->MenuExportXls->trigger();
+            MenuExportXls()->trigger();
             QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
             // Blank-width rows keep their column: Amount is field 4.
             QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") !=
@@ -510,14 +531,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
         QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported",
                                         " 20 records exported"}));
-        QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));
+        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
         QVERIFY(window->statusBar()->styleSheet().isEmpty());
         QCOMPARE(dialogs->opened.size(), size_t(1));
         QVERIFY(dialogs->take().isEmpty());
 
         // The program's own spreadsheet application writes the file.
         dialogs->files = {q(dir->file("real.xlsx"))};
-        window->MenuExportXls->trigger();
+        MenuExportXls()->trigger();
         QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
         QCOMPARE(dialogs->opened.size(), size_t(2));
     }
@@ -526,10 +547,10 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        choose(window->ComboTypeFilter, 2);
+        choose(ComboTypeFilter(), 2);
         automation::unregisterClass("excel.application");
         dialogs->files = {q(dir->file("none.xlsx"))};
-        window->MenuExportXls->trigger();
+        MenuExportXls()->trigger();
         automation::registerClass("excel.application",
                                   [] { return automation::newSpreadsheetApplication(); });
         const QStringList shown = dialogs->take();
@@ -538,12 +559,12 @@ class MainWindowTest : public QObject {
             "error: There is no application registered as \"excel.application\""));
         QVERIFY(!std::filesystem::exists(dir->file("none.xlsx")));
         QVERIFY(dialogs->opened.empty());
-        QCOMPARE(window->StatusPanel0->text(), QStringLiteral(" "));
+        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
     }
 
     void helpOpensTheManual()
     {
-        window->MenuHelp2->trigger();
+        MenuHelp2()->trigger();
         QCOMPARE(dialogs->opened.size(), size_t(1));
         QCOMPARE(dialogs->opened[0].scheme(), QStringLiteral("https"));
         QCOMPARE(dialogs->opened[0].path(), QStringLiteral("/v3/eng/lindrel/help.php"));
