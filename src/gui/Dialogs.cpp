@@ -36,9 +36,10 @@ class QtDialogs final : public Dialogs {
 
     std::optional<QString> fileDialog(QWidget* parent, const FileDialogOptions& o) override
     {
-        // Qt's own dialog, so that it behaves the same on every desktop.
+        // The desktop's own dialog where there is one (the portal, GNOME's or
+        // KDE's), Qt's elsewhere. A dialog object rather than the static
+        // functions, which cannot add a default suffix.
         QFileDialog dialog(parent, o.title, o.folder);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(o.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         // Open dialogs accept a name of a file that does not exist; saving
         // replaces a file without a question.

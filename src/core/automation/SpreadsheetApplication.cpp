@@ -178,7 +178,7 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
                               std::to_string(sheet.lastRow) +
                               ": a sheet is written from top to bottom");
     sheet.lastRow = row;
-    lxw_worksheet* const sheet_ = sheet.sheet;
+    lxw_worksheet* const target = sheet.sheet;
     const auto r = lxw_row_t(row - 1);
     const auto c = lxw_col_t(column - 1);
     lxw_error error = LXW_NO_ERROR;
@@ -188,11 +188,11 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
         if (!t.empty() && t.front() == '\'')
             t.remove_prefix(1);
         if (!t.empty())
-            error = worksheet_write_string(sheet_, r, c, latin1ToUtf8(t).c_str(), nullptr);
+            error = worksheet_write_string(target, r, c, latin1ToUtf8(t).c_str(), nullptr);
     } else if (const auto* number = std::get_if<int32_t>(&value)) {
-        error = worksheet_write_number(sheet_, r, c, double(*number), nullptr);
+        error = worksheet_write_number(target, r, c, double(*number), nullptr);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
-        error = worksheet_write_boolean(sheet_, r, c, *flag, nullptr);
+        error = worksheet_write_boolean(target, r, c, *flag, nullptr);
     } else if (!std::holds_alternative<std::monostate>(value)) {
         throw AutomationError("A cell takes a text, a number or a truth value");
     }

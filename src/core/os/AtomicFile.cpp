@@ -11,12 +11,12 @@
 
 namespace lindrel {
 namespace {
-size_t g_writeLimit = SIZE_MAX;
+size_t writeLimit = SIZE_MAX;
 }
 
 void AtomicFile::failWritesAfterForTesting(size_t bytes)
 {
-    g_writeLimit = bytes;
+    writeLimit = bytes;
 }
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
@@ -67,7 +67,7 @@ bool AtomicFile::write(std::string_view bytes)
 {
     if (fd_ < 0 || failed_)
         return false;
-    if (bytes.size() > g_writeLimit - std::min(written_, g_writeLimit)) {
+    if (bytes.size() > writeLimit - std::min(written_, writeLimit)) {
         failed_ = true;
         return false;
     }

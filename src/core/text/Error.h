@@ -5,6 +5,15 @@
 
 namespace lindrel {
 
+// How the program handles errors, in one rule:
+// - The core throws `Error` carrying the message the user is to read.
+// - Readers that can return part of what they read (a layout file that fails
+//   half-way, say) return a result struct with the part and the message.
+// - A dialog the user cancels is an empty std::optional, never an exception.
+// - In the window, one guard (gui/Handlers.h) turns an `Error` that escapes a
+//   handler into the standard error box; lindrel-cli prints it on standard
+//   error and exits with status 2.
+//
 // The one error type of the core: its message is the text a user sees, as the
 // program's standard error box shows it (before the full stop rule).
 class Error : public std::runtime_error {

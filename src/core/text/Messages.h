@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Every text the program shows to a user, in one place.
+// The texts that the core and more than one client show to a user: errors,
+// validation results and the shared guard messages. Captions and texts that
+// belong to one window live with that window.
 namespace lindrel::msg {
 
 inline constexpr std::string_view kAppTitle = "Lindrel";
