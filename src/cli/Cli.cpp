@@ -2,18 +2,21 @@
 
 #include "data/DataText.h"
 #include "data/DataValidation.h"
-#include "text/Error.h"
-#include "text/Messages.h"
+#include "data/LayoutFit.h"
+#include "data/LineCheck.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
-#include "text/Text.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "text/Error.h"
+#include "text/Messages.h"
+#include "text/Text.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,7 +32,9 @@ constexpr const char* kUsage =
     "  lindrel-cli layout LAYOUT [--write OUT]\n"
     "  lindrel-cli filter LAYOUT DATA [--type K]\n"
     "  lindrel-cli show LAYOUT DATA [--type K] [--line N]\n"
-    "  lindrel-cli validate LAYOUT DATA [--type K]\n"
+    "  lindrel-cli validate LAYOUT DATA [--type K] [--all]\n"
+    "  lindrel-cli stats LAYOUT DATA\n"
+    "  lindrel-cli fit DATA [FOLDER]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "\n"
@@ -60,15 +65,20 @@ Args parseArgs(int argc, char** argv)
     Args args;
     args.command = argv[1];
     static const char* const kValued[] = {"--type", "--line", "--format", "-o", "--write"};
+    static const char* const kFlags[] = {"--all"};
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        bool valued = false;
+        bool valued = false, flag = false;
         for (const char* name : kValued)
             valued = valued || a == name;
+        for (const char* name : kFlags)
+            flag = flag || a == name;
         if (valued) {
             if (i + 1 >= argc)
                 throw UsageError{a + " needs a value"};
             args.options[a] = argv[++i];
+        } else if (flag) {
+            args.options[a];
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
         } else {
@@ -113,6 +123,33 @@ class Output {
   private:
     FdSink stdout_{STDOUT_FILENO, "standard output"};
     BufferedOutput buffer_{stdout_};
+};
+
+// One line of tab-separated items.
+void appendRow(std::string& b, std::initializer_list<std::string_view> items)
+{
+    bool first = true;
+    for (std::string_view item : items) {
+        if (!first)
+            b += '\t';
+        b += item;
+        first = false;
+    }
+    b += '\n';
+}
+
+// A whole number as text, without a string of its own.
+class Decimal {
+  public:
+    explicit Decimal(int64_t value)
+    {
+        size_ = static_cast<size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+    }
+    operator std::string_view() const { return {text_, size_}; }
+
+  private:
+    char text_[24];
+    size_t size_ = 0;
 };
 
 Layout loadLayout(const std::string& path)
@@ -173,16 +210,7 @@ int cmdLayout(const Args& args)
     }
     Output out;
     std::string& b = out.buf();
-    auto item = [&b](std::initializer_list<std::string_view> parts) {
-        bool first = true;
-        for (std::string_view p : parts) {
-            if (!first)
-                b += '\t';
-            b += p;
-            first = false;
-        }
-        b += '\n';
-    };
+    auto item = [&b](std::initializer_list<std::string_view> parts) { appendRow(b, parts); };
     item({"title", layout.title});
     item({"description", layout.description});
     item({"default-data-file", layout.defaultDataFile});
@@ -251,17 +279,89 @@ int cmdShow(const Args& args)
     return kExitOk;
 }
 
+// Every line of the pane of a wrong length, then the count.
+int validateAll(const Session& s, const RecordClassifier& classifier)
+{
+    if (s.layout.recordTypes.empty() && s.pane.lineCount() > 0)
+        throw Error(std::string(msg::kNoRecordTypes));
+    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes);
+    Output out;
+    std::string& b = out.buf();
+    for (const LineProblem& p : result.problems) {
+        if (!p.wrongLength())
+            continue;
+        appendRow(b, {Decimal(int64_t(p.line) + 1), Decimal(int64_t(p.recordType) + 1),
+                      s.layout.recordTypes[p.recordType].description, Decimal(p.expected),
+                      Decimal(p.actual)});
+        out.maybeFlush();
+    }
+    const bool ok = result.wrongLength == 0;
+    b += ok ? std::string(msg::kAllRecordsOk)
+            : msg::incorrectLengthCount(result.wrongLength, result.total);
+    b += '\n';
+    out.flush();
+    return ok ? kExitOk : kExitInvalid;
+}
+
 int cmdValidate(const Args& args)
 {
-    expect(args, 2, 2, {"--type"});
+    expect(args, 2, 2, {"--type", "--all"});
     Session s;
     openSession(args, s);
     const RecordClassifier classifier(s.layout.recordTypes);
+    if (args.has("--all"))
+        return validateAll(s, classifier);
     const ValidationResult result = validateData(s.pane, classifier, s.layout.recordTypes);
     Output out;
     out.buf() = result.message() + "\n";
     out.flush();
     return result.ok() ? kExitOk : kExitInvalid;
+}
+
+int cmdStats(const Args& args)
+{
+    expect(args, 2, 2, {});
+    Session s;
+    openSession(args, s);
+    const RecordClassifier classifier(s.layout.recordTypes);
+    LineCheckOptions options;
+    options.listProblems = false;
+    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes, options);
+    Output out;
+    std::string& b = out.buf();
+    for (size_t k = 0; k < result.recordTypes.size(); ++k) {
+        const RecordTypeLines& r = result.recordTypes[k];
+        appendRow(b, {"record-type", Decimal(int64_t(k) + 1), s.layout.recordTypes[k].description,
+                      Decimal(int64_t(r.lines)), Decimal(int64_t(r.wrongLength))});
+        out.maybeFlush();
+    }
+    const size_t fitting = result.fitting();
+    appendRow(b, {"unmatched", Decimal(int64_t(result.unmatched))});
+    appendRow(b, {"total", Decimal(int64_t(result.total))});
+    appendRow(b, {"fit", fitPercent(fitting, result.total)});
+    out.flush();
+    return fitting == result.total ? kExitOk : kExitInvalid;
+}
+
+int cmdFit(const Args& args)
+{
+    expect(args, 1, 2, {});
+    const std::string folder = args.positional.size() < 2 ? programFolder() : args.positional[1];
+    const DataText text = DataText::load(args.positional[0]);
+    const std::vector<CatalogueEntry> entries = listLayouts(folder);
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const CatalogueEntry& e : entries)
+        paths.push_back(e.path);
+    const std::vector<LayoutFit> fits = *rankLayouts(text, paths);
+    Output out;
+    for (const LayoutFit& f : fits) {
+        const CatalogueEntry& e = entries[f.index];
+        appendRow(out.buf(),
+                  {f.checked ? fitPercent(f.fitting, text.lineCount()) : "-", e.title, e.path});
+    }
+    out.flush();
+    return kExitOk;
 }
 
 int cmdExport(const Args& args)
@@ -307,6 +407,10 @@ int runCli(int argc, char** argv)
             return cmdShow(args);
         if (args.command == "validate")
             return cmdValidate(args);
+        if (args.command == "stats")
+            return cmdStats(args);
+        if (args.command == "fit")
+            return cmdFit(args);
         if (args.command == "export")
             return cmdExport(args);
         if (args.command == "--help" || args.command == "-h" || args.command == "help") {

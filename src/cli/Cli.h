@@ -4,7 +4,7 @@ namespace lindrel {
 
 // Exit statuses of lindrel-cli.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitInvalid = 1; // validation found a line of the wrong length
+inline constexpr int kExitInvalid = 1; // a line of the wrong length, or unmatched (stats)
 inline constexpr int kExitError = 2;
 inline constexpr int kExitUsage = 64;
 

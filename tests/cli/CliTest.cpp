@@ -1,7 +1,9 @@
 #include "TestUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 
 using lindrel::test::readFile;
@@ -132,6 +134,138 @@ TEST_F(CliTest, validateReportsByExitStatus)
     EXPECT_EQ(r.out, "Incorrect length at record 2\n");
 }
 
+// Header: K 1, Title 4 (5 characters); Detail: K 1, Id 3, Note 2, Amount 5 (11).
+std::string measurableLayout()
+{
+    std::string text = lindrel::test::ordersLayout("Measurable");
+    const std::string blank = "Field003-Size=\r\n";
+    return text.replace(text.find(blank), blank.size(), "Field003-Size=2\r\n");
+}
+
+struct CheckCase {
+    const char* name;
+    std::string layout;
+    const char* data;
+    const char* args; // after the command, the layout and the data file
+    int status;
+    const char* out;
+    const char* err = "";
+};
+
+class CliCheckTest : public CliTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CliCheckTest, printsEveryProblemOrTheCounts)
+{
+    const CheckCase& c = GetParam();
+    writeFile(layout, c.layout);
+    writeFile(data, c.data);
+    const CliRun r = cli(dir, std::string(c.args).insert(c.args[0] == 'v' ? 8 : 5, " " + files()));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+const std::string kNoRecordTypes = "[Master]\r\nLayoutTitle=None\r\nRecordTypeCount=0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCheckTest,
+    ::testing::Values(
+        CheckCase{"cleanFile", measurableLayout(), "HTEST\r\nD0010100150\r\n", "validate --all", 0,
+                  "All records are OK!\n"},
+        CheckCase{"cleanFileStats", measurableLayout(), "HTEST\r\nD0010100150\r\n", "stats", 0,
+                  "record-type\t1\tHeader\t1\t0\nrecord-type\t2\tDetail\t1\t0\n"
+                  "unmatched\t0\ntotal\t2\nfit\t100.0\n"},
+        CheckCase{"tooLongAndTooShort", measurableLayout(),
+                  "HTEST\r\nHTOOLONG\r\nD001\r\nD0010100150\r\n", "validate --all", 1,
+                  "2\t1\tHeader\t5\t8\n3\t2\tDetail\t11\t4\nIncorrect length at 2 of 4 records\n"},
+        CheckCase{"tooLongAndTooShortStats", measurableLayout(),
+                  "HTEST\r\nHTOOLONG\r\nD001\r\nD0010100150\r\n", "stats", 1,
+                  "record-type\t1\tHeader\t2\t1\nrecord-type\t2\tDetail\t2\t1\n"
+                  "unmatched\t0\ntotal\t4\nfit\t50.0\n"},
+        // An unmatched line is measured as record type 1: XABCD has its length.
+        CheckCase{"unmatchedLinesAreRecordType1", measurableLayout(), "HTEST\nXABCD\nX1\n",
+                  "validate --all", 1, "3\t1\tHeader\t5\t2\nIncorrect length at 1 of 3 records\n"},
+        CheckCase{"unmatchedLinesNeverFit", measurableLayout(), "HTEST\nXABCD\nX1\n", "stats", 1,
+                  "record-type\t1\tHeader\t1\t0\nrecord-type\t2\tDetail\t0\t0\n"
+                  "unmatched\t2\ntotal\t3\nfit\t33.3\n"},
+        CheckCase{"fitRoundsHalfUp", measurableLayout(), "HTEST\nHTEST\nX\n", "stats", 1,
+                  "record-type\t1\tHeader\t2\t0\nrecord-type\t2\tDetail\t0\t0\n"
+                  "unmatched\t1\ntotal\t3\nfit\t66.7\n"},
+        // Line numbers count the lines of the filtered pane.
+        CheckCase{"typeFiltersThePane", measurableLayout(),
+                  "HTEST\r\nD001\r\nHX\r\nD0010100150\r\n", "validate --type 2 --all", 1,
+                  "1\t2\tDetail\t11\t4\nIncorrect length at 1 of 2 records\n"},
+        CheckCase{"emptyFile", measurableLayout(), "", "validate --all", 0,
+                  "All records are OK!\n"},
+        CheckCase{"emptyFileStats", measurableLayout(), "", "stats", 0,
+                  "record-type\t1\tHeader\t0\t0\nrecord-type\t2\tDetail\t0\t0\n"
+                  "unmatched\t0\ntotal\t0\nfit\t0.0\n"},
+        CheckCase{"crOnlyLineEnds", measurableLayout(), "HTEST\rD0010100150\rHX\r",
+                  "validate --all", 1, "3\t1\tHeader\t5\t2\nIncorrect length at 1 of 3 records\n"},
+        // The detail record type has a blank width: an error once a line needs it.
+        CheckCase{"widthErrorWhereNeeded", lindrel::test::ordersLayout("T"), "HTEST\nD001\n",
+                  "validate --all", 2, "", "'' is not a valid integer value.\n"},
+        CheckCase{"widthErrorWhereNeededStats", lindrel::test::ordersLayout("T"), "HTEST\nD001\n",
+                  "stats", 2, "", "'' is not a valid integer value.\n"},
+        CheckCase{"widthErrorNowhereNeeded", lindrel::test::ordersLayout("T"), "HTEST\n", "stats",
+                  0,
+                  "record-type\t1\tHeader\t1\t0\nrecord-type\t2\tDetail\t0\t0\n"
+                  "unmatched\t0\ntotal\t1\nfit\t100.0\n"},
+        CheckCase{"noRecordTypes", kNoRecordTypes, "A\nB\n", "validate --all", 2, "",
+                  "The layout has no record types.\n"},
+        CheckCase{"noRecordTypesEmptyPane", kNoRecordTypes, "", "validate --all", 0,
+                  "All records are OK!\n"},
+        CheckCase{"noRecordTypesStats", kNoRecordTypes, "A\nB\n", "stats", 1,
+                  "unmatched\t2\ntotal\t2\nfit\t0.0\n"}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// Layouts that fit every line, half of them (twice: a tie) and none, and
+// three that cannot be read or checked: a folder, a bad count, a width error.
+TEST_F(CliTest, fitRanksTheLayoutsOfAFolderBestFirst)
+{
+    const std::string folder = dir.file("layouts");
+    std::filesystem::create_directory(folder);
+    const std::string headerOnly =
+        "RecordTypeCount=1\r\n"
+        "RecordType001-Description=Header\r\n"
+        "RecordType001-ConditionField=K\r\n"
+        "RecordType001-ConditionValue=H\r\n"
+        "RecordType001-FieldCount=2\r\n"
+        "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
+        "RecordType001-Field002-Name=T\r\nRecordType001-Field002-Size=4\r\n";
+    writeFile(folder + "/best.ldf", measurableLayout());
+    writeFile(folder + "/half1.ldf", "[Master]\r\nLayoutTitle=Half 1\r\n" + headerOnly);
+    writeFile(folder + "/half2.ldf", "[Master]\r\nLayoutTitle=Half 2\r\n" + headerOnly);
+    writeFile(folder + "/none.ldf", "[Master]\r\nLayoutTitle=None\r\n");
+    std::filesystem::create_directory(folder + "/folder.ldf");
+    writeFile(folder + "/count.ldf", "[Master]\r\nLayoutTitle=Count\r\nRecordTypeCount=x\r\n");
+    writeFile(folder + "/width.ldf",
+              "[Master]\r\nLayoutTitle=Width\r\nRecordTypeCount=1\r\n"
+              "RecordType001-ConditionField=K\r\nRecordType001-FieldCount=1\r\n"
+              "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=w\r\n");
+    writeFile(data, "HTEST\nHTEST\nD0010100150\nD0020200250\n");
+
+    // Ties keep the catalogue's order, which is the directory's.
+    std::vector<std::pair<std::string, std::string>> catalogue; // name, title<TAB>path
+    std::istringstream list(cli(dir, "list " + quote(folder)).out);
+    for (std::string row; std::getline(list, row);)
+        catalogue.emplace_back(row.substr(row.rfind('/') + 1), row);
+    ASSERT_EQ(catalogue.size(), 7u);
+    auto rows = [&catalogue](std::initializer_list<std::string> names, const std::string& fit) {
+        std::string out;
+        for (const auto& [name, row] : catalogue) {
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                out += fit + "\t" + row + "\n";
+        }
+        return out;
+    };
+    const CliRun r = cli(dir, "fit " + quote(data) + " " + quote(folder));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, rows({"best.ldf"}, "100.0") + rows({"half1.ldf", "half2.ldf"}, "50.0") +
+                         rows({"none.ldf"}, "0.0") +
+                         rows({"folder.ldf", "count.ldf", "width.ldf"}, "-"));
+}
+
 TEST_F(CliTest, exportWritesHtmlAndCsv)
 {
     CliRun r = cli(dir, "export " + files() + " --type 2 --format csv");
@@ -178,6 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
                       ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
                       ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},
+                      ErrorCase{"stats $L $D --type 1", 64, "usage:"},
+                      ErrorCase{"show $L $D --all", 64, "usage:"}, ErrorCase{"fit", 64, "usage:"},
+                      ErrorCase{"fit $T/none.txt $T", 2, "Cannot open file $T/none.txt.\n"},
                       ErrorCase{"filter $L $D --type 3", 2, "Record type 3 does not exist"},
                       ErrorCase{"export $L $D --format html", 2,
                                 "It is necessary to select a record filter first!\n"},

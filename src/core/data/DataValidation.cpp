@@ -7,18 +7,8 @@
 #include "text/Text.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace lindrel {
-namespace {
-
-// The record length of a record type, or the message of the error that
-// computing it raises.
-struct RecordLength {
-    int64_t length = 0;
-    std::optional<std::string> error;
-};
-
 RecordLength recordLength(const RecordType& rt)
 {
     RecordLength result;
@@ -32,8 +22,6 @@ RecordLength recordLength(const RecordType& rt)
     }
     return result;
 }
-
-} // namespace
 
 std::string ValidationResult::message() const
 {

@@ -3,6 +3,8 @@
 #include "layout/Layout.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,15 @@ namespace lindrel {
 
 class LineView;
 class RecordClassifier;
+
+// The record length of a record type, the sum of the widths of all its field
+// rows, or the conversion error that computing it raises: a width that is not
+// a whole number, a blank one included.
+struct RecordLength {
+    int64_t length = 0;
+    std::optional<std::string> error;
+};
+RecordLength recordLength(const RecordType& rt);
 
 struct ValidationResult {
     // 0 when every line has its record type's length; else the position of

@@ -32,7 +32,7 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
     }
 }
 
-int RecordClassifier::find(std::string_view line) const
+int RecordClassifier::match(std::string_view line) const
 {
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
@@ -43,7 +43,7 @@ int RecordClassifier::find(std::string_view line) const
             throw Error(plan.value);
         }
     }
-    return 0;
+    return -1;
 }
 
 } // namespace lindrel

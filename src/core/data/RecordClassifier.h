@@ -22,7 +22,15 @@ class RecordClassifier {
     // The record type index of `line`. Throws Error("'<w>' is not a valid
     // integer value") when a record type tried before a match has a width
     // that is not a whole number in a row above or at its condition field.
-    int find(std::string_view line) const;
+    int find(std::string_view line) const
+    {
+        const int t = match(line);
+        return t < 0 ? 0 : t;
+    }
+
+    // The index of the record type whose condition `line` matches first, or
+    // -1 when it matches none. Throws as find() does.
+    int match(std::string_view line) const;
 
     size_t size() const { return plans_.size(); }
 

@@ -14,6 +14,12 @@ std::string concat(std::initializer_list<std::string_view> parts)
 
 } // namespace
 
+std::string incorrectLengthCount(size_t count, size_t lines)
+{
+    return concat(
+        {"Incorrect length at ", std::to_string(count), " of ", std::to_string(lines), " records"});
+}
+
 std::string notAnInteger(std::string_view text)
 {
     return concat({"'", text, "' is not a valid integer value"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ inline constexpr std::string_view kErrorCreatingCsv = "Error creating CSV file!"
 
 // "'%s' is not a valid integer value"
 std::string notAnInteger(std::string_view text);
+// "Incorrect length at <count> of <lines> records"
+std::string incorrectLengthCount(size_t count, size_t lines);
 // "Cannot open file %s"
 std::string cannotOpenFile(std::string_view path);
 // "Unable to write to %s"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lindrel {
+
+class DataText;
+
+// How well one layout of a list fits a data text.
+struct LayoutFit {
+    size_t index = 0;     // the layout's position in the list given
+    bool checked = false; // false: the layout could not be read or checked
+    size_t fitting = 0;   // lines that match a record type and have its length
+};
+
+// Checks every line of `text` against each layout file of `paths` and ranks
+// them: the most fitting lines first, equal counts in list order, then the
+// layouts that could not be read (a folder, a file that cannot be opened, a
+// reading error) or checked (a width that is needed and is not a whole
+// number), in list order. The text is read in memory once per layout;
+// `progress` hears of each layout done, and a `cancel` flag that becomes true
+// ends the ranking with nothing.
+std::optional<std::vector<LayoutFit>>
+rankLayouts(const DataText& text, const std::vector<std::string>& paths,
+            const std::function<void(size_t done, size_t count)>& progress = {},
+            const std::atomic<bool>* cancel = nullptr);
+
+} // namespace lindrel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lindrel {
+
+class LineView;
+class RecordClassifier;
+
+// A line of the pane that does not fit its layout: its length differs from
+// that of the record type it is classified as, or it matches no record type's
+// condition (then it is measured against the first record type, as Validate
+// Data does), or both.
+struct LineProblem {
+    uint32_t line;            // position in the pane, from 0
+    uint32_t recordType : 31; // the record type index the classifier gives
+    uint32_t matched : 1;     // 0 when no record type's condition matched
+    int64_t expected;         // the record type's length
+    int64_t actual;           // the line's length
+
+    bool wrongLength() const { return expected != actual; }
+};
+
+// The lines whose condition matched one record type first, and how many of
+// them are of a wrong length.
+struct RecordTypeLines {
+    size_t lines = 0;
+    size_t wrongLength = 0;
+};
+
+struct LineCheckResult {
+    // The lines that do not fit, in pane order (empty unless asked for).
+    std::vector<LineProblem> problems;
+    // One entry per record type of the layout.
+    std::vector<RecordTypeLines> recordTypes;
+    size_t unmatched = 0;
+    // Every line whose length differs from its record type's, unmatched lines
+    // (measured against the first record type) included.
+    size_t wrongLength = 0;
+    // The lines checked: the pane's line count unless cancelled.
+    size_t total = 0;
+    bool cancelled = false;
+
+    // The lines that match a record type and have its length.
+    size_t fitting() const;
+};
+
+struct LineCheckOptions {
+    // Fill LineCheckResult::problems; counting alone is cheaper.
+    bool listProblems = true;
+    // Called every few thousand lines with the lines done and the pane's count.
+    std::function<void(size_t done, size_t total)> progress;
+    // Read every few thousand lines; once true the check stops with what it
+    // has counted so far and `cancelled` set.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Classifies every line of the pane once and measures it against its record
+// type, as Validate Data does, but goes on past the first wrong line.
+// Classification reads the widths down to the condition field of each record
+// type it tries; a record type's whole length is needed only when a line falls
+// into it (an unmatched line falls into the first). A width that is needed and
+// is not a whole number throws Error("'<w>' is not a valid integer value").
+// Under a layout without record types every line is unmatched, and none is
+// listed as a problem: there is no length to measure it against.
+LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
+                           const std::vector<RecordType>& recordTypes,
+                           const LineCheckOptions& options = {});
+
+// The share of `fitting` in `total` as a percentage with one decimal, rounded
+// half up: "97.3"; "0.0" when total is 0.
+std::string fitPercent(size_t fitting, size_t total);
+
+} // namespace lindrel
