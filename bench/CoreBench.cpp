@@ -1,14 +1,20 @@
 // Inner loops of the core on generated data: indexing, classification,
-// cutting, validation, export writing and reading a large layout.
+// cutting, validation, the check of every line, ranking layouts, export
+// writing and reading a large layout.
 #include "data/DataText.h"
 #include "data/DataValidation.h"
+#include "data/LayoutFit.h"
+#include "data/LineCheck.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
-#include "layout/LayoutFile.h"
 #include "layout/IniFile.h"
+#include "layout/LayoutFile.h"
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -103,6 +109,56 @@ void BM_Validate(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
 }
 BENCHMARK(BM_Validate);
+
+// Every line classified and measured, the problems listed (there are none in
+// the benchmark file) or only counted; to set against BM_Validate.
+void BM_CheckLines(benchmark::State& state)
+{
+    const DataText text = DataText::fromBytes(benchBytes());
+    const auto types = benchTypes();
+    const RecordClassifier classifier(types);
+    const LineView pane = LineView::whole(text);
+    LineCheckOptions options;
+    options.listProblems = state.range(0) != 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkLines(pane, classifier, types, options).total);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
+}
+BENCHMARK(BM_CheckLines)->Arg(0)->Arg(1)->ArgNames({"list"});
+
+// Ten layouts ranked against the benchmark file: six that fit it, four whose
+// conditions match nothing.
+void BM_RankLayouts(benchmark::State& state)
+{
+    char folder[] = "/tmp/lindrel-bench-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i) {
+        Layout layout;
+        layout.title = "Layout " + std::to_string(i);
+        layout.recordTypes = benchTypes();
+        if (i >= 6) {
+            for (RecordType& rt : layout.recordTypes)
+                rt.conditionValue.assign(1, 'X');
+        }
+        std::string& path = paths.emplace_back(folder);
+        path += '/';
+        path += std::to_string(i);
+        path += ".ldf";
+        writeLayout(paths.back(), layout);
+    }
+    const DataText text = DataText::fromBytes(benchBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rankLayouts(text, paths)->front().fitting);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
+    for (const std::string& p : paths)
+        std::remove(p.c_str());
+    ::rmdir(folder);
+}
+BENCHMARK(BM_RankLayouts)->Unit(benchmark::kMillisecond);
 
 class NullSink final : public ByteSink {
   public:

@@ -9,53 +9,89 @@
 #include "text/Error.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace lindrel {
 namespace {
 
-// The fitting lines of one layout, or nothing when it cannot be read or
-// checked. Throws nothing but a cancellation, as an empty result.
-std::optional<size_t> fittingLines(const DataText& text, const std::string& path,
-                                   const std::atomic<bool>* cancel, bool& cancelled)
+// Lines checked against every layout in turn: few enough that they stay in
+// the cache from the first layout to the last.
+constexpr size_t kStretch = 512;
+// Stretches between two looks at the cancel flag and two progress reports.
+constexpr size_t kStretchesPerReport = 8;
+
+// One layout under check; `checker` is empty once the layout has failed. The
+// checker refers to the members before it, so a candidate stays in its place.
+struct Candidate {
+    explicit Candidate(std::vector<RecordType> types)
+        : recordTypes(std::move(types)), classifier(recordTypes),
+          checker(std::in_place, classifier, recordTypes, false)
+    {
+    }
+    Candidate(const Candidate&) = delete;
+    Candidate& operator=(const Candidate&) = delete;
+
+    const std::vector<RecordType> recordTypes;
+    const RecordClassifier classifier;
+    std::optional<LineChecker> checker;
+};
+
+// The layout of `path` made ready for checking, or nothing when it cannot be
+// read.
+std::unique_ptr<Candidate> readCandidate(const std::string& path)
 {
     std::string bytes;
     if (!readWholeFile(path, bytes))
-        return std::nullopt;
-    const LayoutReadResult read = readLayout(IniFile::fromText(std::move(bytes)));
+        return nullptr;
+    LayoutReadResult read = readLayout(IniFile::fromText(std::move(bytes)));
     if (!read.error.empty())
-        return std::nullopt;
-    try {
-        const std::vector<RecordType>& types = read.layout.recordTypes;
-        const RecordClassifier classifier(types);
-        LineCheckOptions options;
-        options.listProblems = false;
-        options.cancel = cancel;
-        const LineCheckResult result =
-            checkLines(LineView::whole(text), classifier, types, options);
-        cancelled = result.cancelled;
-        return result.fitting();
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+        return nullptr;
+    return std::make_unique<Candidate>(std::move(read.layout.recordTypes));
 }
 
 } // namespace
 
 std::optional<std::vector<LayoutFit>>
 rankLayouts(const DataText& text, const std::vector<std::string>& paths,
-            const std::function<void(size_t done, size_t count)>& progress,
+            const std::function<void(size_t done, size_t total)>& progress,
             const std::atomic<bool>* cancel)
 {
+    std::vector<std::unique_ptr<Candidate>> candidates;
+    candidates.reserve(paths.size());
+    for (const std::string& path : paths)
+        candidates.push_back(readCandidate(path));
+
+    const LineView pane = LineView::whole(text);
+    const size_t n = pane.lineCount();
+    std::vector<std::string_view> lines;
+    lines.reserve(kStretch);
+    for (size_t from = 0, stretch = 0; from < n; from += kStretch, ++stretch) {
+        if (stretch % kStretchesPerReport == 0) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return std::nullopt;
+            if (progress && from != 0)
+                progress(from, n);
+        }
+        pane.lines(from, n - from < kStretch ? n : from + kStretch, lines);
+        for (const std::unique_ptr<Candidate>& c : candidates) {
+            if (!c || !c->checker)
+                continue;
+            try {
+                c->checker->check(lines, from);
+            } catch (const Error&) {
+                c->checker.reset();
+            }
+        }
+    }
+    if (progress)
+        progress(n, n);
+
     std::vector<LayoutFit> fits;
     fits.reserve(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
-        bool cancelled = false;
-        const std::optional<size_t> fitting = fittingLines(text, paths[i], cancel, cancelled);
-        if (cancelled)
-            return std::nullopt;
-        fits.push_back({i, fitting.has_value(), fitting.value_or(0)});
-        if (progress)
-            progress(i + 1, paths.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate* c = candidates[i].get();
+        const bool checked = c && c->checker;
+        fits.push_back({i, checked, checked ? c->checker->result().fitting() : 0});
     }
     std::stable_sort(fits.begin(), fits.end(), [](const LayoutFit& a, const LayoutFit& b) {
         if (a.checked != b.checked)

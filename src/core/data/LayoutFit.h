@@ -22,12 +22,13 @@ struct LayoutFit {
 // them: the most fitting lines first, equal counts in list order, then the
 // layouts that could not be read (a folder, a file that cannot be opened, a
 // reading error) or checked (a width that is needed and is not a whole
-// number), in list order. The text is read in memory once per layout;
-// `progress` hears of each layout done, and a `cancel` flag that becomes true
-// ends the ranking with nothing.
+// number), in list order. The text is read once for all layouts, a few
+// hundred lines at a time; `progress` hears of the lines done every few
+// thousand lines, and a `cancel` flag that becomes true ends the ranking with
+// nothing.
 std::optional<std::vector<LayoutFit>>
 rankLayouts(const DataText& text, const std::vector<std::string>& paths,
-            const std::function<void(size_t done, size_t count)>& progress = {},
+            const std::function<void(size_t done, size_t total)>& progress = {},
             const std::atomic<bool>* cancel = nullptr);
 
 } // namespace lindrel

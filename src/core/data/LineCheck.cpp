@@ -23,55 +23,71 @@ size_t LineCheckResult::fitting() const
     return n;
 }
 
+LineChecker::LineChecker(const RecordClassifier& classifier,
+                         const std::vector<RecordType>& recordTypes, bool listProblems)
+    : classifier_(classifier), listProblems_(listProblems)
+{
+    result_.recordTypes.resize(recordTypes.size());
+    lengths_.reserve(recordTypes.size());
+    errors_.reserve(recordTypes.size());
+    for (const RecordType& rt : recordTypes) {
+        RecordLength length = recordLength(rt);
+        lengths_.push_back(length.length);
+        errors_.push_back(std::move(length.error).value_or(std::string()));
+    }
+}
+
+void LineChecker::check(std::span<const std::string_view> lines, size_t first)
+{
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const std::string_view line = lines[j];
+        const int m = classifier_.match(line);
+        if (lengths_.empty()) {
+            ++result_.unmatched;
+            continue;
+        }
+        const size_t t = m < 0 ? 0 : static_cast<size_t>(m);
+        if (!errors_[t].empty())
+            throw Error(errors_[t]);
+        const int64_t expected = lengths_[t];
+        const auto actual = static_cast<int64_t>(line.size());
+        const bool wrong = actual != expected;
+        result_.wrongLength += wrong;
+        if (m < 0) {
+            ++result_.unmatched;
+        } else {
+            ++result_.recordTypes[t].lines;
+            result_.recordTypes[t].wrongLength += wrong;
+        }
+        if ((wrong || m < 0) && listProblems_)
+            result_.problems.push_back({static_cast<uint32_t>(first + j), static_cast<uint32_t>(t),
+                                        m >= 0, expected, actual});
+    }
+    result_.total += lines.size();
+}
+
 LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
                            const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options)
 {
-    LineCheckResult result;
-    result.recordTypes.resize(recordTypes.size());
-    std::vector<RecordLength> lengths;
-    lengths.reserve(recordTypes.size());
-    for (const RecordType& rt : recordTypes)
-        lengths.push_back(recordLength(rt));
-
+    LineChecker checker(classifier, recordTypes, options.listProblems);
     const size_t n = pane.lineCount();
+    std::vector<std::string_view> lines;
+    lines.reserve(n < kBlock ? n : kBlock);
     for (size_t from = 0; from < n; from += kBlock) {
         if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+            LineCheckResult result = checker.takeResult();
             result.cancelled = true;
-            break;
+            return result;
         }
         if (options.progress && from != 0)
             options.progress(from, n);
-        const size_t to = n - from < kBlock ? n : from + kBlock;
-        for (size_t i = from; i < to; ++i) {
-            const std::string_view line = pane.line(i);
-            const int m = classifier.match(line);
-            if (lengths.empty()) {
-                ++result.unmatched;
-                continue;
-            }
-            const size_t t = m < 0 ? 0 : static_cast<size_t>(m);
-            const RecordLength& expected = lengths[t];
-            if (expected.error)
-                throw Error(*expected.error);
-            const auto actual = static_cast<int64_t>(line.size());
-            const bool wrong = actual != expected.length;
-            result.wrongLength += wrong;
-            if (m < 0) {
-                ++result.unmatched;
-            } else {
-                ++result.recordTypes[t].lines;
-                result.recordTypes[t].wrongLength += wrong;
-            }
-            if ((wrong || m < 0) && options.listProblems)
-                result.problems.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(t),
-                                           m >= 0, expected.length, actual});
-        }
-        result.total = to;
+        pane.lines(from, n - from < kBlock ? n : from + kBlock, lines);
+        checker.check(lines, from);
     }
-    if (options.progress && !result.cancelled)
+    if (options.progress)
         options.progress(n, n);
-    return result;
+    return checker.takeResult();
 }
 
 std::string fitPercent(size_t fitting, size_t total)

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lindrel {
@@ -73,6 +75,30 @@ struct LineCheckOptions {
 LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
                            const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options = {});
+
+// The check of checkLines, a stretch of lines at a time, so that one pass over
+// a text can drive several checkers (one per layout) with the lines found
+// once. Throws as checkLines does.
+class LineChecker {
+  public:
+    // The classifier and the record types must outlive the checker.
+    LineChecker(const RecordClassifier& classifier, const std::vector<RecordType>& recordTypes,
+                bool listProblems);
+
+    // Checks a stretch of lines that starts at line `first` of the pane;
+    // stretches come in pane order.
+    void check(std::span<const std::string_view> lines, size_t first);
+    const LineCheckResult& result() const { return result_; }
+    LineCheckResult takeResult() { return std::move(result_); }
+
+  private:
+    const RecordClassifier& classifier_;
+    std::vector<int64_t> lengths_;
+    // The conversion error of each record type's length, where it has one.
+    std::vector<std::string> errors_;
+    bool listProblems_;
+    LineCheckResult result_;
+};
 
 // The share of `fitting` in `total` as a percentage with one decimal, rounded
 // half up: "97.3"; "0.0" when total is 0.

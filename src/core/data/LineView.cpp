@@ -28,6 +28,13 @@ LineView LineView::ofRecordType(const DataText& text, const RecordClassifier& cl
     return pane;
 }
 
+void LineView::lines(size_t from, size_t to, std::vector<std::string_view>& out) const
+{
+    out.clear();
+    for (size_t i = from; i < to; ++i)
+        out.push_back(line(i));
+}
+
 bool LineView::endsWithBreak() const
 {
     if (whole_)

@@ -24,6 +24,8 @@ class LineView {
 
     size_t lineCount() const { return whole_ ? (text_ ? text_->lineCount() : 0) : lines_.size(); }
     std::string_view line(size_t i) const { return text_->line(whole_ ? i : lines_[i]); }
+    // Lines from .. to-1 of the pane, in place of what `out` held.
+    void lines(size_t from, size_t to, std::vector<std::string_view>& out) const;
     // The line of the data text that line i of the pane shows.
     size_t textLine(size_t i) const { return whole_ ? i : lines_[i]; }
     // True when an empty position follows the last line: the pane's text ends

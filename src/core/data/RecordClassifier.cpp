@@ -5,6 +5,22 @@
 #include "text/Text.h"
 
 namespace lindrel {
+namespace {
+
+// Condition values are a few characters long: a plain loop beats a call to
+// memcmp on every line.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
 {
@@ -37,7 +53,11 @@ int RecordClassifier::match(std::string_view line) const
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
         if (plan.kind == Plan::Kind::Compare) {
-            if (trim(cut(line, plan.start, plan.width)) == plan.value)
+            const std::string_view field = cut(line, plan.start, plan.width);
+            // The value is trimmed: a field of its size equals it only as it
+            // stands, and then trimming can be skipped.
+            if (field.size() == plan.value.size() ? sameText(field, plan.value)
+                                                  : sameText(trim(field), plan.value))
                 return static_cast<int>(i);
         } else if (plan.kind == Plan::Kind::Fail) {
             throw Error(plan.value);
