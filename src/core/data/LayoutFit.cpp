@@ -17,7 +17,7 @@ namespace {
 // Lines checked against every layout in turn: few enough that they stay in
 // the cache from the first layout to the last.
 constexpr size_t kStretch = 512;
-// Stretches between two looks at the cancel flag and two progress reports.
+// Stretches between two progress reports.
 constexpr size_t kStretchesPerReport = 8;
 
 // One layout under check; `checker` is empty once the layout has failed. The
@@ -65,14 +65,11 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths,
     const size_t n = pane.lineCount();
     std::vector<std::string_view> lines;
     lines.reserve(kStretch);
-    for (size_t from = 0, stretch = 0; from < n; from += kStretch, ++stretch) {
-        if (stretch % kStretchesPerReport == 0) {
-            if (cancel && cancel->load(std::memory_order_relaxed))
-                return std::nullopt;
-            if (progress && from != 0)
-                progress(from, n);
-        }
-        pane.lines(from, n - from < kStretch ? n : from + kStretch, lines);
+    for (size_t from = 0, stretch = 1; from < n; from += kStretch, ++stretch) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        const size_t to = n - from < kStretch ? n : from + kStretch;
+        pane.lines(from, to, lines);
         for (const std::unique_ptr<Candidate>& c : candidates) {
             if (!c || !c->checker)
                 continue;
@@ -82,9 +79,9 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths,
                 c->checker.reset();
             }
         }
+        if (progress && (stretch % kStretchesPerReport == 0 || to == n))
+            progress(to, n);
     }
-    if (progress)
-        progress(n, n);
 
     std::vector<LayoutFit> fits;
     fits.reserve(paths.size());

@@ -80,13 +80,12 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
             result.cancelled = true;
             return result;
         }
-        if (options.progress && from != 0)
-            options.progress(from, n);
-        pane.lines(from, n - from < kBlock ? n : from + kBlock, lines);
+        const size_t to = n - from < kBlock ? n : from + kBlock;
+        pane.lines(from, to, lines);
         checker.check(lines, from);
+        if (options.progress)
+            options.progress(to, n);
     }
-    if (options.progress)
-        options.progress(n, n);
     return checker.takeResult();
 }
 

@@ -57,10 +57,11 @@ struct LineCheckResult {
 struct LineCheckOptions {
     // Fill LineCheckResult::problems; counting alone is cheaper.
     bool listProblems = true;
-    // Called every few thousand lines with the lines done and the pane's count.
+    // Called after every few thousand lines with the lines done and the
+    // pane's count, the last time with both equal; never for an empty pane.
     std::function<void(size_t done, size_t total)> progress;
-    // Read every few thousand lines; once true the check stops with what it
-    // has counted so far and `cancelled` set.
+    // Read before every few thousand lines; once true the check stops with
+    // what it has counted so far and `cancelled` set.
     const std::atomic<bool>* cancel = nullptr;
 };
 
