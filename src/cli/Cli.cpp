@@ -39,7 +39,13 @@ constexpr const char* kUsage =
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
-    "N counts the lines of the pane from 1.\n";
+    "N counts the lines of the pane from 1.\n"
+    "validate --all lists every line of a wrong length, not only the first;\n"
+    "stats counts the lines of each record type and the file's fit; fit ranks\n"
+    "the layouts of FOLDER (default: the program's folder) by how many lines\n"
+    "they fit.\n"
+    "Exit status: 0 nothing wrong, 1 a line of a wrong length (or, for stats,\n"
+    "unmatched), 2 an error, 64 a usage error.\n";
 
 struct UsageError {
     std::string message;
