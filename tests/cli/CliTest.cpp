@@ -146,7 +146,7 @@ struct CheckCase {
     const char* name;
     std::string layout;
     const char* data;
-    const char* args; // after the command, the layout and the data file
+    const char* args; // the command and its options
     int status;
     const char* out;
     const char* err = "";
@@ -159,7 +159,9 @@ TEST_P(CliCheckTest, printsEveryProblemOrTheCounts)
     const CheckCase& c = GetParam();
     writeFile(layout, c.layout);
     writeFile(data, c.data);
-    const CliRun r = cli(dir, std::string(c.args).insert(c.args[0] == 'v' ? 8 : 5, " " + files()));
+    std::string args = c.args; // the layout and the data file go after the command
+    args.insert(std::min(args.find(' '), args.size()), " " + files());
+    const CliRun r = cli(dir, args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
@@ -188,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"unmatchedLinesNeverFit", measurableLayout(), "HTEST\nXABCD\nX1\n", "stats", 1,
                   "record-type\t1\tHeader\t1\t0\nrecord-type\t2\tDetail\t0\t0\n"
                   "unmatched\t2\ntotal\t3\nfit\t33.3\n"},
-        CheckCase{"fitRoundsHalfUp", measurableLayout(), "HTEST\nHTEST\nX\n", "stats", 1,
+        CheckCase{"fitIsRoundedToOneDecimal", measurableLayout(), "HTEST\nHTEST\nX\n", "stats", 1,
                   "record-type\t1\tHeader\t2\t0\nrecord-type\t2\tDetail\t0\t0\n"
                   "unmatched\t1\ntotal\t3\nfit\t66.7\n"},
         // Line numbers count the lines of the filtered pane.
