@@ -35,8 +35,9 @@ void appendText(std::string& out, std::string_view text, SqlDialect dialect)
 void appendIdentifier(std::string& out, std::string_view name, SqlDialect dialect)
 {
     const char quote = dialect == SqlDialect::Spark ? '`' : '"';
-    // PostgreSQL refuses an empty quoted name; it calls such a column ?column?.
-    if (name.empty() && dialect == SqlDialect::Postgres)
+    // Only SQLite takes an empty quoted name; PostgreSQL calls a column
+    // without a name ?column?, and so does the statement for the others.
+    if (name.empty() && dialect != SqlDialect::Sqlite)
         name = "?column?";
     std::string doubled;
     for (char c : name) {

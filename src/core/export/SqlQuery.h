@@ -29,7 +29,9 @@ struct SqlQueryOptions {
 // the first record type for a line that matches none), written as one CASE
 // expression; one column for each field row with a width, named by the
 // trimmed field name, holding the field's characters clipped at the end of
-// the line and trimmed of every character whose code is 32 or below.
+// the line and trimmed of every character whose code is 32 or below. An empty
+// name is written "?column?" for the engines other than SQLite, which refuse
+// an empty quoted name.
 // Positions are byte positions in SQLite; the other engines count
 // characters, which are the bytes of a file read as Latin-1. Texts of the
 // layout go into the statement as bytes for SQLite and as UTF-8 (from
