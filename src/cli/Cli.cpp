@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
     "                  [--table NAME] [--column NAME]\n"
     "\n"
+    "list without FOLDER lists the program's folder, then the user's layouts in\n"
+    "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
     "N counts the lines of the pane from 1.\n";
 
@@ -170,9 +172,10 @@ void openSession(const Args& args, Session& s)
 int cmdList(const Args& args)
 {
     expect(args, 0, 1, {});
-    const std::string folder = args.positional.empty() ? programFolder() : args.positional[0];
+    const std::vector<CatalogueEntry> entries =
+        args.positional.empty() ? listAllLayouts() : listLayouts(args.positional[0]);
     Output out;
-    for (const CatalogueEntry& e : listLayouts(folder)) {
+    for (const CatalogueEntry& e : entries) {
         out.buf() += e.title;
         out.buf() += '\t';
         out.buf() += e.path;

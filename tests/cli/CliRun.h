@@ -32,10 +32,12 @@ inline CliRun run(const TempDir& dir, const std::string& command)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
-// Runs lindrel-cli with `args` (already quoted where needed).
+// Runs lindrel-cli with `args` (already quoted where needed). The user's
+// layouts are looked for in `dir`/data/lindrel/layouts, never in the home
+// folder of whoever runs the tests.
 inline CliRun cli(const TempDir& dir, const std::string& args)
 {
-    return run(dir, std::string(LINDREL_CLI) + " " + args);
+    return run(dir, "XDG_DATA_HOME=" + quote(dir.file("data")) + " " + LINDREL_CLI + " " + args);
 }
 
 } // namespace lindrel::test

@@ -34,14 +34,24 @@ TEST_F(CliTest, listShowsTitleAndPathOfEachLayout)
     EXPECT_EQ(r.out, "Test\t" + layout + "\n");
 }
 
-TEST_F(CliTest, listDefaultsToTheExecutablesFolderWithTheSamples)
+TEST_F(CliTest, listDefaultsToTheExecutablesFolderThenTheUsersLayouts)
 {
-    const CliRun r = cli(dir, "list");
+    const std::string user = dir.file("data/lindrel/layouts/");
+    CliRun r = cli(dir, "list");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Bank statement\t" LINDREL_BIN_DIR "/bank-statement.ldf\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Payroll\t"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(user)); // made on first use
+
+    writeFile(user + "mine.ldf", lindrel::test::ordersLayout("Mine"));
+    r = cli(dir, "list");
+    EXPECT_EQ(r.status, 0);
+    const std::string mine = "Mine\t" + user + "mine.ldf\n";
+    ASSERT_GE(r.out.size(), mine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - mine.size()), mine) << r.out;
+    EXPECT_EQ(cli(dir, "list " + quote(user)).out, mine);
 }
 
 TEST_F(CliTest, layoutPrintsOneItemALineAndWritesThroughTheWriter)
