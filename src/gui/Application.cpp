@@ -7,6 +7,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 
@@ -17,6 +18,10 @@ int runApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lindrel"));
+    // The desktop's installed icon, or the program's own copy of it.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("lindrel"), QIcon(QStringLiteral(":/lindrel.png"))));
     try {
         MainWindow form1;
         LayoutEditor form3(&form1);

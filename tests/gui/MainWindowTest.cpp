@@ -3,11 +3,13 @@
 #include "TestUtil.h"
 
 #include "LayoutEditor.h"
+#include "LayoutFolders.h"
 #include "MainWindow.h"
 #include "TextPane.h"
 #include "Widgets.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +178,20 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
         QCOMPARE(ComboBox1()->count(), 3);
         QCOMPARE(ComboBox1()->currentIndex(), -1);
+    }
+
+    void layoutListShowsTheUsersLayoutsAfterTheProgramsFolder()
+    {
+        const QString userFolder = userLayoutFolderPath();
+        QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QVERIFY(QFileInfo(userFolder).isDir()); // made on first use
+        const std::string mine = (userFolder + QStringLiteral("mine.ldf")).toStdString();
+        writeFile(mine, "[Master]\r\nLayoutTitle=Mine\r\n");
+        showWindow();
+        std::filesystem::remove(mine);
+        QCOMPARE(ComboBox1()->count(), 2);
+        QCOMPARE(ComboBox1()->itemText(1), QStringLiteral("Mine"));
+        QCOMPARE(indexOf(q(mine)), 1);
     }
 
     void tabMovesBetweenTheTwoListsOnly()
