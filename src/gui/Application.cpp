@@ -7,6 +7,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 
 #include <exception>
@@ -18,6 +19,16 @@ int runApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
+    QApplication::setApplicationVersion(QStringLiteral(LINDREL_VERSION));
+    // --help and --version print and end the program; an unknown option ends
+    // it with status 1. Qt's own options are taken by QApplication above.
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("View fixed-width data files record by record, field by field.\n"
+                       "The manual: man lindrel, and Help > Online Manual in the window."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.process(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("lindrel"));
     // The desktop's installed icon, or the program's own copy of it.
     QApplication::setWindowIcon(

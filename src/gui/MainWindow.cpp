@@ -591,7 +591,7 @@ void MainWindow::openLayoutEditor()
 
 void MainWindow::openManual()
 {
-    shellOpen(QUrl(onlineManualAddress()));
+    shellOpen(manualUrl(QCoreApplication::applicationDirPath()));
 }
 
 void MainWindow::showAbout()

@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "AboutDialog.h"
 #include "LayoutEditor.h"
 #include "LayoutFolders.h"
 #include "MainWindow.h"
@@ -578,12 +579,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
     }
 
-    void helpOpensTheManual()
+    void helpOpensTheBuildTreesManual()
     {
         MenuHelp2()->trigger();
         QCOMPARE(dialogs->opened.size(), size_t(1));
-        QCOMPARE(dialogs->opened[0].scheme(), QStringLiteral("https"));
-        QCOMPARE(dialogs->opened[0].path(), QStringLiteral("/v3/eng/lindrel/help.php"));
+        const QFileInfo copy(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/../share/doc/lindrel/manual/index.html"));
+        QVERIFY(copy.isFile());
+        QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(copy.canonicalFilePath()));
+
+        AboutDialog about;
+        about.show();
+        QTest::mouseClick(named<QLabel>(&about, "Label1"), Qt::LeftButton);
+        QCOMPARE(dialogs->opened.size(), size_t(2));
+        QCOMPARE(dialogs->opened[1], dialogs->opened[0]);
+    }
+
+    void manualIsTheInstalledOneThenTheBuildTreesThenTheOnlineOne()
+    {
+        const std::string program = dir->file("usr/libexec/lindrel");
+        std::filesystem::create_directories(program);
+        const QUrl online = manualUrl(q(program));
+        QCOMPARE(online.scheme(), QStringLiteral("https"));
+        QCOMPARE(online.path(), QStringLiteral("/v3/eng/lindrel/help.php"));
+        std::filesystem::create_directories(dir->file("usr/libexec/share/doc/lindrel/manual"));
+        writeFile(dir->file("usr/libexec/share/doc/lindrel/manual/index.html"), "build");
+        QCOMPARE(
+            manualUrl(q(program)),
+            QUrl::fromLocalFile(q(dir->file("usr/libexec/share/doc/lindrel/manual/index.html"))));
+        std::filesystem::create_directories(dir->file("usr/share/doc/lindrel/manual"));
+        writeFile(dir->file("usr/share/doc/lindrel/manual/index.html"), "installed");
+        QCOMPARE(manualUrl(q(program)),
+                 QUrl::fromLocalFile(q(dir->file("usr/share/doc/lindrel/manual/index.html"))));
     }
 };
 
