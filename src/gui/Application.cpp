@@ -7,6 +7,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QIcon>
 
@@ -14,14 +15,15 @@
 
 namespace lindrel {
 
-int runApplication(int argc, char** argv)
+namespace {
+
+// --help and --version print and end the program; an unknown option ends it
+// with status 1. Qt's own options (-platform, -style) are taken by
+// QApplication before.
+void processOptions(const QCoreApplication& app)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lindrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
-    QApplication::setApplicationVersion(QStringLiteral(LINDREL_VERSION));
-    // --help and --version print and end the program; an unknown option ends
-    // it with status 1. Qt's own options are taken by QApplication above.
+    QCoreApplication::setApplicationName(QStringLiteral("Lindrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LINDREL_VERSION));
     QCommandLineParser options;
     options.setApplicationDescription(
         QStringLiteral("View fixed-width data files record by record, field by field.\n"
@@ -29,6 +31,30 @@ int runApplication(int argc, char** argv)
     options.addHelpOption();
     options.addVersionOption();
     options.process(app);
+}
+
+// True when the arguments ask only for a text that needs no display.
+bool asksForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv)
+{
+    if (asksForText(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        processOptions(text);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
+    processOptions(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("lindrel"));
     // The desktop's installed icon, or the program's own copy of it.
     QApplication::setWindowIcon(

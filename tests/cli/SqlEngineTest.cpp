@@ -73,7 +73,7 @@ const std::string kEdgeLayout = layoutText({
 });
 // Lines that end with CR alone; empty, short and unmatched lines; a line that
 // both Header and Also X1 take; blanks, tabs, commas, quotes and a Latin-1
-// letter at the edges of fields.
+// letter at the edges of fields; a backslash.
 const std::string kEdgeData = "abxyzX1  note1 more\r"
                               "D12345678\r"
                               "X1 hello\r"
@@ -83,7 +83,7 @@ const std::string kEdgeData = "abxyzX1  note1 more\r"
                               "X1xyzX1\tz,\"q\"\r"
                               "D\t\xe9,\"x\"  zz\r"
                               " X1\r"
-                              "Dab\r";
+                              "Da\\b\r";
 
 // Classification that never looks at the line: Never has no field rows, so
 // its condition names none, and Always's condition field has a width of 0 and
@@ -180,11 +180,10 @@ bool onPath(const std::string& program)
 
 // One case's files: the layout, the data, and the data's lines one a line as
 // lindrel-cli reads them (which turns CR and CR LF line ends into LF).
-class EngineTest : public ::testing::TestWithParam<EngineCase> {
-  protected:
-    void SetUp() override
+class CaseFiles {
+  public:
+    explicit CaseFiles(const EngineCase& c)
     {
-        const EngineCase& c = GetParam();
         if (c.layout.empty()) {
             layout = std::string(LINDREL_BIN_DIR) + "/" + c.data + ".ldf";
             data = std::string(LINDREL_SAMPLES_DIR) + "/" + c.data + ".txt";
@@ -193,11 +192,11 @@ class EngineTest : public ::testing::TestWithParam<EngineCase> {
             writeFile(data, c.data);
         }
         const CliRun r = cli(dir, "filter " + quote(layout) + " " + quote(data));
-        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
         writeFile(lines, r.out);
     }
 
-    std::string exported(int k)
+    std::string exported(int k) const
     {
         const CliRun r = cli(dir, "export " + quote(layout) + " " + quote(data) + " --type " +
                                       std::to_string(k) + " --format csv");
@@ -205,7 +204,8 @@ class EngineTest : public ::testing::TestWithParam<EngineCase> {
         return r.out;
     }
 
-    std::string query(int k, const std::string& dialect)
+    // The file that holds the statement for record type k.
+    std::string query(int k, const std::string& dialect) const
     {
         const CliRun r = cli(dir, "sql " + quote(layout) + " --type " + std::to_string(k) +
                                       " --dialect " + dialect);
@@ -219,6 +219,15 @@ class EngineTest : public ::testing::TestWithParam<EngineCase> {
     std::string layout = dir.file("t.ldf");
     std::string data = dir.file("d.txt");
     std::string lines = dir.file("lines.txt");
+};
+
+class EngineTest : public ::testing::TestWithParam<EngineCase> {
+  protected:
+    CaseFiles files{GetParam()};
+    const TempDir& dir = files.dir;
+    const std::string& lines = files.lines;
+    std::string exported(int k) const { return files.exported(k); }
+    std::string query(int k, const std::string& dialect) const { return files.query(k, dialect); }
 };
 
 class SqliteTest : public EngineTest {};
@@ -269,11 +278,11 @@ class Postgres {
         if (root && std::system(("chown postgres " + quote(dir_.path())).c_str()) != 0)
             return;
         const std::string cluster = quote(dir_.file("cluster"));
-        if (std::system((as_ + bin_ + "initdb -A trust -U lindrel -E UTF8 --locale=C -D " +
+        if (std::system((as_ + bin_ + "initdb -N -A trust -U lindrel -E UTF8 --locale=C -D " +
                          cluster + " >/dev/null")
                             .c_str()) != 0)
             return;
-        const std::string options = "-c listen_addresses='' -k " + dir_.path();
+        const std::string options = "-c fsync=off -c listen_addresses='' -k " + dir_.path();
         started_ = std::system((as_ + bin_ + "pg_ctl -w -s -D " + cluster + " -l " +
                                 quote(dir_.file("log")) + " -o " + quote(options) + " start")
                                    .c_str()) == 0;
@@ -300,48 +309,42 @@ class Postgres {
     bool started_ = false;
 };
 
-class PostgresTest : public EngineTest {
-  protected:
-    static void SetUpTestSuite() { server_ = new Postgres(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    static Postgres* server_;
-};
-Postgres* PostgresTest::server_ = nullptr;
-
-TEST_P(PostgresTest, queryGivesTheRowsOfTheCsvExport)
+// One server for every case: making a cluster takes seconds.
+TEST(PostgresTest, queriesGiveTheRowsOfTheCsvExport)
 {
-    if (!server_->started())
+    const Postgres server;
+    if (!server.started())
         GTEST_SKIP() << "no PostgreSQL server could be started";
-    // The loading of the manual: text format, a delimiter that the data never
-    // holds, backslashes doubled, the bytes read as Latin-1.
-    const std::string doubled = dir.file("lines.pg");
-    ASSERT_EQ(
-        std::system(("sed 's/\\\\/\\\\\\\\/g' " + quote(lines) + " >" + quote(doubled)).c_str()),
-        0);
-    const std::string load = dir.file("load.sql");
-    writeFile(load, "DROP TABLE IF EXISTS lines;\nCREATE TABLE lines(line text);\n"
-                    "\\copy lines FROM '" +
-                        doubled + "' WITH (FORMAT text, DELIMITER E'\\x1f', ENCODING 'LATIN1')\n");
-    CliRun r = run(dir, server_->psql(load));
-    ASSERT_EQ(r.status, 0) << r.err;
-    for (int k : GetParam().types) {
-        SCOPED_TRACE("record type " + std::to_string(k));
-        r = run(dir, server_->psql(query(k, "postgres")) + " -A -F " + quote("\x1f") + " -R " +
-                         quote("\x1e") + " -P footer=off");
+    for (const EngineCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const CaseFiles files(c);
+        const TempDir& dir = files.dir;
+        // The loading of the manual: text format, a delimiter that the data
+        // never holds, backslashes doubled, the bytes read as Latin-1.
+        const std::string doubled = dir.file("lines.pg");
+        ASSERT_EQ(
+            std::system(
+                ("sed 's/\\\\/\\\\\\\\/g' " + quote(files.lines) + " >" + quote(doubled)).c_str()),
+            0);
+        const std::string load = dir.file("load.sql");
+        writeFile(load, "DROP TABLE IF EXISTS lines;\nCREATE TABLE lines(line text);\n"
+                        "\\copy lines FROM '" +
+                            doubled +
+                            "' WITH (FORMAT text, DELIMITER E'\\x1f', ENCODING 'LATIN1')\n");
+        CliRun r = run(dir, server.psql(load));
         ASSERT_EQ(r.status, 0) << r.err;
-        std::string out = latin1FromUtf8(r.out);
-        if (!out.empty() && out.back() == '\n')
-            out.pop_back();
-        out += '\x1e';
-        EXPECT_EQ(csv(split(out)), exported(k));
+        for (int k : c.types) {
+            SCOPED_TRACE("record type " + std::to_string(k));
+            r = run(dir, server.psql(files.query(k, "postgres")) + " -A -F " + quote("\x1f") +
+                             " -R " + quote("\x1e") + " -P footer=off");
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string out = latin1FromUtf8(r.out);
+            if (!out.empty() && out.back() == '\n')
+                out.pop_back();
+            out += '\x1e';
+            EXPECT_EQ(csv(split(out)), files.exported(k));
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, PostgresTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
