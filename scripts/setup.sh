@@ -3,7 +3,8 @@
 # need, only those that are missing. Non-interactive; waits for the dpkg lock.
 set -euo pipefail
 packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl)
+          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl
+          sqlite3 postgresql dpkg-dev appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

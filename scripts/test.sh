@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, build and every test.
+# Set-up, build, the Debian package (which a test unpacks) and every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/package.sh"
 cd "${BUILD_DIR:-$root/build}"
 ctest --output-on-failure -j "$(nproc)"

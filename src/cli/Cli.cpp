@@ -8,6 +8,7 @@
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "export/ByteSink.h"
+#include "export/SqlQuery.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
@@ -19,6 +20,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +39,11 @@ constexpr const char* kUsage =
     "  lindrel-cli fit DATA [FOLDER]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
+    "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
+    "                  [--table NAME] [--column NAME]\n"
     "\n"
+    "list without FOLDER lists the program's folder, then the user's layouts in\n"
+    "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
     "N counts the lines of the pane from 1.\n"
     "validate --all lists every line of a wrong length, not only the first;\n"
@@ -70,7 +76,8 @@ Args parseArgs(int argc, char** argv)
         throw UsageError{"no command given"};
     Args args;
     args.command = argv[1];
-    static const char* const kValued[] = {"--type", "--line", "--format", "-o", "--write"};
+    static const char* const kValued[] = {"--type",  "--line",    "--format", "-o",
+                                          "--write", "--dialect", "--table",  "--column"};
     static const char* const kFlags[] = {"--all"};
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -174,13 +181,27 @@ struct Session {
     LineView pane;
 };
 
+// The --type option, from 1 (0 when it is missing), checked against the layout.
+int64_t recordTypeOption(const Args& args, const Layout& layout)
+{
+    const int64_t k = numberOption(args, "--type", 0);
+    if (k > static_cast<int64_t>(layout.recordTypes.size()))
+        throw Error("Record type " + std::to_string(k) + " does not exist: the layout has " +
+                    std::to_string(layout.recordTypes.size()) + " record types");
+    return k;
+}
+
+// The commands that write one record type need one chosen.
+void requireRecordType(const Args& args)
+{
+    if (numberOption(args, "--type", 0) < 1)
+        throw Error(std::string(msg::kSelectFilterFirst));
+}
+
 void openSession(const Args& args, Session& s)
 {
     s.layout = loadLayout(args.positional[0]);
-    const int64_t k = numberOption(args, "--type", 0);
-    if (k > static_cast<int64_t>(s.layout.recordTypes.size()))
-        throw Error("Record type " + std::to_string(k) + " does not exist: the layout has " +
-                    std::to_string(s.layout.recordTypes.size()) + " record types");
+    const int64_t k = recordTypeOption(args, s.layout);
     s.text = DataText::load(args.positional[1]);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0) {
@@ -194,9 +215,10 @@ void openSession(const Args& args, Session& s)
 int cmdList(const Args& args)
 {
     expect(args, 0, 1, {});
-    const std::string folder = args.positional.empty() ? programFolder() : args.positional[0];
+    const std::vector<CatalogueEntry> entries =
+        args.positional.empty() ? listAllLayouts() : listLayouts(args.positional[0]);
     Output out;
-    for (const CatalogueEntry& e : listLayouts(folder)) {
+    for (const CatalogueEntry& e : entries) {
         out.buf() += e.title;
         out.buf() += '\t';
         out.buf() += e.path;
@@ -378,8 +400,7 @@ int cmdExport(const Args& args)
         throw UsageError{"--format takes html, csv or xlsx"};
     if (*format == "xlsx" && !args.has("-o"))
         throw UsageError{"a workbook needs -o OUT"};
-    if (numberOption(args, "--type", 0) < 1)
-        throw Error(std::string(msg::kSelectFilterFirst));
+    requireRecordType(args);
     Session s;
     openSession(args, s);
     const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
@@ -394,6 +415,29 @@ int cmdExport(const Args& args)
         FdSink sink(STDOUT_FILENO, "standard output");
         writeTable(f, s.pane, rt, sink);
     }
+    return kExitOk;
+}
+
+int cmdSql(const Args& args)
+{
+    expect(args, 1, 1, {"--type", "--dialect", "--table", "--column"});
+    SqlQueryOptions options;
+    if (const std::string* name = args.option("--dialect")) {
+        const std::optional<SqlDialect> dialect = sqlDialectNamed(*name);
+        if (!dialect)
+            throw UsageError{"--dialect takes sqlite, duckdb, postgres or spark"};
+        options.dialect = *dialect;
+    }
+    if (const std::string* table = args.option("--table"))
+        options.table = *table;
+    if (const std::string* column = args.option("--column"))
+        options.column = *column;
+    requireRecordType(args);
+    const Layout layout = loadLayout(args.positional[0]);
+    const int64_t k = recordTypeOption(args, layout);
+    Output out;
+    out.buf() = sqlQuery(layout.recordTypes, static_cast<size_t>(k - 1), options);
+    out.flush();
     return kExitOk;
 }
 
@@ -419,6 +463,8 @@ int runCli(int argc, char** argv)
             return cmdFit(args);
         if (args.command == "export")
             return cmdExport(args);
+        if (args.command == "sql")
+            return cmdSql(args);
         if (args.command == "--help" || args.command == "-h" || args.command == "help") {
             std::fputs(kUsage, stdout);
             return kExitOk;

@@ -4,6 +4,9 @@
 #include "Widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -17,8 +20,20 @@ namespace lindrel {
 
 QString onlineManualAddress()
 {
-    const QString base = QString::fromLatin1(kManualHost) + QStringLiteral("/v3/");
+    const QString base = QString::fromLatin1(kWebAddress) + QStringLiteral("/v3/");
     return base + QStringLiteral("eng") + QStringLiteral("/lindrel/help.php");
+}
+
+QUrl manualUrl(const QString& programFolder)
+{
+    const QDir dir(programFolder);
+    for (const char* relative :
+         {"../../share/doc/lindrel/manual/index.html", "../share/doc/lindrel/manual/index.html"}) {
+        const QFileInfo page(dir.filePath(QString::fromLatin1(relative)));
+        if (page.isFile())
+            return QUrl::fromLocalFile(page.canonicalFilePath());
+    }
+    return QUrl(onlineManualAddress());
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
@@ -49,7 +64,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     text_->setMinimumWidth(417);
 
     siteLink_ = created<QLabel>(this, "Label1");
-    siteLink_->setText(QUrl(QString::fromLatin1(kMakerWebSite)).host());
+    siteLink_->setText(QUrl(QString::fromLatin1(kWebAddress)).host());
     siteLink_->setAlignment(Qt::AlignCenter);
     QFont underlined = siteLink_->font();
     underlined.setUnderline(true);
@@ -70,16 +85,16 @@ void AboutDialog::showEvent(QShowEvent* event)
     centreOnScreen(this);
 }
 
-void AboutDialog::openMakerSite()
+void AboutDialog::openManual()
 {
-    shellOpen(QUrl(QString::fromLatin1(kMakerWebSite)));
+    shellOpen(manualUrl(QCoreApplication::applicationDirPath()));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == siteLink_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        openMakerSite();
+        openManual();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -1,23 +1,29 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 class QLabel;
 class QPlainTextEdit;
 
 namespace lindrel {
 
-// The maker's web site, opened by the About box's link.
-inline constexpr const char* kMakerWebSite = "https://lindrel.example";
-// The host of the online manual.
-inline constexpr const char* kManualHost = "https://lindrel.example";
+// The program's web site: the host of the online manual, shown by the About
+// box's link.
+inline constexpr const char* kWebAddress = "https://lindrel.example";
 
-// The online manual's address: the manual's base address ("/v3/" on its
-// host), the language and the manual's page.
+// The online manual's address: the manual's base address ("/v3/" on the web
+// site), the language and the manual's page.
 QString onlineManualAddress();
 
+// The manual that Help and the About box's link open: the installed manual
+// beside the program (share/doc/lindrel/manual/index.html above
+// libexec/lindrel/), or the build tree's copy (above bin/), looked for from
+// `programFolder`; the online manual when neither exists.
+QUrl manualUrl(const QString& programFolder);
+
 // The About box ("Form4"): the program's name, maker and version, and a link to
-// the maker's web site.
+// the manual.
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
@@ -28,7 +34,7 @@ class AboutDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private slots:
-    void openMakerSite();
+    void openManual();
 
   private:
     QPlainTextEdit* text_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include "Dialogs.h"
 #include "Handlers.h"
+#include "LayoutFolders.h"
 #include "QtText.h"
 #include "RecordTypeEditor.h"
 #include "Widgets.h"
+#include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
 
@@ -46,7 +48,8 @@ QString withSuffix(const QString& path, const QString& suffix)
 
 } // namespace
 
-LayoutEditor::LayoutEditor(QWidget* parent) : QDialog(parent)
+LayoutEditor::LayoutEditor(QWidget* parent)
+    : QDialog(parent), programFolder_(fromPath(programFolder()))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Lindrel - Layout Editor"));
@@ -249,7 +252,10 @@ void LayoutEditor::MenuSaveAsLayoutClick()
     options.save = true;
     options.filters = {kLayoutFilter};
     options.defaultSuffix = QStringLiteral("ldf");
-    options.folder = QDir::currentPath();
+    // Installed from a package, the program's folder is not the user's to
+    // write: new layouts go where the layout list finds them too.
+    options.folder =
+        canSaveLayoutsIn(programFolder_) ? QDir::currentPath() : userLayoutFolderPath();
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         return;

@@ -43,6 +43,9 @@ class LayoutEditor : public QDialog {
     // The layout as the editor holds it.
     Layout layout() const;
     const QString& layoutFileName() const { return layoutFileName_; }
+    // The program's folder, where the sample layouts lie; Save as... starts
+    // in the user's layout folder when it cannot be written.
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     bool modified() const { return modified_; }
 
     QTabWidget* pcRecordTypes = nullptr;
@@ -77,6 +80,7 @@ class LayoutEditor : public QDialog {
     void clearMarks();
 
     QString layoutFileName_;
+    QString programFolder_;
     bool modified_ = false;
 };
 

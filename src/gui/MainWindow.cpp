@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Handlers.h"
 #include "LayoutEditor.h"
+#include "LayoutFolders.h"
 #include "QtText.h"
 #include "ShellOpen.h"
 #include "TextPane.h"
@@ -24,6 +25,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -307,7 +309,14 @@ void MainWindow::fillLayoutList()
 {
     layoutCombo_->clear();
     layoutPaths_.clear();
-    for (CatalogueEntry& entry : listLayouts(toPath(layoutFolder_))) {
+    // The program's folder, then the user's own layouts.
+    std::vector<CatalogueEntry> entries = listLayouts(toPath(layoutFolder_));
+    const QString userFolder = userLayoutFolderPath();
+    if (QFileInfo(userFolder).canonicalFilePath() != QFileInfo(layoutFolder_).canonicalFilePath()) {
+        for (CatalogueEntry& entry : listLayouts(toPath(userFolder)))
+            entries.push_back(std::move(entry));
+    }
+    for (CatalogueEntry& entry : entries) {
         layoutCombo_->addItem(fromBytes(entry.title));
         layoutPaths_.push_back(std::move(entry.path));
     }
@@ -582,7 +591,7 @@ void MainWindow::openLayoutEditor()
 
 void MainWindow::openManual()
 {
-    shellOpen(QUrl(onlineManualAddress()));
+    shellOpen(manualUrl(QCoreApplication::applicationDirPath()));
 }
 
 void MainWindow::showAbout()

@@ -1,40 +1,18 @@
-#include "TestUtil.h"
+#include "cli/CliRun.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 
+using lindrel::test::cli;
+using lindrel::test::CliRun;
+using lindrel::test::quote;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs lindrel-cli with `args` (already quoted where needed).
-CliRun cli(const TempDir& dir, const std::string& args)
-{
-    const std::string out = dir.file("stdout"), err = dir.file("stderr");
-    const std::string cmd =
-        std::string(LINDREL_CLI) + " " + args + " >" + quote(out) + " 2>" + quote(err);
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
-}
 
 class CliTest : public ::testing::Test {
   protected:
@@ -58,14 +36,24 @@ TEST_F(CliTest, listShowsTitleAndPathOfEachLayout)
     EXPECT_EQ(r.out, "Test\t" + layout + "\n");
 }
 
-TEST_F(CliTest, listDefaultsToTheExecutablesFolderWithTheSamples)
+TEST_F(CliTest, listDefaultsToTheExecutablesFolderThenTheUsersLayouts)
 {
-    const CliRun r = cli(dir, "list");
+    const std::string user = dir.file("data/lindrel/layouts/");
+    CliRun r = cli(dir, "list");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Bank statement\t" LINDREL_BIN_DIR "/bank-statement.ldf\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Payroll\t"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(user)); // made on first use
+
+    writeFile(user + "mine.ldf", lindrel::test::ordersLayout("Mine"));
+    r = cli(dir, "list");
+    EXPECT_EQ(r.status, 0);
+    const std::string mine = "Mine\t" + user + "mine.ldf\n";
+    ASSERT_GE(r.out.size(), mine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - mine.size()), mine) << r.out;
+    EXPECT_EQ(cli(dir, "list " + quote(user)).out, mine);
 }
 
 TEST_F(CliTest, layoutPrintsOneItemALineAndWritesThroughTheWriter)
@@ -322,6 +310,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "It is necessary to select a record filter first!\n"},
                       ErrorCase{"export $L $D --type 0 --format csv", 2,
                                 "It is necessary to select a record filter first!\n"},
+                      ErrorCase{"sql $L", 2, "It is necessary to select a record filter first!\n"},
+                      ErrorCase{"sql $L --type 3", 2, "Record type 3 does not exist"},
+                      ErrorCase{"sql $L --type 1 --dialect oracle", 64, "usage:"},
+                      ErrorCase{"sql $L $D --type 1", 64, "usage:"},
+                      ErrorCase{"sql $T/none.ldf --type 1", 2, "Record type 1 does not exist"},
                       ErrorCase{"export $L $D --type 1 --format html -o $T/no/x.html", 2,
                                 "Error creating HTML file!\n"},
                       ErrorCase{"export $L $D --type 1 --format csv -o $T/no/x.csv", 2,
@@ -343,4 +336,32 @@ TEST_F(CliTest, badCountInTheLayoutIsAnError)
     const CliRun r = cli(dir, "layout " + quote(layout));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "'abc' is not a valid integer value.\n");
+}
+
+TEST_F(CliTest, sqlRaisesTheConversionErrorOfAWidthThatClassificationOrTheExportReads)
+{
+    // Detail's Amount is exported; Header's condition field K is read by
+    // classification for every line.
+    const std::string good = lindrel::test::ordersLayout("Test");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Field004-Size=5", "Field004-Size=5x"},
+          {"RecordType001-Field001-Size=1", "RecordType001-Field001-Size=y"}}) {
+        std::string bad = good;
+        bad.replace(bad.find(from), from.size(), to);
+        writeFile(layout, bad);
+        const CliRun r = cli(dir, "sql " + quote(layout) + " --type 2");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "'" + to.substr(to.find('=') + 1) + "' is not a valid integer value.\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST_F(CliTest, sqlNamesTheTableAndColumnAsAsked)
+{
+    const CliRun r = cli(dir, "sql " + quote(layout) +
+                                  " --type 1 --dialect spark --table 'my table' --column value");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("FROM (SELECT coalesce(`value`, '') AS l FROM `my table`) AS t"),
+              std::string::npos)
+        << r.out;
 }

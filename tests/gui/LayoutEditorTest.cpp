@@ -2,6 +2,7 @@
 #include "TestUtil.h"
 
 #include "LayoutEditor.h"
+#include "LayoutFolders.h"
 #include "MainWindow.h"
 #include "RecordTypeEditor.h"
 #include "TextPane.h"
@@ -349,6 +350,18 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(editor->EditFileName->text(), q(dir->file("typed.ldf")));
         QVERIFY(std::filesystem::exists(dir->file("typed.ldf")));
         QVERIFY(!editor->modified());
+    }
+
+    void saveAsStartsInTheUsersFolderWhenTheProgramsCannotBeWritten()
+    {
+        addRecordType();
+        editor->setProgramFolder(q(dir->path()));
+        editor->MenuSaveAsLayout->trigger();
+        QCOMPARE(dialogs->dialogs.back().folder, QDir::currentPath());
+        editor->setProgramFolder(q(dir->file("missing")));
+        editor->MenuSaveAsLayout->trigger();
+        QCOMPARE(dialogs->dialogs.back().folder, userLayoutFolderPath());
+        QVERIFY(userLayoutFolderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     }
 
     void failedSaveKeepsTheMarks()

@@ -2,12 +2,15 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "AboutDialog.h"
 #include "LayoutEditor.h"
+#include "LayoutFolders.h"
 #include "MainWindow.h"
 #include "TextPane.h"
 #include "Widgets.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +179,20 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
         QCOMPARE(ComboBox1()->count(), 3);
         QCOMPARE(ComboBox1()->currentIndex(), -1);
+    }
+
+    void layoutListShowsTheUsersLayoutsAfterTheProgramsFolder()
+    {
+        const QString userFolder = userLayoutFolderPath();
+        QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QVERIFY(QFileInfo(userFolder).isDir()); // made on first use
+        const std::string mine = (userFolder + QStringLiteral("mine.ldf")).toStdString();
+        writeFile(mine, "[Master]\r\nLayoutTitle=Mine\r\n");
+        showWindow();
+        std::filesystem::remove(mine);
+        QCOMPARE(ComboBox1()->count(), 2);
+        QCOMPARE(ComboBox1()->itemText(1), QStringLiteral("Mine"));
+        QCOMPARE(indexOf(q(mine)), 1);
     }
 
     void tabMovesBetweenTheTwoListsOnly()
@@ -562,12 +579,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
     }
 
-    void helpOpensTheManual()
+    void helpOpensTheBuildTreesManual()
     {
         MenuHelp2()->trigger();
         QCOMPARE(dialogs->opened.size(), size_t(1));
-        QCOMPARE(dialogs->opened[0].scheme(), QStringLiteral("https"));
-        QCOMPARE(dialogs->opened[0].path(), QStringLiteral("/v3/eng/lindrel/help.php"));
+        const QFileInfo copy(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/../share/doc/lindrel/manual/index.html"));
+        QVERIFY(copy.isFile());
+        QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(copy.canonicalFilePath()));
+
+        AboutDialog about;
+        about.show();
+        QTest::mouseClick(named<QLabel>(&about, "Label1"), Qt::LeftButton);
+        QCOMPARE(dialogs->opened.size(), size_t(2));
+        QCOMPARE(dialogs->opened[1], dialogs->opened[0]);
+    }
+
+    void manualIsTheInstalledOneThenTheBuildTreesThenTheOnlineOne()
+    {
+        const std::string program = dir->file("usr/libexec/lindrel");
+        std::filesystem::create_directories(program);
+        const QUrl online = manualUrl(q(program));
+        QCOMPARE(online.scheme(), QStringLiteral("https"));
+        QCOMPARE(online.path(), QStringLiteral("/v3/eng/lindrel/help.php"));
+        std::filesystem::create_directories(dir->file("usr/libexec/share/doc/lindrel/manual"));
+        writeFile(dir->file("usr/libexec/share/doc/lindrel/manual/index.html"), "build");
+        QCOMPARE(
+            manualUrl(q(program)),
+            QUrl::fromLocalFile(q(dir->file("usr/libexec/share/doc/lindrel/manual/index.html"))));
+        std::filesystem::create_directories(dir->file("usr/share/doc/lindrel/manual"));
+        writeFile(dir->file("usr/share/doc/lindrel/manual/index.html"), "installed");
+        QCOMPARE(manualUrl(q(program)),
+                 QUrl::fromLocalFile(q(dir->file("usr/share/doc/lindrel/manual/index.html"))));
     }
 };
 

@@ -34,13 +34,20 @@ class RecordClassifier {
 
     size_t size() const { return plans_.size(); }
 
-  private:
+    // What classification does for one record type, worked out once from the
+    // layout: compare the cut stretch with a value, never match (no field row
+    // of the condition's name), or fail with the conversion error of a width
+    // read on the way.
     struct Plan {
         enum class Kind { Compare, Never, Fail } kind = Kind::Never;
         int64_t start = 1; // 1-based position of the condition field
         int64_t width = 0;
         std::string value; // the condition value, trimmed; or the error
     };
+    // One plan for each record type, in the layout's order.
+    const std::vector<Plan>& plans() const { return plans_; }
+
+  private:
     std::vector<Plan> plans_;
 };
 

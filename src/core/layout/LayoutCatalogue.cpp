@@ -4,7 +4,9 @@
 #include "layout/LayoutFile.h"
 #include "text/Text.h"
 
+#include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,35 @@ std::string programFolder()
         return "./";
     buf.resize(static_cast<size_t>(n));
     return buf.substr(0, buf.rfind('/') + 1);
+}
+
+std::string userLayoutFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : "") + "/.local/share";
+    }
+    std::string folder = base + "/lindrel/layouts/";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::vector<CatalogueEntry> listAllLayouts()
+{
+    const std::string program = programFolder();
+    const std::string user = userLayoutFolder();
+    std::vector<CatalogueEntry> entries = listLayouts(program);
+    std::error_code ec;
+    if (!std::filesystem::equivalent(program, user, ec)) {
+        for (CatalogueEntry& e : listLayouts(user))
+            entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 } // namespace lindrel

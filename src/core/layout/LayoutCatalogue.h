@@ -19,4 +19,15 @@ std::vector<CatalogueEntry> listLayouts(const std::string& folder);
 // The folder of the running program's executable, with a trailing "/".
 std::string programFolder();
 
+// The folder of the user's own layouts, with a trailing "/":
+// $XDG_DATA_HOME/lindrel/layouts, or ~/.local/share/lindrel/layouts when
+// XDG_DATA_HOME is unset, empty or not an absolute path (HOME gives ~). The
+// folder is made, with its parents, when it does not exist; a failure to
+// make it is not an error (the folder then lists no layouts).
+std::string userLayoutFolder();
+
+// The layouts that a user sees: those of the program's folder, then those of
+// the user's layout folder. A folder that is both is listed once.
+std::vector<CatalogueEntry> listAllLayouts();
+
 } // namespace lindrel

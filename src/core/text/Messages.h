@@ -17,6 +17,8 @@ inline constexpr std::string_view kSelectFilterFirst =
     "It is necessary to select a record filter first!";
 inline constexpr std::string_view kErrorCreatingHtml = "Error creating HTML file!";
 inline constexpr std::string_view kErrorCreatingCsv = "Error creating CSV file!";
+inline constexpr std::string_view kNoExportedFields =
+    "The record type has no field with a width: a query needs at least one column";
 
 // "'%s' is not a valid integer value"
 std::string notAnInteger(std::string_view text);

@@ -54,3 +54,26 @@ TEST(LayoutCatalogue, programFolderIsTheExecutablesFolder)
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(folder + "lindrel_core_tests"));
 }
+
+TEST(LayoutCatalogue, userLayoutFolderFollowsXdgDataHomeAndIsMadeOnFirstUse)
+{
+    TempDir dir;
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keptXdg = oldXdg ? oldXdg : "";
+    ::setenv("HOME", dir.file("home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
+    EXPECT_EQ(userLayoutFolder(), dir.file("xdg/lindrel/layouts/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/lindrel/layouts")));
+    for (const char* ignored : {"", "relative/path"}) {
+        ::setenv("XDG_DATA_HOME", ignored, 1);
+        EXPECT_EQ(userLayoutFolder(), dir.file("home/.local/share/lindrel/layouts/")) << ignored;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(userLayoutFolder(), dir.file("home/.local/share/lindrel/layouts/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("home/.local/share/lindrel/layouts")));
+
+    ::setenv("HOME", oldHome.c_str(), 1);
+    if (oldXdg)
+        ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+}

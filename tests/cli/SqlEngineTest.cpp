@@ -1,0 +1,350 @@
+// lindrel-cli sql, run in real database engines: the rows of the generated
+// statement, written as CSV, must be the bytes that the CSV export writes.
+#include "cli/CliRun.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+using lindrel::test::cli;
+using lindrel::test::CliRun;
+using lindrel::test::quote;
+using lindrel::test::readFile;
+using lindrel::test::run;
+using lindrel::test::TempDir;
+using lindrel::test::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Field {
+    const char* name;
+    const char* size;
+};
+struct Type {
+    const char* description;
+    const char* conditionField;
+    const char* conditionValue;
+    std::vector<Field> fields;
+};
+
+std::string layoutText(const std::vector<Type>& types)
+{
+    std::string s =
+        "[Master]\r\nLayoutTitle=Edge\r\nRecordTypeCount=" + std::to_string(types.size()) + "\r\n";
+    char key[32];
+    for (size_t i = 0; i < types.size(); ++i) {
+        std::snprintf(key, sizeof key, "RecordType%03zu-", i + 1);
+        const std::string rt = key;
+        s += rt + "Description=" + types[i].description + "\r\n";
+        s += rt + "ConditionField=" + types[i].conditionField + "\r\n";
+        s += rt + "ConditionValue=" + types[i].conditionValue + "\r\n";
+        s += rt + "FieldCount=" + std::to_string(types[i].fields.size()) + "\r\n";
+        for (size_t j = 0; j < types[i].fields.size(); ++j) {
+            std::snprintf(key, sizeof key, "Field%03zu-", j + 1);
+            s += rt + key + "Name=" + types[i].fields[j].name + "\r\n";
+            s += rt + key + "Size=" + types[i].fields[j].size + "\r\n";
+        }
+    }
+    return s;
+}
+
+// Header: a later field is the condition (positions 6 to 9), a row without a
+// width, a name with blanks around it. Detail: zero and negative widths, so
+// that a field starts before the line. Also X1: the same value at positions 1
+// and 2, for lines that Header does not take.
+const std::string kEdgeLayout = layoutText({
+    {"Header",
+     "Code",
+     "X1",
+     {{"A", "2"}, {"B", "3"}, {"Code", "4"}, {"Note", ""}, {" Rest ", "5"}}},
+    {"Detail",
+     "K",
+     "D",
+     {{"K", "1"},
+      {"Zero", "0"},
+      {"Back", "-3"},
+      {"Val", "4"},
+      {"Say \"hi\", you", "3"},
+      {"Q", "2"}}},
+    {"Also X1", "C", " X1 ", {{"C", "2"}, {"Tail", "30"}}},
+});
+// Lines that end with CR alone; empty, short and unmatched lines; a line that
+// both Header and Also X1 take; blanks, tabs, commas, quotes and a Latin-1
+// letter at the edges of fields; a backslash.
+const std::string kEdgeData = "abxyzX1  note1 more\r"
+                              "D12345678\r"
+                              "X1 hello\r"
+                              "\r"
+                              "D\r"
+                              "zz\r"
+                              "X1xyzX1\tz,\"q\"\r"
+                              "D\t\xe9,\"x\"  zz\r"
+                              " X1\r"
+                              "Da\\b\r";
+
+// Classification that never looks at the line: Never has no field rows, so
+// its condition names none, and Always's condition field has a width of 0 and
+// an empty value, so it takes every line.
+const std::string kConstantLayout = layoutText({
+    {"Never", "", "", {}},
+    {"Always", "Z", "", {{"Z", "0"}, {"All", "50"}}},
+    {"Unreached", "A", "", {{"A", "1"}}},
+});
+
+struct EngineCase {
+    const char* name;
+    std::string layout;     // text of a layout, or empty for the sample
+    std::string data;       // bytes of the data file, or a sample's name
+    std::vector<int> types; // the record types to compare, from 1
+};
+
+void PrintTo(const EngineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<EngineCase> cases()
+{
+    return {
+        {"bank", "", "bank-statement", {1, 2, 3}},
+        {"payroll", "", "payroll", {1, 2, 3}},
+        {"edge", kEdgeLayout, kEdgeData, {1, 2, 3}},
+        // A record type without field rows has no column to select.
+        {"constant", kConstantLayout, "ab\n\nabc", {2, 3}},
+    };
+}
+
+// The rows as the CSV export writes them.
+std::string csv(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string out;
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i)
+                out += ',';
+            const std::string& v = row[i];
+            if (v.find_first_of(",\"\r\n") == std::string::npos) {
+                out += v;
+                continue;
+            }
+            out += '"';
+            for (char c : v)
+                out += c == '"' ? std::string("\"\"") : std::string(1, c);
+            out += '"';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Rows ended by 0x1E, fields parted by 0x1F.
+std::vector<std::vector<std::string>> split(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\x1e', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::vector<std::string>& row = rows.emplace_back();
+        const std::string line = text.substr(from, end - from);
+        size_t f = 0;
+        for (size_t sep; (sep = line.find('\x1f', f)) != std::string::npos; f = sep + 1)
+            row.push_back(line.substr(f, sep - f));
+        row.push_back(line.substr(f));
+        from = end + 1;
+    }
+    return rows;
+}
+
+std::string latin1FromUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < text.size())
+            out += static_cast<char>(((c & 0x1F) << 6) | (text[++i] & 0x3F));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool onPath(const std::string& program)
+{
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One case's files: the layout, the data, and the data's lines one a line as
+// lindrel-cli reads them (which turns CR and CR LF line ends into LF).
+class CaseFiles {
+  public:
+    explicit CaseFiles(const EngineCase& c)
+    {
+        if (c.layout.empty()) {
+            layout = std::string(LINDREL_BIN_DIR) + "/" + c.data + ".ldf";
+            data = std::string(LINDREL_SAMPLES_DIR) + "/" + c.data + ".txt";
+        } else {
+            writeFile(layout, c.layout);
+            writeFile(data, c.data);
+        }
+        const CliRun r = cli(dir, "filter " + quote(layout) + " " + quote(data));
+        EXPECT_EQ(r.status, 0) << r.err;
+        writeFile(lines, r.out);
+    }
+
+    std::string exported(int k) const
+    {
+        const CliRun r = cli(dir, "export " + quote(layout) + " " + quote(data) + " --type " +
+                                      std::to_string(k) + " --format csv");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+
+    // The file that holds the statement for record type k.
+    std::string query(int k, const std::string& dialect) const
+    {
+        const CliRun r = cli(dir, "sql " + quote(layout) + " --type " + std::to_string(k) +
+                                      " --dialect " + dialect);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string path = dir.file("q.sql");
+        writeFile(path, r.out);
+        return path;
+    }
+
+    TempDir dir;
+    std::string layout = dir.file("t.ldf");
+    std::string data = dir.file("d.txt");
+    std::string lines = dir.file("lines.txt");
+};
+
+class EngineTest : public ::testing::TestWithParam<EngineCase> {
+  protected:
+    CaseFiles files{GetParam()};
+    const TempDir& dir = files.dir;
+    const std::string& lines = files.lines;
+    std::string exported(int k) const { return files.exported(k); }
+    std::string query(int k, const std::string& dialect) const { return files.query(k, dialect); }
+};
+
+class SqliteTest : public EngineTest {};
+
+TEST_P(SqliteTest, queryGivesTheRowsOfTheCsvExport)
+{
+    if (!onPath("sqlite3"))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    // The loading of the manual: csv mode keeps empty lines; the unit
+    // separator is a column separator that the data never holds.
+    const std::string db = quote(dir.file("t.db"));
+    CliRun r = run(dir, "sqlite3 -batch " + db + " 'CREATE TABLE lines(line TEXT)' " +
+                            "-cmd '.mode csv' -cmd '.separator \"\\037\" \"\\n\"' " + "'.import " +
+                            lines + " lines'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int k : GetParam().types) {
+        SCOPED_TRACE("record type " + std::to_string(k));
+        r = run(dir, "sqlite3 -batch -ascii -header " + db + " <" + quote(query(k, "sqlite")));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string expected = exported(k);
+        if (r.out.empty()) // sqlite3 writes no header without rows
+            EXPECT_EQ(expected.find('\n'), expected.size() - 1) << expected;
+        else
+            EXPECT_EQ(csv(split(r.out)), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A PostgreSQL server of the test's own, in a temporary folder, reached
+// through a socket there. As root, the server runs as the postgres user.
+class Postgres {
+  public:
+    Postgres()
+    {
+        for (const char* version : {"17", "16", "15", "14", "13"}) {
+            const std::string bin = std::string("/usr/lib/postgresql/") + version + "/bin/";
+            if (fs::exists(bin + "initdb")) {
+                bin_ = bin;
+                break;
+            }
+        }
+        if (bin_.empty())
+            return;
+        const bool root = ::geteuid() == 0;
+        as_ = root ? "runuser -u postgres -- " : "";
+        if (root && std::system(("chown postgres " + quote(dir_.path())).c_str()) != 0)
+            return;
+        const std::string cluster = quote(dir_.file("cluster"));
+        if (std::system((as_ + bin_ + "initdb -N -A trust -U lindrel -E UTF8 --locale=C -D " +
+                         cluster + " >/dev/null")
+                            .c_str()) != 0)
+            return;
+        const std::string options = "-c fsync=off -c listen_addresses='' -k " + dir_.path();
+        started_ = std::system((as_ + bin_ + "pg_ctl -w -s -D " + cluster + " -l " +
+                                quote(dir_.file("log")) + " -o " + quote(options) + " start")
+                                   .c_str()) == 0;
+    }
+    ~Postgres()
+    {
+        if (started_)
+            std::system(
+                (as_ + bin_ + "pg_ctl -w -s -m fast -D " + quote(dir_.file("cluster")) + " stop")
+                    .c_str());
+    }
+    bool started() const { return started_; }
+    // psql on the server's database, reading SQL from `script`.
+    std::string psql(const std::string& script) const
+    {
+        return "psql -X -q -v ON_ERROR_STOP=1 -h " + quote(dir_.path()) +
+               " -U lindrel -d postgres -f " + quote(script);
+    }
+
+  private:
+    TempDir dir_;
+    std::string bin_;
+    std::string as_;
+    bool started_ = false;
+};
+
+// One server for every case: making a cluster takes seconds.
+TEST(PostgresTest, queriesGiveTheRowsOfTheCsvExport)
+{
+    const Postgres server;
+    if (!server.started())
+        GTEST_SKIP() << "no PostgreSQL server could be started";
+    for (const EngineCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const CaseFiles files(c);
+        const TempDir& dir = files.dir;
+        // The loading of the manual: text format, a delimiter that the data
+        // never holds, backslashes doubled, the bytes read as Latin-1.
+        const std::string doubled = dir.file("lines.pg");
+        ASSERT_EQ(
+            std::system(
+                ("sed 's/\\\\/\\\\\\\\/g' " + quote(files.lines) + " >" + quote(doubled)).c_str()),
+            0);
+        const std::string load = dir.file("load.sql");
+        writeFile(load, "DROP TABLE IF EXISTS lines;\nCREATE TABLE lines(line text);\n"
+                        "\\copy lines FROM '" +
+                            doubled +
+                            "' WITH (FORMAT text, DELIMITER E'\\x1f', ENCODING 'LATIN1')\n");
+        CliRun r = run(dir, server.psql(load));
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (int k : c.types) {
+            SCOPED_TRACE("record type " + std::to_string(k));
+            r = run(dir, server.psql(files.query(k, "postgres")) + " -A -F " + quote("\x1f") +
+                             " -R " + quote("\x1e") + " -P footer=off");
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string out = latin1FromUtf8(r.out);
+            if (!out.empty() && out.back() == '\n')
+                out.pop_back();
+            out += '\x1e';
+            EXPECT_EQ(csv(split(out)), files.exported(k));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Debian package of the build folder ($1), unpacked with dpkg-deb into a
+# temporary root: it holds what a desktop needs, and its lindrel-cli lists the
+# unpacked samples and cuts a line of the unpacked data. Skips (77) when the
+# package has not been built (scripts/package.sh builds it).
+set -euo pipefail
+build=$1
+shopt -s nullglob
+debs=("$build"/lindrel_*.deb)
+if [ ${#debs[@]} -eq 0 ]; then
+    echo "no package in $build: scripts/package.sh builds it"
+    exit 77
+fi
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "${debs[0]}" "$root"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in usr/bin/lindrel usr/bin/lindrel-cli usr/libexec/lindrel/lindrel \
+         usr/libexec/lindrel/bank-statement.ldf usr/libexec/lindrel/payroll.ldf \
+         usr/share/lindrel/samples/bank-statement.txt usr/share/lindrel/samples/payroll.txt \
+         usr/share/applications/lindrel.desktop \
+         usr/share/icons/hicolor/scalable/apps/lindrel.svg \
+         usr/share/icons/hicolor/48x48/apps/lindrel.png \
+         usr/share/icons/hicolor/256x256/apps/lindrel.png \
+         usr/share/metainfo/example.lindrel.Lindrel.metainfo.xml \
+         usr/share/man/man1/lindrel.1.gz usr/share/man/man1/lindrel-cli.1.gz \
+         usr/share/doc/lindrel/manual/index.html usr/share/doc/lindrel/manual/screenshot.png; do
+    [ -e "$root/$f" ] || fail "the package lacks /$f"
+done
+[ "$(readlink "$root/usr/bin/lindrel-cli")" = ../libexec/lindrel/lindrel-cli ] ||
+    fail "/usr/bin/lindrel-cli does not link to the program's folder"
+dpkg-deb -f "${debs[0]}" Section | grep -qx utils || fail "section is not utils"
+dpkg-deb -f "${debs[0]}" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt"
+
+cli=$root/usr/libexec/lindrel/lindrel-cli
+export XDG_DATA_HOME=$root/xdg
+list=$("$cli" list)
+expected="Bank statement	$root/usr/libexec/lindrel/bank-statement.ldf"
+grep -qxF "$expected" <<<"$list" || fail "list: $list"
+grep -q "^Payroll	$root/usr/libexec/lindrel/payroll.ldf\$" <<<"$list" || fail "list: $list"
+
+show=$("$cli" show "$root/usr/libexec/lindrel/payroll.ldf" \
+    "$root/usr/share/lindrel/samples/payroll.txt" --line 1)
+grep -qx 'Record Type: Employee' <<<"$show" || fail "show: $show"
+grep -q 'Name:	Ana Souza  ' <<<"$show" || fail "show: $show"
+# The installed bank layout names its data where the package puts it.
+grep -q '^DefaultDataFile=/usr/share/lindrel/samples/bank-statement.txt' \
+    "$root/usr/libexec/lindrel/bank-statement.ldf" || fail "bank layout's data file"
+echo "package ${debs[0]##*/}: contents, list and show pass"
