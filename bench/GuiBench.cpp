@@ -1,15 +1,19 @@
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines, switching the record
-// filter, jumping to the end and moving the caret, and the peak memory.
+// filter, jumping to the end and moving the caret, the workbook export of
+// the second record type (compare with `lindrel-cli export LAYOUT DATA
+// --type 2 --format xlsx -o OUT` on the same file), and the peak memory.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
+#include "ShellOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
 #include "layout/LayoutFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -62,6 +66,8 @@ int main(int argc, char** argv)
     BenchDialogs dialogs;
     dialogs.file = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     lindrel::Dialogs::setInstance(&dialogs);
+    // The exported workbook is not opened.
+    lindrel::setShellOpenHandler([](const QUrl&) {});
 
     const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
     lindrel::MainWindow window(folder.path());
@@ -107,6 +113,19 @@ int main(int argc, char** argv)
     QTest::keyClick(pane, Qt::Key_PageUp);
     pane->viewport()->repaint();
     std::printf("caret one page up:            %8.1f ms\n", ms(t));
+
+    // The workbook export of record type 2, as Tools > Export Data > Excel.
+    {
+        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
+        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        const QString data = dialogs.file;
+        dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
+        t.restart();
+        lindrel::named<QAction>(&window, "MenuExportXls")->trigger();
+        std::printf("workbook export:              %8.1f ms (%zu lines)\n", ms(t),
+                    pane->lineCount());
+        dialogs.file = data;
+    }
 
     // The layout editor on 10 record types of 1,000 fields each.
     {

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 
+#include <cmath>
+
 #ifndef LINDREL_VERSION
 #define LINDREL_VERSION "0.0.0"
 #endif
@@ -57,10 +59,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
-    // Tall enough for every line, so that no scroll bar is needed.
+    // Tall enough for every line, so that no scroll bar is needed: the lines
+    // at their exact spacing (a whole-pixel spacing may be rounded down), the
+    // document's margins, the frame, and the pixel the edit keeps below.
     const int lines = text_->document()->blockCount();
-    text_->setFixedHeight(lines * text_->fontMetrics().lineSpacing() +
-                          2 * int(text_->document()->documentMargin()) + 2 * text_->frameWidth());
+    text_->setFixedHeight(int(std::ceil(lines * QFontMetricsF(text_->font()).lineSpacing())) +
+                          2 * int(std::ceil(text_->document()->documentMargin())) +
+                          2 * text_->frameWidth() + 1);
     text_->setMinimumWidth(417);
 
     siteLink_ = created<QLabel>(this, "Label1");

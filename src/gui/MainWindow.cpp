@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -47,6 +48,11 @@ constexpr int kClientWidth = 719;
 constexpr int kClientHeight = 483;
 // The text pane's height at start; the field table takes the rest.
 constexpr int kTextPaneHeight = 109;
+// Puts the focus in the text pane, which has no tab stop.
+const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
+// The window is repainted at most this often while an export reports its
+// progress.
+constexpr qint64 kProgressRepaintMs = 50;
 // Design widths of the labels in front of the boxes.
 constexpr int kHeaderLabelWidth = 100;
 constexpr int kRecordLabelWidth = 110;
@@ -103,7 +109,6 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     resize(kClientWidth,
            menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
     setMinimumSize(size());
-    centreOnScreen(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -138,6 +143,9 @@ void MainWindow::createControls()
     splitter_->setChildrenCollapsible(false);
     textPane_ = created<TextPane>(splitter_, "mFile");
     useFormColour(textPane_);
+    auto* textPaneShortcut = new QShortcut(kTextPaneKey, this);
+    connect(textPaneShortcut, &QShortcut::activated, textPane_,
+            [this] { textPane_->setFocus(Qt::ShortcutFocusReason); });
 
     auto* record = created<QWidget>(splitter_, "recordPanel");
     recordCountLabel_ = created<QLabel>(record, "LabelRecordCount");
@@ -269,6 +277,9 @@ void MainWindow::setCaptions()
     manualAction_->setText(QStringLiteral("Online Manual"));
     aboutAction_->setText(QStringLiteral("About..."));
     exitAction_->setText(QStringLiteral("Exit"));
+    textPane_->setAccessibleName(QStringLiteral("Data lines"));
+    textPane_->setToolTip(QStringLiteral("The lines of the data file (%1)")
+                              .arg(kTextPaneKey.toString(QKeySequence::NativeText)));
     nameForAccessibility(
         {layoutLabel_, recordFilterLabel_, dataFileLabel_, recordCountLabel_, recordTypeLabel_});
 }
@@ -278,6 +289,8 @@ void MainWindow::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!shown_) {
         shown_ = true;
+        // Centred once its frame is known, so that the frame is centred.
+        centreOnScreen(this);
         // The text pane starts at its design height; the rest goes below.
         const int total = splitter_->height() - splitter_->handleWidth();
         splitter_->setSizes({kTextPaneHeight, std::max(0, total - kTextPaneHeight)});
@@ -552,11 +565,19 @@ void MainWindow::exportHtml()
 
 void MainWindow::setStatusText(const QString& text)
 {
-    statusBar()->setStyleSheet(
-        text.isEmpty() ? QString()
-                       : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }"));
+    // A new style sheet polishes the whole bar again: set only on a change.
+    const QString style = text.isEmpty()
+                              ? QString()
+                              : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }");
+    if (statusBar()->styleSheet() != style)
+        statusBar()->setStyleSheet(style);
     statusLabel_->setText(QLatin1Char(' ') + text);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The text changes every tenth line; showing each change would cost more
+    // than the export itself.
+    if (text.isEmpty() || !statusShown_.isValid() || statusShown_.hasExpired(kProgressRepaintMs)) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        statusShown_.start();
+    }
 }
 
 void MainWindow::exportWorkbook()

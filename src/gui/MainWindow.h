@@ -3,6 +3,7 @@
 #include "data/DataText.h"
 #include "layout/Layout.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -87,7 +88,8 @@ class MainWindow : public QMainWindow {
     // proposed after the data file.
     QString exportTarget(const QString& filter, const char* extension);
     // Shows `text` in the status bar's first panel, on light green; empty
-    // text puts the bar back at rest.
+    // text puts the bar back at rest. The window is repainted at most every
+    // 50 ms, and always for the empty text.
     void setStatusText(const QString& text);
 
     QString layoutFolder_;
@@ -129,6 +131,7 @@ class MainWindow : public QMainWindow {
     QString defaultDataFile_;
     std::shared_ptr<const DataText> loadedText_;
     QString lastOpenedFile_;
+    QElapsedTimer statusShown_;
 };
 
 } // namespace lindrel

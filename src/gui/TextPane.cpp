@@ -1,5 +1,8 @@
 #include "TextPane.h"
 
+#include "TextPaneAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace lindrel {
 namespace {
@@ -17,15 +21,12 @@ namespace {
 // Drawn in place of a zero byte or another control character.
 constexpr char16_t kPlaceholder = u'\uFFFD';
 
+// The system's fixed-pitch font. Kerning would move characters off their
+// columns.
 QFont paneFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(13);
-    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setKerning(false);
     return font;
 }
 
@@ -38,15 +39,59 @@ int toInt(size_t v)
 
 TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    installTextPaneAccessibility();
     setFont(paneFont());
-    const QFontMetrics metrics(font());
-    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    lineHeight_ = std::max(1, metrics.height());
+    updateMetrics();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::ClickFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     updateScrollBars();
+}
+
+void TextPane::updateMetrics()
+{
+    const QFontMetricsF metrics(font());
+    advance_ = metrics.horizontalAdvance(QLatin1Char('M'));
+    if (advance_ <= 0)
+        advance_ = 1;
+    lineHeight_ = std::max(1, QFontMetrics(font()).height());
+    ascent_ = QFontMetrics(font()).ascent();
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        onGrid_[size_t(b)] =
+            metrics.horizontalAdvance(displayText(std::string_view(&byte, 1))) == advance_;
+    }
+}
+
+void TextPane::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        updateScrollBars();
+        viewport()->update();
+    }
+}
+
+void TextPane::announceCaret()
+{
+    // Screen readers follow the caret within its line.
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, toInt(caret_.column));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+qreal TextPane::columnX(size_t column) const
+{
+    return qreal(column) * advance_ - horizontalScrollBar()->value();
+}
+
+QRectF TextPane::cellRect(Position at) const
+{
+    const qreal top = (qreal(at.line) - verticalScrollBar()->value()) * lineHeight_;
+    return QRectF(columnX(at.column), top, advance_, lineHeight_);
 }
 
 void TextPane::setPane(std::shared_ptr<const DataText> text, LineView pane)
@@ -94,6 +139,7 @@ void TextPane::setCaret(Position at, bool extend)
         anchor_ = caret_;
     ensureCaretVisible();
     viewport()->update();
+    announceCaret();
 }
 
 void TextPane::moveCaretToStart()
@@ -114,6 +160,7 @@ void TextPane::selectCharacterAtSelectionStart()
     caret_ = step(start, +1);
     ensureCaretVisible();
     viewport()->update();
+    announceCaret();
 }
 
 TextPane::Position TextPane::step(Position p, int delta) const
@@ -175,10 +222,10 @@ void TextPane::updateScrollBars()
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setRange(0, std::max(0, toInt(caretLineCount()) - page));
     const int width = viewport()->width();
-    const int contentWidth = toInt(
-        std::min<size_t>(longestLine_ + 1, size_t(INT_MAX / charWidth_)) * size_t(charWidth_));
+    const int contentWidth =
+        int(std::min(std::ceil(qreal(longestLine_ + 1) * advance_), qreal(INT_MAX)));
     horizontalScrollBar()->setPageStep(width);
-    horizontalScrollBar()->setSingleStep(charWidth_);
+    horizontalScrollBar()->setSingleStep(std::max(1, qRound(advance_)));
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth - width));
 }
 
@@ -191,11 +238,11 @@ void TextPane::ensureCaretVisible()
     else if (line >= v->value() + linesPerPage())
         v->setValue(line - linesPerPage() + 1);
     QScrollBar* h = horizontalScrollBar();
-    const int x = toInt(caret_.column * size_t(charWidth_));
+    const qreal x = qreal(caret_.column) * advance_;
     if (x < h->value())
-        h->setValue(x);
-    else if (x + charWidth_ > h->value() + viewport()->width())
-        h->setValue(x + charWidth_ - viewport()->width());
+        h->setValue(int(std::floor(x)));
+    else if (x + advance_ > h->value() + viewport()->width())
+        h->setValue(int(std::min(std::ceil(x + advance_) - viewport()->width(), qreal(INT_MAX))));
 }
 
 void TextPane::resizeEvent(QResizeEvent* event)
@@ -209,28 +256,47 @@ void TextPane::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
+                           qreal y) const
+{
+    // Runs of characters with the grid's advance are drawn whole; any other
+    // character alone at its column, so that it cannot push the rest off.
+    size_t run = from;
+    auto drawRun = [&](size_t end) {
+        if (end > run)
+            painter.drawText(QPointF(columnX(run), y), displayText(line.substr(run, end - run)));
+    };
+    for (size_t c = from; c < to; ++c) {
+        if (!onGrid_[static_cast<unsigned char>(line[c])]) {
+            drawRun(c);
+            run = c + 1;
+            painter.drawText(QPointF(columnX(c), y), displayText(line.substr(c, 1)));
+        }
+    }
+    drawRun(to);
+}
+
 void TextPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
-    const int xOffset = horizontalScrollBar()->value();
-    const size_t firstColumn = size_t(xOffset / charWidth_);
-    const int shift = -(xOffset % charWidth_);
-    const size_t columns = size_t(viewport()->width() / charWidth_ + 2);
+    const size_t firstColumn = size_t(horizontalScrollBar()->value() / advance_);
+    const size_t columns = size_t(viewport()->width() / advance_) + 2;
     const size_t first = size_t(verticalScrollBar()->value());
     const size_t last = std::min(caretLineCount(), first + size_t(linesPerPage()) + 1);
     const Position selA = selectionStart(), selB = selectionEnd();
     // The selection shows in the same colours with or without the focus.
     const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
     const QColor highlightText = pal.color(QPalette::Active, QPalette::HighlightedText);
-    const int ascent = QFontMetrics(font()).ascent();
 
     for (size_t line = first; line < last; ++line) {
         const int y = int(line - first) * lineHeight_;
         const std::string_view text = lineText(line);
-        const std::string_view visible =
-            firstColumn < text.size() ? text.substr(firstColumn, columns) : std::string_view();
+        const size_t visibleEnd = std::min(text.size(), firstColumn + columns);
+        painter.setPen(pal.color(QPalette::Text));
+        if (firstColumn < visibleEnd)
+            drawColumns(painter, text, firstColumn, visibleEnd, y + ascent_);
         // The selected columns of this line; a selected line break shows as
         // one more column.
         size_t selFrom = 0, selTo = 0;
@@ -238,25 +304,19 @@ void TextPane::paintEvent(QPaintEvent*)
             selFrom = line == selA.line ? selA.column : 0;
             selTo = line == selB.line ? selB.column : text.size() + 1;
         }
-        painter.setPen(pal.color(QPalette::Text));
-        painter.drawText(shift, y + ascent, displayText(visible));
-        if (selTo > selFrom && selTo > firstColumn) {
-            const size_t from = std::max(selFrom, firstColumn);
-            const size_t to = std::min(selTo, firstColumn + columns);
-            if (to > from) {
-                const QRect r(shift + int(from - firstColumn) * charWidth_, y,
-                              int(to - from) * charWidth_, lineHeight_);
-                painter.fillRect(r, highlight);
-                painter.setPen(highlightText);
-                const size_t textTo = std::min(to, text.size());
-                if (textTo > from)
-                    painter.drawText(r.x(), y + ascent,
-                                     displayText(text.substr(from, textTo - from)));
-            }
+        const size_t from = std::max(selFrom, firstColumn);
+        const size_t to = std::min(selTo, firstColumn + columns);
+        if (to > from) {
+            const qreal left = columnX(from);
+            painter.fillRect(QRectF(left, y, columnX(to) - left, lineHeight_), highlight);
+            painter.setPen(highlightText);
+            const size_t textTo = std::min(to, text.size());
+            if (textTo > from)
+                drawColumns(painter, text, from, textTo, y + ascent_);
         }
     }
     if (hasFocus() && caret_.line >= first && caret_.line < last && caret_.column >= firstColumn) {
-        const int x = shift + int(caret_.column - firstColumn) * charWidth_;
+        const int x = int(std::floor(columnX(caret_.column)));
         const int y = int(caret_.line - first) * lineHeight_;
         painter.fillRect(QRect(x, y, 1, lineHeight_), pal.color(QPalette::Text));
     }
@@ -320,12 +380,13 @@ void TextPane::keyReleaseEvent(QKeyEvent* event)
         emit keyReleased();
 }
 
-TextPane::Position TextPane::positionAt(const QPoint& point) const
+TextPane::Position TextPane::positionAt(const QPointF& point) const
 {
-    const int y = std::max(0, point.y());
-    const int x = std::max(0, point.x() + horizontalScrollBar()->value());
+    const qreal y = std::max<qreal>(0, point.y());
+    const qreal x = std::max<qreal>(0, point.x() + horizontalScrollBar()->value());
     const size_t line = size_t(verticalScrollBar()->value()) + size_t(y / lineHeight_);
-    return clamp({line, size_t((x + charWidth_ / 2) / charWidth_)});
+    // The caret goes to the column boundary nearest to the click.
+    return clamp({line, size_t(std::floor(x / advance_ + 0.5))});
 }
 
 void TextPane::mousePressEvent(QMouseEvent* event)
@@ -333,13 +394,13 @@ void TextPane::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     selecting_ = true;
-    setCaret(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    setCaret(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TextPane::mouseMoveEvent(QMouseEvent* event)
 {
     if (selecting_)
-        setCaret(positionAt(event->position().toPoint()), true);
+        setCaret(positionAt(event->position()), true);
 }
 
 void TextPane::mouseReleaseEvent(QMouseEvent* event)

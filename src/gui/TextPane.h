@@ -4,6 +4,9 @@
 
 #include <QAbstractScrollArea>
 
+class QPainter;
+
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -15,6 +18,11 @@ namespace lindrel {
 // control characters are drawn as one placeholder each. Caret and selection
 // follow the mouse and the keyboard as in a read-only edit box, and the
 // selection stays visible when the pane has no focus.
+//
+// Characters, caret, selection and clicks share one grid: column c starts at
+// c times the font's own horizontal advance, in fractions of a pixel, so the
+// caret stands on its character at any column and any font size. The pane
+// uses the system's fixed-pitch font and follows a change of its font.
 class TextPane : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -56,12 +64,25 @@ class TextPane : public QAbstractScrollArea {
 
     static QString displayText(std::string_view bytes);
 
+    // The width of one column: the font's horizontal advance.
+    qreal columnWidth() const { return advance_; }
+    // Where column `column` starts (where the caret stands before its
+    // character), in viewport coordinates: left of 0 when scrolled out.
+    qreal columnX(size_t column) const;
+    // The cell of the character at `at`, in viewport coordinates: one column
+    // wide and one line high.
+    QRectF cellRect(Position at) const;
+    // The caret position under `point` of the viewport: the line under it and
+    // the column boundary nearest to it, clamped to the text.
+    Position positionAt(const QPointF& point) const;
+
   signals:
     void clicked();
     void keyReleased();
     void focusLost();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -74,7 +95,12 @@ class TextPane : public QAbstractScrollArea {
 
   private:
     Position clamp(Position p) const;
-    Position positionAt(const QPoint& point) const;
+    void updateMetrics();
+    void announceCaret();
+    // Draws the characters [from, to) of `line` at their columns, with the
+    // baseline at `y`.
+    void drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
+                     qreal y) const;
     Position step(Position p, int delta) const; // one character left or right
     void ensureCaretVisible();
     void updateScrollBars();
@@ -85,8 +111,12 @@ class TextPane : public QAbstractScrollArea {
     size_t longestLine_ = 0;
     Position caret_;
     Position anchor_;
-    int charWidth_ = 8;
+    qreal advance_ = 8;
     int lineHeight_ = 16;
+    int ascent_ = 12;
+    // Whether the character shown for a byte has the grid's advance; the
+    // others (placeholders from a fallback font, say) are drawn one by one.
+    std::array<bool, 256> onGrid_{};
     bool selecting_ = false;
 };
 

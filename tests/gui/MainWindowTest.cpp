@@ -9,17 +9,25 @@
 #include "TextPane.h"
 #include "Widgets.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QtTest>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -46,6 +54,54 @@ void choose(QComboBox* combo, int index)
 {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// True when all of `text` fits into the box's text area.
+bool fitsInto(QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels free on each side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    return edit->fontMetrics().horizontalAdvance(text) <= room;
+}
+
+// Gives the pane a font whose advance is not a whole number of pixels, where
+// whole-pixel cells would drift off the characters.
+void useFractionalAdvance(TextPane* pane)
+{
+    QFont font = pane->font();
+    for (int pixels = 11; pixels < 40; ++pixels) {
+        font.setPixelSize(pixels);
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+        if (std::abs(advance - std::round(advance)) > 0.1) {
+            pane->setFont(font);
+            return;
+        }
+    }
+    QFAIL("no font size with a fractional advance");
+}
+
+// Where the text draws the character at `column` of `line`: the advance of
+// the characters before it, as the font lays them out, less the scrolling.
+qreal drawnX(const TextPane* pane, size_t line, int column)
+{
+    const QString shown = TextPane::displayText(pane->lineText(line));
+    return QFontMetricsF(pane->font()).horizontalAdvance(shown.left(column)) -
+           pane->horizontalScrollBar()->value();
+}
+
+// A line of 250 characters that differ from their neighbours.
+std::string longLine()
+{
+    std::string line = "D";
+    for (int i = 1; i < 250; ++i)
+        line += char('a' + i % 26);
+    return line;
 }
 
 } // namespace
@@ -296,6 +352,266 @@ class MainWindowTest : public QObject {
         ComboTypeFilter()->setFocus(); // the pane loses the focus
         QCOMPARE(mFile()->selectionStart(), (TextPane::Position{1, 3}));
         QCOMPARE(mFile()->selectedText(), QStringLiteral("1"));
+    }
+
+    void clickPutsTheCaretOnTheColumnUnderThePointer_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("column 1") << 1;
+        QTest::newRow("column 80") << 80;
+        QTest::newRow("column 200, scrolled") << 200;
+    }
+    void clickPutsTheCaretOnTheColumnUnderThePointer()
+    {
+        QFETCH(int, column);
+        writeFile(data, longLine() + "\r\nD00100150\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        pane->setCaret({0, size_t(column)}); // scrolls the column into view
+        qreal left = drawnX(pane, 0, column);
+        const qreal width = QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char('M'));
+        QVERIFY(left >= 0 && left + width <= pane->viewport()->width());
+        const int y = pane->fontMetrics().height() / 2;
+        // The left part of a character puts the caret before it, the right
+        // part after it.
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                          QPoint(qRound(left + 0.3 * width), y));
+        QCOMPARE(pane->caret(), (TextPane::Position{0, size_t(column)}));
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                          QPoint(qRound(left + 0.7 * width), y));
+        QCOMPARE(pane->caret(), (TextPane::Position{0, size_t(column + 1)}));
+        // Dragging over the character selects it and nothing more. (The
+        // click may have scrolled the caret's column into view.)
+        left = drawnX(pane, 0, column);
+        QTest::mousePress(pane->viewport(), Qt::LeftButton, {},
+                          QPoint(qRound(left + 0.2 * width), y));
+        QTest::mouseMove(pane->viewport(), QPoint(qRound(left + 1.2 * width), y));
+        QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {},
+                            QPoint(qRound(left + 1.2 * width), y));
+        QCOMPARE(pane->selectedText(), QString(QLatin1Char(char(longLine()[size_t(column)]))));
+    }
+
+    void caretStandsWhereTheTextDrawsItsCharacter()
+    {
+        writeFile(data, longLine() + "\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Home);
+        for (int i = 0; i < 71; ++i)
+            QTest::keyClick(pane, Qt::Key_Right);
+        QCOMPARE(pane->caret().column, size_t(71));
+        QVERIFY(std::abs(pane->columnX(71) - drawnX(pane, 0, 71)) < 0.5);
+        QVERIFY(std::abs(pane->cellRect(pane->caret()).left() - drawnX(pane, 0, 71)) < 0.5);
+    }
+
+    void paneUsesTheSystemFixedPitchFont()
+    {
+        const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        QCOMPARE(mFile()->font().family(), system.family());
+        QCOMPARE(mFile()->font().pointSizeF(), system.pointSizeF());
+        QVERIFY(QFontInfo(mFile()->font()).fixedPitch());
+    }
+
+    void recordCountFitsTenDigitCounts()
+    {
+        // 2,000,000 lines: the caret after the last one is record 2000001.
+        writeFile(data, std::string(2000000, '\n'));
+        showWindow();
+        openData();
+        mFile()->setFocus();
+        QTest::keyClick(mFile(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2000001/2000000"));
+        QVERIFY(fitsInto(EditRecordCount(), EditRecordCount()->text()));
+        QVERIFY(fitsInto(EditRecordCount(), QStringLiteral("9999999999/9999999999")));
+    }
+
+    void rowsBelowAFailingWidthShowNoStaleValues_data()
+    {
+        QTest::addColumn<int>("failing"); // the field whose width is not a number
+        QTest::newRow("field 2") << 2;
+        QTest::newRow("field 3") << 3;
+    }
+    void rowsBelowAFailingWidthShowNoStaleValues()
+    {
+        // Record type B: K and three fields of width 2, one of them "x".
+        std::string broken =
+            "RecordType003-Description=Broken\r\nRecordType003-ConditionField=K\r\n"
+            "RecordType003-ConditionValue=B\r\nRecordType003-FieldCount=4\r\n"
+            "RecordType003-Field001-Name=K\r\nRecordType003-Field001-Size=1\r\n";
+        QFETCH(int, failing);
+        for (int f = 2; f <= 4; ++f) {
+            const std::string key = "RecordType003-Field00" + std::to_string(f);
+            broken += key + "-Name=B" + std::to_string(f) + "\r\n" + key +
+                      "-Size=" + (f == failing ? "x" : "2") + "\r\n";
+        }
+        std::string text = layoutText("");
+        text.replace(text.find("RecordTypeCount=2"), 17, "RecordTypeCount=3");
+        writeFile(layout, text + broken);
+        writeFile(data, "D00100150\r\nB112233\r\n");
+        showWindow();
+        openData();
+        QCOMPARE(cell(3, 2), QStringLiteral("001.50")); // the detail record first
+        mFile()->setFocus();
+        QTest::keyClick(mFile(), Qt::Key_Down);
+        QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Broken"));
+        QCOMPARE(sgCampos()->rowCount(), 4);
+        QCOMPARE(cell(0, 2), QStringLiteral("B"));
+        for (int row = 1; row < failing - 1; ++row)
+            QCOMPARE(cell(row, 2), QStringLiteral("11"));
+        // The failing row keeps its number and name.
+        QCOMPARE(cell(failing - 1, 0), QString::number(failing));
+        QCOMPARE(cell(failing - 1, 1), "B" + QString::number(failing) + ":");
+        for (int row = failing; row < 4; ++row) {
+            QCOMPARE(cell(row, 0), QString::number(row + 1));
+            QCOMPARE(cell(row, 1), "B" + QString::number(row + 1) + ":");
+            QCOMPARE(cell(row, 2), QString());
+        }
+    }
+
+    void controlBytesShowAsThePanesPlaceholder_data()
+    {
+        QTest::addColumn<char>("byte");
+        QTest::newRow("zero byte") << '\0';
+        QTest::newRow("escape") << '\x1b';
+        QTest::newRow("delete") << '\x7f';
+        QTest::newRow("C1 control") << '\x85';
+    }
+    void controlBytesShowAsThePanesPlaceholder()
+    {
+        QFETCH(char, byte);
+        writeFile(data, std::string("D0") + byte + "100150\r\n");
+        showWindow();
+        openData();
+        QCOMPARE(cell(1, 2), QStringLiteral("0\uFFFD1"));
+        QCOMPARE(TextPane::displayText(mFile()->lineText(0)).mid(2, 1), QStringLiteral("\uFFFD"));
+        // Exports keep the byte itself.
+        choose(ComboTypeFilter(), 2);
+        const QString target = q(dir->file("out.html"));
+        dialogs->files = {target};
+        MenuExportHtml()->trigger();
+        QVERIFY(test::readFile(target.toStdString()).find(std::string("<td>0") + byte + "1<td>") !=
+                std::string::npos);
+    }
+
+    void windowsOpenCentredOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::newRow("main window") << false;
+        QTest::newRow("About box") << true;
+    }
+    void windowsOpenCentredOnTheScreen()
+    {
+        QFETCH(bool, about);
+        AboutDialog box(window.get());
+        window->setAboutDialog(&box);
+        showWindow();
+        QWidget* shown = window.get();
+        QRect frame = window->frameGeometry();
+        if (about) {
+            QTimer::singleShot(0, &box, [&] {
+                frame = box.frameGeometry();
+                box.accept();
+            });
+            named<QAction>(window.get(), "MenuAbout")->trigger();
+            shown = &box;
+        }
+        const QPoint offset = frame.center() - shown->screen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("%1, %2 off centre").arg(offset.x()).arg(offset.y())));
+    }
+
+    void aboutTextIsCentredAndNeedsNoScrollBar()
+    {
+        AboutDialog box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* text = named<QPlainTextEdit>(&box, "Memo1");
+        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next())
+            QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Version")));
+        QCOMPARE(text->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!text->verticalScrollBar()->isVisible());
+        // The lines are centred in the box, not in what a scroll bar leaves.
+        QVERIFY(std::abs(text->viewport()->geometry().center().x() - text->rect().center().x()) <=
+                1);
+    }
+
+    void boxesAndListsAreNamedForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("layout list") << "ComboBox1"
+                                     << "Layout";
+        QTest::newRow("record filter") << "ComboTypeFilter"
+                                       << "Record Filter";
+        QTest::newRow("data file") << "EditFileName"
+                                   << "TXT File";
+        QTest::newRow("record count") << "EditRecordCount"
+                                      << "Record Count";
+        QTest::newRow("record type") << "EditRecordType"
+                                     << "Record Type";
+        QTest::newRow("text pane") << "mFile"
+                                   << "Data lines";
+    }
+    void boxesAndListsAreNamedForScreenReaders()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(
+            named<QWidget>(window.get(), qPrintable(control)));
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Name), name);
+    }
+
+    void screenReadersReadTheCaretLineOfThePane()
+    {
+        showWindow();
+        openData();
+        mFile()->setFocus();
+        QTest::keyClick(mFile(), Qt::Key_Down);
+        QTest::keyClick(mFile(), Qt::Key_Right);
+        QTest::keyClick(mFile(), Qt::Key_Right);
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(mFile());
+        QVERIFY(pane);
+        QVERIFY(pane->state().readOnly);
+        QAccessibleTextInterface* text = pane->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 9);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("D00100150"));
+        QCOMPARE(pane->text(QAccessible::Value), QStringLiteral("D00100150"));
+        QCOMPARE(text->cursorPosition(), 2);
+        QCOMPARE(text->selectionCount(), 0);
+
+        // A reader moves the caret and selects in the caret line.
+        text->setCursorPosition(4);
+        QCOMPARE(mFile()->caret(), (TextPane::Position{1, 4}));
+        text->setSelection(0, 1, 4);
+        QCOMPARE(mFile()->selectedText(), QStringLiteral("001"));
+        int from = -1, to = -1;
+        text->selection(0, &from, &to);
+        QCOMPARE(std::pair(from, to), std::pair(1, 4));
+        // Its character boxes are where the pane draws the characters.
+        const QRect cell = text->characterRect(3);
+        QCOMPARE(text->offsetAtPoint(cell.center()), 3);
+        QCOMPARE(cell.left(), mFile()->viewport()->mapToGlobal(QPoint(0, 0)).x() +
+                                  int(std::floor(drawnX(mFile(), 1, 3))));
+    }
+
+    void altTPutsTheFocusInThePaneWhichHasNoTabStop()
+    {
+        showWindow();
+        openData();
+        ComboBox1()->setFocus();
+        QCOMPARE(mFile()->focusPolicy(), Qt::ClickFocus);
+        QVERIFY(mFile()->toolTip().contains(QStringLiteral("Alt+T")));
+        QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), mFile());
     }
 
     void selectTxtFileNeedsALayout()
@@ -558,6 +874,27 @@ class MainWindowTest : public QObject {
         MenuExportXls()->trigger();
         QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
         QCOMPARE(dialogs->opened.size(), size_t(2));
+    }
+
+    void workbookExportRefusesMoreLinesThanASheetHoldsAtOnce()
+    {
+        std::string lines;
+        for (int i = 0; i < 1048576; ++i)
+            lines += "D00100150\n";
+        writeFile(data, lines);
+        showWindow();
+        openData();
+        choose(ComboTypeFilter(), 2);
+        QCOMPARE(mFile()->lineCount(), size_t(1048576));
+        test::RecordingAutomation recorder;
+        dialogs->files = {q(dir->file("big.xlsx"))};
+        MenuExportXls()->trigger();
+        QCOMPARE(
+            dialogs->take(),
+            QStringList{"error: Row 1048577 is outside a sheet, which has rows 1 to 1048576."});
+        QVERIFY(recorder.log.empty()); // no application, no workbook, no row
+        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QVERIFY(dialogs->opened.empty());
     }
 
     void workbookExportWithoutTheSpreadsheetApplication()

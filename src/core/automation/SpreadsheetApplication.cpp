@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+static_assert(lindrel::automation::kSheetRows == LXW_ROW_MAX);
 #include <unistd.h>
 
 namespace lindrel::automation {
@@ -143,13 +145,9 @@ class CellRange final : public NamedMembers {
         const int32_t row = intArgument(args, 0, "row of a cell");
         const int32_t column = intArgument(args, 1, "column of a cell");
         if (row < 1 || row > int32_t(LXW_ROW_MAX))
-            throw AutomationError("Row " + std::to_string(row) +
-                                  " is outside a sheet, which has rows 1 to " +
-                                  std::to_string(LXW_ROW_MAX));
+            throw AutomationError(msg::rowOutsideSheet(row, kSheetRows));
         if (column < 1 || column > int32_t(LXW_COL_MAX))
-            throw AutomationError("Column " + std::to_string(column) +
-                                  " is outside a sheet, which has columns 1 to " +
-                                  std::to_string(LXW_COL_MAX));
+            throw AutomationError(msg::columnOutsideSheet(column, LXW_COL_MAX));
         return std::shared_ptr<Object>(std::make_shared<Cell>(sheet_, row, column));
     }
 

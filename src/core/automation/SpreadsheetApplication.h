@@ -7,6 +7,8 @@ namespace lindrel::automation {
 class Object;
 
 inline constexpr const char* kSpreadsheetProgId = "excel.application";
+// The rows of a worksheet: 1 to kSheetRows.
+inline constexpr long long kSheetRows = 1048576;
 
 // The program's own spreadsheet application, reached through the automation
 // interface as "excel.application": Application (Visible, DisplayAlerts,

@@ -4,6 +4,7 @@
 #include "automation/SpreadsheetApplication.h"
 #include "data/LineView.h"
 #include "export/ExportFields.h"
+#include "text/Messages.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
                     const std::function<void(size_t)>& progress)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
+    // Line i goes to row i + 2. Refused at once, not after every row that
+    // fits has been written.
+    const size_t n = pane.lineCount();
+    if (n + 1 > size_t(kSheetRows))
+        throw Error(msg::rowOutsideSheet(kSheetRows + 1, kSheetRows));
 
     const std::shared_ptr<Object> application = createObject(kSpreadsheetProgId);
     putProperty(*application, "Visible", false);
@@ -45,7 +51,6 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
         value += trim(f.name);
         setCell(*cells, 1, f.row, value);
     }
-    const size_t n = pane.lineCount();
     for (size_t i = 0; i < n; ++i) {
         if (i % 10 == 0 && progress)
             progress(i);

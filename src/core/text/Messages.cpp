@@ -41,6 +41,18 @@ std::string countTooLarge(std::string_view key, std::string_view value, long lon
                    std::to_string(limit)});
 }
 
+std::string rowOutsideSheet(long long row, long long lastRow)
+{
+    return concat({"Row ", std::to_string(row), " is outside a sheet, which has rows 1 to ",
+                   std::to_string(lastRow)});
+}
+
+std::string columnOutsideSheet(long long column, long long lastColumn)
+{
+    return concat({"Column ", std::to_string(column),
+                   " is outside a sheet, which has columns 1 to ", std::to_string(lastColumn)});
+}
+
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
 {
     return concat(

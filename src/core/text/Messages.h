@@ -33,6 +33,11 @@ std::string countTooLarge(std::string_view key, std::string_view value, long lon
 // A data file that does not fit into the memory that is available.
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes);
 
+// "Row %d is outside a sheet, which has rows 1 to %d", and the same for a
+// column: a cell a workbook cannot hold.
+std::string rowOutsideSheet(long long row, long long lastRow);
+std::string columnOutsideSheet(long long column, long long lastColumn);
+
 // The text of the standard error box: a full stop is appended when the message
 // is not empty and its last character's code is above that of ".".
 std::string errorBoxText(std::string_view message);

@@ -112,6 +112,34 @@ TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
     EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 3"), 1);
 }
 
+TEST(WorkbookExport, refusesMoreLinesThanASheetHasRowsBeforeStarting)
+{
+    // 1,048,575 lines fill rows 2 to 1,048,576 below the title row; one more
+    // line would need row 1,048,577.
+    for (const size_t lines : {size_t(1048575), size_t(1048576), size_t(2000000)}) {
+        SCOPED_TRACE(lines);
+        RecordingAutomation recorder;
+        recorder.onCall = [](const std::string&) { throw Error("started"); };
+        std::string bytes;
+        for (size_t i = 0; i < lines; ++i)
+            bytes += "a\n";
+        const DataText text = DataText::fromBytes(bytes);
+        ASSERT_EQ(LineView::whole(text).lineCount(), lines);
+        std::string message;
+        try {
+            exportWorkbook(LineView::whole(text), kType, "/out/book.xlsx");
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        if (lines < 1048576) {
+            EXPECT_EQ(message, "started");
+        } else {
+            EXPECT_EQ(message, "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
+            EXPECT_TRUE(recorder.log.empty()); // not even created
+        }
+    }
+}
+
 TEST(WorkbookExport, writesAWorkbookThatASpreadsheetProgramReads)
 {
     TempDir dir;
