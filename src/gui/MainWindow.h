@@ -22,6 +22,7 @@ namespace lindrel {
 
 class AboutDialog;
 class LayoutEditor;
+class RecordsTable;
 class TextPane;
 
 // True when a screen of this size is below the program's minimum resolution.
@@ -50,6 +51,17 @@ class MainWindow : public QMainWindow {
     // The whole text of the loaded data file.
     const DataText& loadedText() const { return *loadedText_; }
 
+    // Puts the caret on pane line `line` (from 0), so that the text pane and
+    // the field table show it.
+    void moveCaretToLine(qsizetype line);
+
+  signals:
+    // The pane's lines are about to change (a new record filter, file or
+    // layout); whatever views them lets go of them now.
+    void recordViewChanging();
+    // The pane shows its new lines.
+    void recordViewChanged();
+
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -65,6 +77,8 @@ class MainWindow : public QMainWindow {
     void openLayoutEditor();
     void validateData();
     void exportHtml();
+    void exportCsv();
+    void openRecordsTable();
     void exportWorkbook();
     void openManual();
     void showAbout();
@@ -89,6 +103,9 @@ class MainWindow : public QMainWindow {
     // Shows `text` in the status bar's first panel, on light green; empty
     // text puts the bar back at rest.
     void setStatusText(const QString& text);
+    // Shows the record filter's lines in the records table, or closes it
+    // when no record type is chosen.
+    void refreshRecordsTable();
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -119,6 +136,8 @@ class MainWindow : public QMainWindow {
     QMenu* exportMenu_ = nullptr;
     QAction* exportHtmlAction_ = nullptr;
     QAction* exportWorkbookAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* recordsTableAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* manualAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
@@ -129,6 +148,7 @@ class MainWindow : public QMainWindow {
     QString defaultDataFile_;
     std::shared_ptr<const DataText> loadedText_;
     QString lastOpenedFile_;
+    RecordsTable* recordsTable_ = nullptr;
 };
 
 } // namespace lindrel

@@ -27,8 +27,7 @@ std::vector<RecordColumn> recordColumns(const RecordType& recordType)
     return columns;
 }
 
-std::string_view cellValue(const RecordColumn& column, std::string_view line,
-                           std::string& scratch)
+std::string_view cellValue(const RecordColumn& column, std::string_view line, std::string& scratch)
 {
     const std::string_view value = cut(line, column.start, column.width);
     if (!column.numeric || column.decimals <= 0 || value.find('.') != std::string_view::npos)

@@ -11,7 +11,7 @@ namespace lindrel {
 
 // One column of the records table: a field row with a width.
 struct RecordColumn {
-    std::string name; // the field's name, trimmed
+    std::string name;  // the field's name, trimmed
     int64_t start = 1; // 1-based position in the line
     int64_t width = 0;
     bool numeric = false; // type "N": sorts by number, shows its decimal point
@@ -28,7 +28,6 @@ std::vector<RecordColumn> recordColumns(const RecordType& recordType);
 // from the line, untrimmed, with the decimal point put into a numeric field.
 // The answer may view `scratch`, which it reuses, so that no cell allocates
 // once the scratch has grown.
-std::string_view cellValue(const RecordColumn& column, std::string_view line,
-                           std::string& scratch);
+std::string_view cellValue(const RecordColumn& column, std::string_view line, std::string& scratch);
 
 } // namespace lindrel

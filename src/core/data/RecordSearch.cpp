@@ -35,8 +35,8 @@ bool containsFolded(std::string_view hay, std::string_view needle,
         if (fold[static_cast<unsigned char>(hay[i])] != first)
             continue;
         size_t j = 1;
-        while (j < needle.size() &&
-               fold[static_cast<unsigned char>(hay[i + j])] == static_cast<unsigned char>(needle[j]))
+        while (j < needle.size() && fold[static_cast<unsigned char>(hay[i + j])] ==
+                                        static_cast<unsigned char>(needle[j]))
             ++j;
         if (j == needle.size())
             return true;

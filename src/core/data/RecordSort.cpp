@@ -87,7 +87,8 @@ Decimal readDecimal(std::string_view text)
     }
     const size_t point = s.find('.');
     std::string_view whole = s.substr(0, point);
-    std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
     if (whole.empty() && fraction.empty())
         return d;
     if (!allDigits(whole) || !allDigits(fraction))

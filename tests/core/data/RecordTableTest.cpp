@@ -98,8 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SortRowsTest,
     ::testing::Values(
         SortCase{"textByBytes", "C", "3", "", {"b", "a", "B", "\xe9", "a"}, false, {2, 1, 4, 0, 3}},
-        SortCase{"textDescendingTiesInOrder", "C", "3", "", {"b", "a", "B", "a"}, true, {0, 1, 3, 2}},
-        SortCase{"textShorterFirst", "C", "6", "", {"abcde", "abcd", "abcdef", "abcd"}, false,
+        SortCase{
+            "textDescendingTiesInOrder", "C", "3", "", {"b", "a", "B", "a"}, true, {0, 1, 3, 2}},
+        SortCase{"textShorterFirst",
+                 "C",
+                 "6",
+                 "",
+                 {"abcde", "abcd", "abcdef", "abcd"},
+                 false,
                  {1, 3, 0, 2}},
         SortCase{"textBeyondTheFirstChunks",
                  "C",
@@ -108,12 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"aaaaaaaaaaz", "aaaaaaaaaay", "aaaaaaaaaaz", "aaaab"},
                  false,
                  {1, 0, 2, 3}},
-        SortCase{"numbersByValue", "N", "5", "", {"10", "9", "-3", "+2", "0.5"}, false,
-                 {2, 4, 3, 1, 0}},
-        SortCase{"blanksAndTextBelowNumbers", "N", "4", "", {"5", "", "x", "-7", "   "}, false,
+        SortCase{
+            "numbersByValue", "N", "5", "", {"10", "9", "-3", "+2", "0.5"}, false, {2, 4, 3, 1, 0}},
+        SortCase{"blanksAndTextBelowNumbers",
+                 "N",
+                 "4",
+                 "",
+                 {"5", "", "x", "-7", "   "},
+                 false,
                  {1, 2, 4, 3, 0}},
         SortCase{"blanksLastDescending", "N", "4", "", {"5", "", "-7", "   "}, true, {0, 2, 1, 3}},
-        SortCase{"decimalsPutIn", "N", "5", "2", {"00150", "00149", "1.4", "00150"}, false,
+        SortCase{"decimalsPutIn",
+                 "N",
+                 "5",
+                 "2",
+                 {"00150", "00149", "1.4", "00150"},
+                 false,
                  {2, 1, 0, 3}},
         SortCase{"numbersBeyondFloatPrecision",
                  "N",
@@ -122,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"100000001", "100000000", "-00", "0", "100000001"},
                  false,
                  {2, 3, 1, 0, 4}},
-        SortCase{"zerosAndFractions", "N", "8", "", {"0.10", "0.1", ".09", "-0.1", "-.2"}, false,
+        SortCase{"zerosAndFractions",
+                 "N",
+                 "8",
+                 "",
+                 {"0.10", "0.1", ".09", "-0.1", "-.2"},
+                 false,
                  {4, 3, 2, 0, 1}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
@@ -185,8 +206,8 @@ class SearchRowsTest : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchRowsTest, keepsTheLinesWhoseCellHoldsTheText)
 {
     const SearchCase& c = GetParam();
-    const DataText text =
-        DataText::fromBytes("AbC00150\nxyz00075\n\xc9t\xe9" "12345\nabc\n");
+    const DataText text = DataText::fromBytes("AbC00150\nxyz00075\n\xc9t\xe9"
+                                              "12345\nabc\n");
     const LineView pane = LineView::whole(text);
     const RecordType rt{"T", "K", "", {{"Name", "C", "3", "", ""}, {"Amount", "N", "5", "2", ""}}};
     const std::vector<RecordColumn> columns = recordColumns(rt);
