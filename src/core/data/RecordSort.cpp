@@ -30,13 +30,14 @@ class RowOrderBuilder {
 
     uint64_t* keys() { return keys_; }
 
-    // Turns each key's low half, a position in `current`, into the pane line
-    // there. Entry i is written over bytes that keys up to i have used.
-    RowOrder finish(const RowOrder& current)
+    // Turns each key's low bits under `positionMask`, a position in
+    // `current`, into the pane line there. Entry i is written over bytes that
+    // keys up to i have used.
+    RowOrder finish(const RowOrder& current, uint64_t positionMask)
     {
         auto* bytes = reinterpret_cast<unsigned char*>(keys_);
         for (size_t i = 0; i < size_; ++i) {
-            const uint32_t row = current.row(static_cast<uint32_t>(keys_[i]));
+            const uint32_t row = current.row(static_cast<uint32_t>(keys_[i] & positionMask));
             std::memcpy(bytes + 4 * i, &row, 4);
         }
         void* shrunk = std::realloc(keys_, std::max<size_t>(size_, 1) * 4);
@@ -57,7 +58,7 @@ RowOrder RowOrder::reversed(size_t lines)
     RowOrderBuilder builder(lines);
     for (size_t i = 0; i < lines; ++i)
         builder.keys()[i] = lines - 1 - i;
-    return builder.finish(RowOrder());
+    return builder.finish(RowOrder(), ~uint64_t(0));
 }
 
 namespace {
@@ -157,11 +158,11 @@ uint32_t numberKey(const Decimal& d)
     return std::max<uint32_t>(key, 1);
 }
 
-// Four bytes of a value from byte `from`, as a big-endian number.
-uint32_t chunkKey(std::string_view value, size_t from)
+// `count` bytes of a value from byte `from`, as a big-endian number.
+uint64_t chunkKey(std::string_view value, size_t from, size_t count)
 {
-    uint32_t key = 0;
-    for (size_t i = 0; i < 4; ++i) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < count; ++i) {
         key <<= 8;
         if (from + i < value.size())
             key |= static_cast<unsigned char>(value[from + i]);
@@ -175,17 +176,24 @@ class Sorter {
            bool descending, const JobControl& control, uint64_t* keys, size_t n)
         : pane_(pane), current_(current), column_(column), descending_(descending),
           control_(control), keys_(keys), n_(n),
-          // Chunks of four bytes, then one level for the value's length.
-          levels_((static_cast<size_t>(std::max<int64_t>(column.width, 0)) + 3) / 4 + 1)
+          // A key holds the position in its low bits, as few as the lines
+          // need, and the value's next bytes above them: as many bytes as
+          // fit, then one level for the value's length.
+          positionBits_(std::max(1, int(std::bit_width(n ? n - 1 : 0)))),
+          keyMask_(~uint64_t(0) >> positionBits_), chunk_(size_t(64 - positionBits_) / 8),
+          levels_((static_cast<size_t>(std::max<int64_t>(column.width, 0)) + chunk_ - 1) / chunk_ +
+                  1)
     {
     }
+
+    uint64_t positionMask() const { return (uint64_t(1) << positionBits_) - 1; }
 
     bool run()
     {
         for (size_t i = 0; i < n_; ++i) {
             if (i % kCheckEvery == 0 && !report(int(50 * i / n_)))
                 return false;
-            keys_[i] = (uint64_t(key(i, 0)) << 32) | i;
+            keys_[i] = (key(i, 0) << positionBits_) | i;
         }
         if (!report(50))
             return false;
@@ -206,31 +214,36 @@ class Sorter {
         return true;
     }
 
-    std::string_view value(uint64_t position, std::string& scratch) const
+    std::string_view value(uint64_t key, std::string& scratch) const
     {
-        const std::string_view line = pane_.line(current_.row(static_cast<uint32_t>(position)));
+        const auto position = static_cast<uint32_t>(key & positionMask());
+        const std::string_view line = pane_.line(current_.row(position));
         return cellValue(column_, line, scratch);
     }
 
-    uint32_t key(uint64_t position, size_t level)
+    uint64_t key(uint64_t position, size_t level)
     {
-        const std::string_view v = value(position, scratch_);
-        uint32_t k;
+        return levelKey(value(position, scratch_), level);
+    }
+
+    uint64_t levelKey(std::string_view v, size_t level) const
+    {
+        uint64_t k;
         if (column_.numeric)
             k = numberKey(readDecimal(v));
         else if (level + 1 < levels_)
-            k = chunkKey(v, level * 4);
+            k = chunkKey(v, level * chunk_, chunk_);
         else
             k = static_cast<uint32_t>(v.size());
-        return descending_ ? ~k : k;
+        return descending_ ? ~k & keyMask_ : k;
     }
 
     // The end of the run of keys equal to the one at `begin` in their high half.
     size_t runEnd(size_t begin, size_t end) const
     {
-        const uint64_t high = keys_[begin] >> 32;
+        const uint64_t high = keys_[begin] >> positionBits_;
         size_t e = begin + 1;
-        while (e < end && (keys_[e] >> 32) == high)
+        while (e < end && (keys_[e] >> positionBits_) == high)
             ++e;
         return e;
     }
@@ -246,7 +259,7 @@ class Sorter {
                     int c = compareDecimal(readDecimal(value(x, a)), readDecimal(value(y, b)));
                     if (descending_)
                         c = -c;
-                    return c != 0 ? c < 0 : uint32_t(x) < uint32_t(y);
+                    return c != 0 ? c < 0 : x < y; // equal keys: by position
                 });
             }
             if (begin / kCheckEvery != end / kCheckEvery && !report(int(60 + 40 * end / n_)))
@@ -256,49 +269,48 @@ class Sorter {
         return true;
     }
 
-    // Equal chunks: the next four bytes decide, level by level; a run stays
-    // in order of position, so a level where all its keys agree needs no sort.
+    // Equal chunks: the next bytes decide, level by level. A run stays in
+    // order of position, so a level where all its keys agree needs no sort.
+    // Each task settles the runs of equal keys in a stretch at one level;
+    // the stack holds at most two tasks a level, whatever the data.
     bool settleBytes()
     {
-        struct Run {
+        struct Task {
             size_t begin, end, level;
         };
-        std::vector<Run> runs;
-        auto pushRuns = [&](size_t begin, size_t end, size_t level) {
-            if (level >= levels_)
-                return;
-            for (size_t b = begin; b < end;) {
-                const size_t e = runEnd(b, end);
-                if (e - b > 1)
-                    runs.push_back({b, e, level});
-                b = e;
-            }
-        };
-        pushRuns(0, n_, 1);
+        std::vector<Task> tasks{{0, n_, 1}};
         size_t work = 0;
-        while (!runs.empty()) {
-            const Run r = runs.back();
-            runs.pop_back();
+        while (!tasks.empty()) {
+            const Task t = tasks.back();
+            tasks.pop_back();
+            const size_t end = runEnd(t.begin, t.end);
+            if (end < t.end)
+                tasks.push_back({end, t.end, t.level});
+            if (end - t.begin < 2 || t.level >= levels_)
+                continue;
+            // The keys of the next level; and whether every value of the run
+            // equals its first, which settles the run at once (few distinct
+            // values, as in a column of cities, would else take every level).
             bool same = true;
-            for (size_t i = r.begin; i < r.end; ++i) {
-                const uint64_t k = key(uint32_t(keys_[i]), r.level);
-                keys_[i] = (k << 32) | uint32_t(keys_[i]);
-                same = same && (keys_[i] >> 32) == (keys_[r.begin] >> 32);
+            bool identical = true;
+            const std::string_view first = value(keys_[t.begin], first_);
+            for (size_t i = t.begin; i < end; ++i) {
+                const std::string_view v = value(keys_[i], scratch_);
+                identical = identical && v == first;
+                keys_[i] = (levelKey(v, t.level) << positionBits_) | (keys_[i] & positionMask());
+                same = same && (keys_[i] >> positionBits_) == (keys_[t.begin] >> positionBits_);
             }
-            if (!same)
-                std::sort(keys_ + r.begin, keys_ + r.end);
-            work += r.end - r.begin;
+            work += end - t.begin;
             if (work >= kCheckEvery) {
                 work = 0;
-                if (!report(int(60 + 40 * r.begin / n_)))
+                if (!report(int(60 + 40 * t.begin / n_)))
                     return false;
             }
-            if (same) {
-                if (r.level + 1 < levels_)
-                    runs.push_back({r.begin, r.end, r.level + 1});
-            } else {
-                pushRuns(r.begin, r.end, r.level + 1);
-            }
+            if (identical)
+                continue;
+            if (!same)
+                std::sort(keys_ + t.begin, keys_ + end);
+            tasks.push_back({t.begin, end, t.level + 1});
         }
         return true;
     }
@@ -310,8 +322,12 @@ class Sorter {
     const JobControl& control_;
     uint64_t* keys_;
     size_t n_;
+    int positionBits_;
+    uint64_t keyMask_;
+    size_t chunk_;
     size_t levels_;
     std::string scratch_;
+    std::string first_;
 };
 
 } // namespace
@@ -329,7 +345,7 @@ std::optional<RowOrder> sortRows(const LineView& pane, const RowOrder& current,
         return std::nullopt;
     if (control.progress)
         control.progress(100);
-    return builder.finish(current);
+    return builder.finish(current, sorter.positionMask());
 }
 
 } // namespace lindrel
