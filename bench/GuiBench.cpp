@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sys/resource.h>
 
@@ -53,11 +54,20 @@ double ms(QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of the whole process so far, in ms: on a shared
+// machine it tells the work from the waiting.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Waits for the records table's work in the background, as a user would.
 void waitFor(const std::function<bool()>& done)
 {
     while (!done())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QTest::qWait(10);
 }
 
 // The records table of the record filter's lines (the most common record
@@ -69,6 +79,8 @@ void recordsTable(lindrel::MainWindow& window)
     lindrel::named<QAction>(&window, "MenuRecordsTable")->trigger();
     auto* table = window.findChild<lindrel::RecordsTable*>("RecordsTable");
     auto* view = lindrel::named<QTableView>(table, "RecordsView");
+    if (!QTest::qWaitForWindowExposed(table))
+        std::printf("the records table was not shown\n");
     view->viewport()->repaint();
     std::printf("records table, open:          %8.1f ms (%d rows)\n", ms(t),
                 view->model()->rowCount());
@@ -84,20 +96,23 @@ void recordsTable(lindrel::MainWindow& window)
     auto* status = lindrel::named<QLabel>(table, "StatusText");
     for (int column : {3, 4}) {
         t.restart();
+        const double cpu = cpuMs();
         emit view->horizontalHeader()->sectionClicked(column);
         waitFor([&] { return status->text().isEmpty(); });
         view->viewport()->repaint();
-        std::printf("records table, sort by %-7s %7.1f ms\n",
+        std::printf("records table, sort by %-7s %7.1f ms (processor %.1f ms)\n",
                     qPrintable(view->model()->headerData(column, Qt::Horizontal).toString() +
                                QLatin1Char(':')),
-                    ms(t));
+                    ms(t), cpuMs() - cpu);
     }
     auto* count = lindrel::named<QLabel>(table, "RowCount");
     t.restart();
+    const double cpu = cpuMs();
     lindrel::named<QLineEdit>(table, "SearchText")->setText(QStringLiteral("SETUBAL"));
     waitFor([&] { return !count->text().startsWith(QLatin1Char('s')); });
     view->viewport()->repaint();
-    std::printf("records table, search:        %8.1f ms (%s)\n", ms(t), qPrintable(count->text()));
+    std::printf("records table, search:        %8.1f ms (processor %.1f ms, %s)\n", ms(t),
+                cpuMs() - cpu, qPrintable(count->text()));
     table->close();
 }
 
