@@ -1,3 +1,4 @@
+#include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
@@ -22,6 +23,8 @@
 #include <memory>
 
 using namespace lindrel;
+using lindrel::test::choose;
+using lindrel::test::q;
 using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
@@ -36,17 +39,6 @@ const char* kData = "HTEST\r\n"
                     "D00200075\r\n"
                     "D00100150\r\n"
                     "Dabc00020\r\n";
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-void choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 } // namespace
 
