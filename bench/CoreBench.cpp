@@ -7,7 +7,10 @@
 #include "data/LineCheck.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
+#include "data/RecordColumns.h"
 #include "data/RecordDetail.h"
+#include "data/RecordSearch.h"
+#include "data/RecordSort.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "layout/IniFile.h"
@@ -18,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
 #include <string>
 
 using namespace lindrel;
@@ -198,6 +203,83 @@ void BM_ReadLargeLayout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadLargeLayout)->Unit(benchmark::kMillisecond);
+
+// The records table on a big file: LINDREL_BENCH_LAYOUT and LINDREL_BENCH_DATA
+// name the layout and the data (the generated 2-million-line file); the
+// table shows its most common record type.
+struct BigTable {
+    DataText text;
+    std::vector<RecordType> types;
+    LineView pane;
+    std::vector<RecordColumn> columns;
+};
+
+const BigTable* bigTable()
+{
+    static const std::unique_ptr<BigTable> table = []() -> std::unique_ptr<BigTable> {
+        const char* layout = std::getenv("LINDREL_BENCH_LAYOUT");
+        const char* data = std::getenv("LINDREL_BENCH_DATA");
+        if (!layout || !data)
+            return nullptr;
+        auto t = std::make_unique<BigTable>();
+        t->types = readLayout(std::string(layout)).layout.recordTypes;
+        t->text = DataText::load(data);
+        const RecordClassifier classifier(t->types);
+        std::vector<size_t> counts(t->types.size());
+        for (size_t i = 0; i < t->text.lineCount(); ++i)
+            ++counts[size_t(classifier.find(t->text.line(i)))];
+        const int common = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        t->pane = LineView::ofRecordType(t->text, classifier, common);
+        t->columns = recordColumns(t->types[size_t(common)]);
+        return t;
+    }();
+    return table.get();
+}
+
+size_t heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Arg: the column; the counter bytes_per_row is the most the sort held
+// beyond what was there before it, sampled as it reports progress.
+void BM_TableSort(benchmark::State& state)
+{
+    const BigTable* t = bigTable();
+    if (!t) {
+        state.SkipWithError("LINDREL_BENCH_LAYOUT and LINDREL_BENCH_DATA name no file");
+        return;
+    }
+    const RecordColumn& column = t->columns[size_t(state.range(0))];
+    state.SetLabel(column.name + (column.numeric ? " (numeric)" : " (text)"));
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapBytes();
+        JobControl control{nullptr, [&](int) { peak = std::max(peak, heapBytes() - before); }};
+        std::optional<RowOrder> order = sortRows(t->pane, RowOrder(), &column, false, control);
+        benchmark::DoNotOptimize(order->row(0));
+    }
+    state.counters["rows"] = double(t->pane.lineCount());
+    state.counters["bytes_per_row"] = double(peak) / double(t->pane.lineCount());
+}
+BENCHMARK(BM_TableSort)->Arg(2)->Arg(3)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg 1: match case. A text found in no row, so every cell is read.
+void BM_TableSearch(benchmark::State& state)
+{
+    const BigTable* t = bigTable();
+    if (!t) {
+        state.SkipWithError("LINDREL_BENCH_LAYOUT and LINDREL_BENCH_DATA name no file");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<RowMask> kept = searchRows(t->pane, t->columns, -1, "Qz!", state.range(0));
+        benchmark::DoNotOptimize(kept->count());
+    }
+    state.counters["rows"] = double(t->pane.lineCount());
+}
+BENCHMARK(BM_TableSearch)->Arg(0)->Arg(1)->ArgNames({"matchCase"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

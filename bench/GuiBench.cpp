@@ -9,6 +9,7 @@
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "ShellOpen.h"
+#include "RecordsTable.h"
 #include "TextPane.h"
 #include "Widgets.h"
 #include "layout/LayoutFile.h"
@@ -19,11 +20,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -49,6 +56,68 @@ class BenchDialogs final : public lindrel::Dialogs {
 double ms(QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The processor time of the whole process so far, in ms: on a shared
+// machine it tells the work from the waiting.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Waits for the records table's work in the background, as a user would.
+void waitFor(const std::function<bool()>& done)
+{
+    while (!done())
+        QTest::qWait(10);
+}
+
+// The records table of the record filter's lines (the most common record
+// type): opening it, one screen, sorts through the window and a search.
+void recordsTable(lindrel::MainWindow& window)
+{
+    QElapsedTimer t;
+    t.start();
+    lindrel::named<QAction>(&window, "MenuRecordsTable")->trigger();
+    auto* table = window.findChild<lindrel::RecordsTable*>("RecordsTable");
+    auto* view = lindrel::named<QTableView>(table, "RecordsView");
+    if (!QTest::qWaitForWindowExposed(table))
+        std::printf("the records table was not shown\n");
+    view->viewport()->repaint();
+    std::printf("records table, open:          %8.1f ms (%d rows)\n", ms(t),
+                view->model()->rowCount());
+    view->scrollTo(view->model()->index(view->model()->rowCount() / 2, 0));
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        t.restart();
+        view->viewport()->repaint();
+        best = std::min(best, ms(t));
+    }
+    std::printf("records table, one screen:    %8.1f ms (best of 5)\n", best);
+
+    auto* status = lindrel::named<QLabel>(table, "StatusText");
+    for (int column : {3, 4}) {
+        t.restart();
+        const double cpu = cpuMs();
+        emit view->horizontalHeader()->sectionClicked(column);
+        waitFor([&] { return status->text().isEmpty(); });
+        view->viewport()->repaint();
+        std::printf("records table, sort by %-7s %7.1f ms (processor %.1f ms)\n",
+                    qPrintable(view->model()->headerData(column, Qt::Horizontal).toString() +
+                               QLatin1Char(':')),
+                    ms(t), cpuMs() - cpu);
+    }
+    auto* count = lindrel::named<QLabel>(table, "RowCount");
+    t.restart();
+    const double cpu = cpuMs();
+    lindrel::named<QLineEdit>(table, "SearchText")->setText(QStringLiteral("SETUBAL"));
+    waitFor([&] { return !count->text().startsWith(QLatin1Char('s')); });
+    view->viewport()->repaint();
+    std::printf("records table, search:        %8.1f ms (processor %.1f ms, %s)\n", ms(t),
+                cpuMs() - cpu, qPrintable(count->text()));
+    table->close();
 }
 
 } // namespace
@@ -97,6 +166,10 @@ int main(int argc, char** argv)
         std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t),
                     pane->lineCount());
     }
+    // The most common record type of the benchmark file: Detail.
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
+    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+    recordsTable(window);
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
     emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(0);
     pane->setFocus();

@@ -3,10 +3,12 @@
 #include "AboutDialog.h"
 #include "BusyState.h"
 #include "Dialogs.h"
+#include "ExportFlow.h"
 #include "Handlers.h"
 #include "LayoutEditor.h"
 #include "LayoutFolders.h"
 #include "QtText.h"
+#include "RecordsTable.h"
 #include "ShellOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
@@ -241,10 +243,13 @@ void MainWindow::createMenu()
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", &MainWindow::openLayoutEditor);
     validateAction_ = action(toolsMenu_, "MenuValidateData", &MainWindow::validateData);
+    recordsTableAction_ = action(toolsMenu_, "MenuRecordsTable", &MainWindow::openRecordsTable);
+    recordsTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     exportMenu_ = toolsMenu_->addMenu(QString());
     exportMenu_->setObjectName(QStringLiteral("MenuExportData"));
     exportHtmlAction_ = action(exportMenu_, "MenuExportHtml", &MainWindow::exportHtml);
     exportWorkbookAction_ = action(exportMenu_, "MenuExportXls", &MainWindow::exportWorkbook);
+    exportCsvAction_ = action(exportMenu_, "MenuExportCsv", &MainWindow::exportCsv);
     helpMenu_ = menuBar()->addMenu(QString());
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
     manualAction_ = action(helpMenu_, "MenuHelp2", &MainWindow::openManual);
@@ -273,6 +278,8 @@ void MainWindow::setCaptions()
     exportMenu_->setTitle(QStringLiteral("Exporta Data"));
     exportHtmlAction_->setText(QStringLiteral("to HTML (very fast)"));
     exportWorkbookAction_->setText(QStringLiteral("to Excel/XLS (slow)"));
+    exportCsvAction_->setText(QStringLiteral("CSV file"));
+    recordsTableAction_->setText(QStringLiteral("Records Table"));
     helpMenu_->setTitle(QStringLiteral("Help"));
     manualAction_->setText(QStringLiteral("Online Manual"));
     aboutAction_->setText(QStringLiteral("About..."));
@@ -412,6 +419,12 @@ void MainWindow::loadDataFile()
 
 void MainWindow::applyRecordFilter()
 {
+    emit recordViewChanging();
+    // Told after every way out, the error included.
+    struct Changed {
+        MainWindow* window;
+        ~Changed() { emit window->recordViewChanged(); }
+    } changed{this};
     textPane_->clear();
     // The pane is not painted while it is refilled. (Hiding it would make
     // the splitter give its room away.)
@@ -532,35 +545,62 @@ const RecordType& MainWindow::exportedRecordType()
 
 QString MainWindow::exportTarget(const QString& filter, const char* extension)
 {
-    FileDialogOptions options;
-    options.save = true;
-    options.filters = {filter};
-    options.defaultSuffix = QString::fromLatin1(extension + 1);
-    options.fileName = fromPath(proposedExportName(toPath(dataFileEdit_->text()), extension));
-    const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
-    if (!chosen)
-        throw SilentAbort{};
-    return *chosen;
+    return chooseExportTarget(this, dataFileEdit_->text(), filter, extension);
 }
 
 void MainWindow::exportHtml()
 {
+    exportTableFile(this, ExportFormat::Html, textPane_->pane(), exportedRecordType(),
+                    dataFileEdit_->text());
+}
+
+void MainWindow::exportCsv()
+{
+    exportTableFile(this, ExportFormat::Csv, textPane_->pane(), exportedRecordType(),
+                    dataFileEdit_->text());
+}
+
+void MainWindow::openRecordsTable()
+{
     const RecordType& rt = exportedRecordType();
-    const QString target = exportTarget(QStringLiteral("HTML Files (*.htm *.html)"), ".html");
-    std::optional<QString> error;
-    {
-        BusyState busy;
-        error = errorOf(
-            [&] { exportTableToFile(ExportFormat::Html, textPane_->pane(), rt, toPath(target)); });
+    if (!recordsTable_) {
+        recordsTable_ = new RecordsTable(this);
+        connect(recordsTable_, &RecordsTable::lineChosen, this, &MainWindow::moveCaretToLine);
+        connect(this, &MainWindow::recordViewChanging, recordsTable_, &RecordsTable::detach);
+        connect(this, &MainWindow::recordViewChanged, this,
+                [this] { guarded(this, [this] { refreshRecordsTable(); }); });
     }
-    if (error) {
-        if (*error == fromBytes(msg::kErrorCreatingHtml))
-            Dialogs::instance().information(this, *error);
-        else
-            showError(this, *error);
-        throw SilentAbort{};
+    recordsTable_->showRecords(layoutCombo_->currentText(), rt, textPane_->pane(),
+                               dataFileEdit_->text());
+    recordsTable_->show();
+    recordsTable_->raise();
+    recordsTable_->activateWindow();
+}
+
+void MainWindow::refreshRecordsTable()
+{
+    if (!recordsTable_->isVisible())
+        return;
+    const int item = recordFilterCombo_->currentIndex();
+    if (item < 1 || size_t(item) > recordTypes_.size()) {
+        recordsTable_->close();
+        return;
     }
-    shellOpen(QUrl::fromLocalFile(target));
+    try {
+        recordsTable_->showRecords(layoutCombo_->currentText(), recordTypes_[size_t(item - 1)],
+                                   textPane_->pane(), dataFileEdit_->text());
+    } catch (...) {
+        recordsTable_->close();
+        throw;
+    }
+}
+
+void MainWindow::moveCaretToLine(qsizetype line)
+{
+    guarded(this, [&] {
+        textPane_->setCaret({size_t(line), 0});
+        showCurrentRecord();
+    });
 }
 
 void MainWindow::setStatusText(const QString& text)

@@ -23,6 +23,7 @@ namespace lindrel {
 
 class AboutDialog;
 class LayoutEditor;
+class RecordsTable;
 class TextPane;
 
 // True when a screen of this size is below the program's minimum resolution.
@@ -51,6 +52,17 @@ class MainWindow : public QMainWindow {
     // The whole text of the loaded data file.
     const DataText& loadedText() const { return *loadedText_; }
 
+    // Puts the caret on pane line `line` (from 0), so that the text pane and
+    // the field table show it.
+    void moveCaretToLine(qsizetype line);
+
+  signals:
+    // The pane's lines are about to change (a new record filter, file or
+    // layout); whatever views them lets go of them now.
+    void recordViewChanging();
+    // The pane shows its new lines.
+    void recordViewChanged();
+
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -66,6 +78,8 @@ class MainWindow : public QMainWindow {
     void openLayoutEditor();
     void validateData();
     void exportHtml();
+    void exportCsv();
+    void openRecordsTable();
     void exportWorkbook();
     void openManual();
     void showAbout();
@@ -91,6 +105,9 @@ class MainWindow : public QMainWindow {
     // text puts the bar back at rest. The window is repainted at most every
     // 50 ms, and always for the empty text.
     void setStatusText(const QString& text);
+    // Shows the record filter's lines in the records table, or closes it
+    // when no record type is chosen.
+    void refreshRecordsTable();
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -121,6 +138,8 @@ class MainWindow : public QMainWindow {
     QMenu* exportMenu_ = nullptr;
     QAction* exportHtmlAction_ = nullptr;
     QAction* exportWorkbookAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* recordsTableAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* manualAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
@@ -132,6 +151,7 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<const DataText> loadedText_;
     QString lastOpenedFile_;
     QElapsedTimer statusShown_;
+    RecordsTable* recordsTable_ = nullptr;
 };
 
 } // namespace lindrel

@@ -1,3 +1,4 @@
+#include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
@@ -20,16 +21,12 @@
 #include <memory>
 
 using namespace lindrel;
+using lindrel::test::q;
 using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 const QString kTypeMessage =
     QStringLiteral("info: Valid field types:\n\nC = Character\nN = Numeric\nD = Date");

@@ -1,3 +1,4 @@
+#include "GuiTestUtil.h"
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
@@ -32,6 +33,8 @@
 #include <memory>
 
 using namespace lindrel;
+using lindrel::test::choose;
+using lindrel::test::q;
 using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
@@ -44,17 +47,6 @@ std::string layoutText(const std::string& defaultData)
 }
 
 const char* kData = "HTEST\r\nD00100150\r\nD00200075\r\nXline\r\n";
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-void choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 // True when all of `text` fits into the box's text area.
 bool fitsInto(QLineEdit* edit, const QString& text)

@@ -35,6 +35,17 @@ void LineView::lines(size_t from, size_t to, std::vector<std::string_view>& out)
         out.push_back(line(i));
 }
 
+LineView LineView::subset(const LineView& pane, std::vector<uint32_t> paneLines)
+{
+    LineView view;
+    view.text_ = pane.text_;
+    view.whole_ = false;
+    for (uint32_t& line : paneLines)
+        line = static_cast<uint32_t>(pane.textLine(line));
+    view.lines_ = std::move(paneLines);
+    return view;
+}
+
 bool LineView::endsWithBreak() const
 {
     if (whole_)

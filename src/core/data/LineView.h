@@ -21,6 +21,8 @@ class LineView {
     // Throws what the classifier throws.
     static LineView ofRecordType(const DataText& text, const RecordClassifier& classifier,
                                  int recordType);
+    // The lines `paneLines` of `pane` (positions in it), in that order.
+    static LineView subset(const LineView& pane, std::vector<uint32_t> paneLines);
 
     size_t lineCount() const { return whole_ ? (text_ ? text_->lineCount() : 0) : lines_.size(); }
     std::string_view line(size_t i) const { return text_->line(whole_ ? i : lines_[i]); }

@@ -30,4 +30,12 @@ void cutRecord(const RecordType& recordType, std::string_view line, std::vector<
 // that is not a whole number.
 std::string numericValue(std::string_view value, int64_t width, std::string_view decimals);
 
+// The decimal count of a numeric field as the layout holds it: blank is 0,
+// points are ignored. Throws Error for a count that is not a whole number.
+int32_t decimalCount(std::string_view decimals);
+
+// Appends to `out` the value of a numeric field as shown (see numericValue),
+// for a decimal count already converted.
+void appendNumericValue(std::string& out, std::string_view value, int64_t width, int32_t decimals);
+
 } // namespace lindrel

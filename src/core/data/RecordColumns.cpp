@@ -1,0 +1,40 @@
+#include "data/RecordColumns.h"
+
+#include "data/RecordDetail.h"
+#include "export/ExportFields.h"
+#include "text/Error.h"
+#include "text/Text.h"
+
+namespace lindrel {
+
+std::vector<RecordColumn> recordColumns(const RecordType& recordType)
+{
+    std::vector<RecordColumn> columns;
+    int64_t position = 1;
+    for (const ExportField& f : exportedFields(recordType)) {
+        if (f.error)
+            throw Error(*f.error);
+        const FieldRow& row = recordType.fields[size_t(f.row - 1)];
+        RecordColumn& c = columns.emplace_back();
+        c.name = std::string(trim(f.name));
+        c.start = position;
+        c.width = f.width;
+        c.numeric = trim(row.type) == "N";
+        if (c.numeric)
+            c.decimals = decimalCount(row.dec);
+        position += f.width;
+    }
+    return columns;
+}
+
+std::string_view cellValue(const RecordColumn& column, std::string_view line, std::string& scratch)
+{
+    const std::string_view value = cut(line, column.start, column.width);
+    if (!column.numeric || column.decimals <= 0 || value.find('.') != std::string_view::npos)
+        return value;
+    scratch.clear();
+    appendNumericValue(scratch, value, column.width, column.decimals);
+    return scratch;
+}
+
+} // namespace lindrel

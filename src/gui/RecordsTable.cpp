@@ -1,0 +1,375 @@
+#include "RecordsTable.h"
+
+#include "ExportFlow.h"
+#include "Handlers.h"
+#include "QtText.h"
+#include "RecordTableModel.h"
+#include "Widgets.h"
+#include "data/RecordSearch.h"
+#include "data/RecordSort.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <set>
+
+namespace lindrel {
+
+RecordsTable::RecordsTable(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("RecordsTable"));
+    createControls();
+    resize(800, 500);
+}
+
+RecordsTable::~RecordsTable()
+{
+    stopSort();
+    stopSearch();
+}
+
+void RecordsTable::createControls()
+{
+    auto* columnLabel = created<QLabel>(this, "LabelSearchColumn");
+    columnLabel->setText(QStringLiteral("Search in:"));
+    searchColumnCombo_ = created<QComboBox>(this, "SearchColumn");
+    columnLabel->setBuddy(searchColumnCombo_);
+    auto* textLabel = created<QLabel>(this, "LabelSearchText");
+    textLabel->setText(QStringLiteral("for:"));
+    searchEdit_ = created<QLineEdit>(this, "SearchText");
+    searchEdit_->setClearButtonEnabled(true);
+    keepOneLine(searchEdit_);
+    textLabel->setBuddy(searchEdit_);
+    matchCaseCheck_ = created<QCheckBox>(this, "MatchCase");
+    matchCaseCheck_->setText(QStringLiteral("Match case"));
+    rowCountLabel_ = created<QLabel>(this, "RowCount");
+    exportButton_ = created<QPushButton>(this, "ExportCsv");
+    exportButton_->setText(QStringLiteral("Export CSV..."));
+
+    model_ = new RecordTableModel(this);
+    tableView_ = created<QTableView>(this, "RecordsView");
+    tableView_->setModel(model_);
+    tableView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableView_->setWordWrap(false);
+    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tableView_->verticalHeader()->hide();
+    tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 4);
+    tableView_->horizontalHeader()->setSectionsClickable(true);
+    tableView_->horizontalHeader()->setSortIndicatorShown(false);
+    tableView_->horizontalHeader()->setHighlightSections(false);
+    tableView_->installEventFilter(this);
+
+    statusBar_ = created<QStatusBar>(this, "StatusBar");
+    statusLabel_ = created<QLabel>(statusBar_, "StatusText");
+    statusBar_->addWidget(statusLabel_, 1);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(columnLabel);
+    searchRow->addWidget(searchColumnCombo_);
+    searchRow->addWidget(textLabel);
+    searchRow->addWidget(searchEdit_, 1);
+    searchRow->addWidget(matchCaseCheck_);
+    searchRow->addWidget(rowCountLabel_);
+    searchRow->addWidget(exportButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    layout->addLayout(searchRow);
+    layout->addWidget(tableView_, 1);
+    layout->addWidget(statusBar_);
+    nameForAccessibility({columnLabel, textLabel});
+
+    sortWatcher_ = new QFutureWatcher<std::shared_ptr<RowOrder>>(this);
+    searchWatcher_ = new QFutureWatcher<std::shared_ptr<RowMask>>(this);
+    connect(sortWatcher_, &QFutureWatcherBase::finished, this, &RecordsTable::finishSort);
+    connect(searchWatcher_, &QFutureWatcherBase::finished, this, &RecordsTable::finishSearch);
+    connect(progressTimer_, &QTimer::timeout, this, &RecordsTable::showProgress);
+    connect(tableView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &RecordsTable::sortByColumn);
+    connect(searchEdit_, &QLineEdit::textChanged, this, &RecordsTable::searchRows);
+    connect(searchColumnCombo_, &QComboBox::activated, this, &RecordsTable::searchRows);
+    connect(matchCaseCheck_, &QCheckBox::toggled, this, &RecordsTable::searchRows);
+    // Enter and a double-click both activate a row.
+    connect(tableView_, &QAbstractItemView::activated, this, &RecordsTable::chooseRow);
+    connectHandler(exportButton_, &QPushButton::clicked, this, &RecordsTable::exportShown);
+}
+
+void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& recordType,
+                               const LineView& pane, const QString& dataFile)
+{
+    std::vector<RecordColumn> columns = recordColumns(recordType);
+    detach();
+    recordType_ = recordType;
+    dataFile_ = dataFile;
+    model_->setRecords(pane, std::move(columns));
+    setWindowTitle(QStringLiteral("Records Table - %1 - %2 - %3 rows")
+                       .arg(layoutTitle, fromBytes(recordType.description))
+                       .arg(pane.lineCount()));
+
+    const QString chosen = searchColumnCombo_->currentText();
+    searchColumnCombo_->clear();
+    searchColumnCombo_->addItem(QStringLiteral("Any column"));
+    for (int c = 1; c < model_->columnCount(); ++c)
+        searchColumnCombo_->addItem(model_->columnName(c));
+    searchColumnCombo_->setCurrentIndex(std::max(0, searchColumnCombo_->findText(chosen)));
+
+    // Each column as wide as its heading or its field, whichever is wider.
+    const QFontMetrics data(tableView_->font());
+    const QFontMetrics heading(tableView_->horizontalHeader()->font());
+    const int digit = data.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int64_t chars = c == 0 ? QString::number(pane.lineCount()).size()
+                                     : model_->columns()[size_t(c - 1)].width + 1;
+        const int cell = digit * int(std::clamp<int64_t>(chars, 1, 60));
+        tableView_->setColumnWidth(
+            c, std::max(cell, heading.horizontalAdvance(model_->columnName(c)) + 24) + 8);
+    }
+    tableView_->horizontalHeader()->setSortIndicatorShown(false);
+    sortColumn_ = -1;
+    sortDescending_ = false;
+    setStatusText(QString());
+    searchRows();
+    showCounts();
+}
+
+void RecordsTable::detach()
+{
+    stopSort();
+    stopSearch();
+    model_->detach();
+    setStatusText(QString());
+}
+
+void RecordsTable::closeEvent(QCloseEvent* event)
+{
+    detach();
+    QWidget::closeEvent(event);
+}
+
+void RecordsTable::stopSort()
+{
+    if (sortCancel_)
+        *sortCancel_ = true;
+    sortWatcher_->waitForFinished();
+    sortPending_ = false;
+    progressTimer_->stop();
+}
+
+void RecordsTable::stopSearch()
+{
+    if (searchCancel_)
+        *searchCancel_ = true;
+    searchWatcher_->waitForFinished();
+    searchPending_ = false;
+}
+
+void RecordsTable::sortByColumn(int column)
+{
+    if (!model_->pane() || column < 0)
+        return;
+    stopSort();
+    const bool descending = column == sortColumn_ && !sortDescending_;
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    sortName_ = model_->columnName(column);
+    const LineView& pane = *model_->pane();
+    const RecordColumn* field = column == 0 ? nullptr : &model_->columns()[size_t(column - 1)];
+    const RowOrder& current = model_->order();
+    sortCancel_ = std::make_shared<std::atomic<bool>>(false);
+    sortProgress_ = std::make_shared<std::atomic<int>>(0);
+    auto work = [&pane, &current, field, descending, cancel = sortCancel_,
+                 progress = sortProgress_]() -> std::shared_ptr<RowOrder> {
+        const JobControl control{cancel.get(), [progress](int p) { *progress = p; }};
+        std::optional<RowOrder> order = sortRows(pane, current, field, descending, control);
+        return order ? std::make_shared<RowOrder>(std::move(*order)) : nullptr;
+    };
+    if (pane.lineCount() <= kProgressRows) {
+        // A small sort is done before the next paint.
+        tableView_->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
+                                                                            : Qt::AscendingOrder);
+        std::shared_ptr<RowOrder> order = work();
+        model_->setOrder(std::move(*order));
+        tableView_->horizontalHeader()->setSortIndicatorShown(true);
+        return;
+    }
+    sortPending_ = true;
+    sortWatcher_->setFuture(QtConcurrent::run(work));
+    showProgress();
+    progressTimer_->start();
+}
+
+void RecordsTable::showProgress()
+{
+    if (!sortPending_)
+        return;
+    setStatusText(QStringLiteral("Sorting by %1... %2% (Esc cancels)")
+                      .arg(sortName_)
+                      .arg(sortProgress_ ? sortProgress_->load() : 0));
+}
+
+void RecordsTable::finishSort()
+{
+    if (!sortPending_ || !sortWatcher_->future().isFinished())
+        return;
+    sortPending_ = false;
+    progressTimer_->stop();
+    std::shared_ptr<RowOrder> order = sortWatcher_->result();
+    if (!order)
+        return;
+    model_->setOrder(std::move(*order));
+    tableView_->horizontalHeader()->setSortIndicator(
+        sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    tableView_->horizontalHeader()->setSortIndicatorShown(true);
+    setStatusText(QString());
+}
+
+void RecordsTable::cancelSort()
+{
+    if (!sortPending_)
+        return;
+    stopSort();
+    // The rows keep the order they had; a second click sorts afresh.
+    sortColumn_ = -1;
+    setStatusText(QStringLiteral("Sort cancelled"));
+}
+
+void RecordsTable::searchRows()
+{
+    if (!model_->pane())
+        return;
+    stopSearch();
+    const QString text = searchEdit_->text();
+    if (text.isEmpty()) {
+        model_->setSearch(std::nullopt);
+        showCounts();
+        return;
+    }
+    searchCancel_ = std::make_shared<std::atomic<bool>>(false);
+    searchPending_ = true;
+    // Characters beyond Latin-1 cannot be in the data: they match nothing.
+    const bool impossible = QString::fromLatin1(text.toLatin1()) != text;
+    searchWatcher_->setFuture(
+        QtConcurrent::run([pane = model_->pane(), columns = model_->columns(),
+                           column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
+                           matchCase = matchCaseCheck_->isChecked(), impossible,
+                           cancel = searchCancel_]() -> std::shared_ptr<RowMask> {
+            if (impossible)
+                return std::make_shared<RowMask>(pane->lineCount());
+            std::optional<RowMask> kept =
+                lindrel::searchRows(*pane, columns, column, needle, matchCase, {cancel.get(), {}});
+            return kept ? std::make_shared<RowMask>(std::move(*kept)) : nullptr;
+        }));
+    rowCountLabel_->setText(QStringLiteral("searching..."));
+}
+
+void RecordsTable::finishSearch()
+{
+    if (!searchPending_ || !searchWatcher_->future().isFinished())
+        return;
+    searchPending_ = false;
+    std::shared_ptr<RowMask> kept = searchWatcher_->result();
+    if (!kept)
+        return;
+    model_->setSearch(std::move(*kept));
+    showCounts();
+}
+
+void RecordsTable::showCounts()
+{
+    rowCountLabel_->setText(
+        QStringLiteral("%1 / %2").arg(model_->rowCount()).arg(model_->totalRows()));
+}
+
+void RecordsTable::chooseRow(const QModelIndex& index)
+{
+    if (index.isValid())
+        emit lineChosen(qsizetype(model_->paneLine(index.row())));
+}
+
+void RecordsTable::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && sortPending_)
+        cancelSort();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool RecordsTable::eventFilter(QObject* watched, QEvent* event)
+{
+    // The table view would copy only its current cell, and keeps Esc.
+    if (watched == tableView_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copySelection();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && sortPending_) {
+            cancelSort();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordsTable::copySelection()
+{
+    const QModelIndexList cells = tableView_->selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return;
+    std::set<int> rows, columns;
+    for (const QModelIndex& cell : cells) {
+        rows.insert(cell.row());
+        columns.insert(cell.column());
+    }
+    const QItemSelectionModel* selection = tableView_->selectionModel();
+    QString text;
+    for (int c : columns) {
+        if (c != *columns.begin())
+            text += QLatin1Char('\t');
+        text += model_->columnName(c);
+    }
+    text += QLatin1Char('\n');
+    for (int r : rows) {
+        for (int c : columns) {
+            if (c != *columns.begin())
+                text += QLatin1Char('\t');
+            if (selection->isSelected(model_->index(r, c)))
+                text += model_->cellText(r, c);
+        }
+        text += QLatin1Char('\n');
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void RecordsTable::exportShown()
+{
+    if (!model_->pane())
+        return;
+    const LineView lines = LineView::subset(*model_->pane(), model_->shownLines());
+    exportTableFile(this, ExportFormat::Csv, lines, recordType_, dataFile_);
+}
+
+void RecordsTable::setStatusText(const QString& text)
+{
+    statusLabel_->setText(text);
+}
+
+} // namespace lindrel

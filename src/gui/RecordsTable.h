@@ -1,0 +1,105 @@
+#pragma once
+
+#include "layout/Layout.h"
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QTimer;
+
+namespace lindrel {
+
+class LineView;
+class RecordTableModel;
+class RowMask;
+class RowOrder;
+
+// The records table ("RecordsTable"): the lines of the main window's record
+// filter as rows, one column a field. Not modal. Sorting by a column header
+// (again: reversed) and the search box run off the window's thread, so a
+// file of millions of lines never stops typing; a sort of more than
+// kProgressRows lines shows its progress in the status bar and Esc cancels
+// it. Enter or a double-click on a row asks the main window to show its line.
+class RecordsTable final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr size_t kProgressRows = 100000;
+
+    explicit RecordsTable(QWidget* parent = nullptr);
+    ~RecordsTable() override;
+
+    // Shows the lines of `pane` as records of `recordType`; the pane must
+    // stay as it is until detach() or the next call. `dataFile` names the
+    // exported file. Throws Error for a width or decimal count that is not a
+    // whole number.
+    void showRecords(const QString& layoutTitle, const RecordType& recordType, const LineView& pane,
+                     const QString& dataFile);
+    // Stops the work in progress and lets go of the pane.
+    void detach();
+
+  signals:
+    // The user chose the row of pane line `line` (from 0).
+    void lineChosen(qsizetype line);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private slots:
+    void sortByColumn(int column);
+    void cancelSort();
+    void searchRows();
+    void chooseRow(const QModelIndex& index);
+    void copySelection();
+    void exportShown();
+    void showProgress();
+
+  private:
+    void createControls();
+    void finishSort();
+    void finishSearch();
+    void stopSort();
+    void stopSearch();
+    void showCounts();
+    void setStatusText(const QString& text);
+
+    QComboBox* searchColumnCombo_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QCheckBox* matchCaseCheck_ = nullptr;
+    QLabel* rowCountLabel_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QTableView* tableView_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+
+    RecordTableModel* model_ = nullptr;
+    RecordType recordType_;
+    QString dataFile_;
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
+    QString sortName_;
+
+    // The jobs: each has its flag to stop it, and one watcher that delivers
+    // its result here.
+    std::shared_ptr<std::atomic<bool>> sortCancel_;
+    std::shared_ptr<std::atomic<int>> sortProgress_;
+    QFutureWatcher<std::shared_ptr<RowOrder>>* sortWatcher_ = nullptr;
+    bool sortPending_ = false;
+    std::shared_ptr<std::atomic<bool>> searchCancel_;
+    QFutureWatcher<std::shared_ptr<RowMask>>* searchWatcher_ = nullptr;
+    bool searchPending_ = false;
+};
+
+} // namespace lindrel
