@@ -576,7 +576,7 @@ void MainWindow::openLayoutEditor()
 {
     if (!layoutEditor_)
         return;
-    layoutEditor_->MenuNewLayoutClick();
+    layoutEditor_->startNewLayout();
     layoutEditor_->exec();
 }
 
@@ -593,8 +593,9 @@ void MainWindow::showAbout()
 
 void MainWindow::exitProgram()
 {
+    // The editor's answer does not matter: the program asks its own question.
     if (layoutEditor_)
-        layoutEditor_->close();
+        layoutEditor_->confirmAndClose();
     close();
 }
 
