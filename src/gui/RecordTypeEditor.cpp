@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace lindrel {
 namespace {
 
@@ -95,7 +97,6 @@ QFrame* panel(QWidget* parent, const char* name)
 {
     auto* p = created<QFrame>(parent, name);
     p->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    p->setMinimumWidth(kPanelWidth);
     p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(p);
     row->setContentsMargins(6, 4, 6, 4);
@@ -193,6 +194,12 @@ void RecordTypeEditor::createControls()
     inPanel(conditionPanel_, equalsLabel_, 15);
     inPanel(conditionPanel_, conditionValueEdit_, 72);
     static_cast<QHBoxLayout*>(conditionPanel_->layout())->addStretch(1);
+
+    // Both panels as wide as the wider one needs, at least their design width.
+    const int panelWidth = std::max(
+        {kPanelWidth, descriptionPanel_->sizeHint().width(), conditionPanel_->sizeHint().width()});
+    descriptionPanel_->setFixedWidth(panelWidth);
+    conditionPanel_->setFixedWidth(panelWidth);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(3);

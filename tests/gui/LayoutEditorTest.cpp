@@ -235,6 +235,7 @@ class LayoutEditorTest : public QObject {
                 button(f, "BitBtnInsertField")->geometry().left());
         QVERIFY(named<QFrame>(f, "Panel1")->geometry().bottom() <
                 named<QFrame>(f, "Panel2")->geometry().top());
+        QCOMPARE(named<QFrame>(f, "Panel1")->width(), named<QFrame>(f, "Panel2")->width());
         QVERIFY(button(f, "BitBtnAddField")->geometry().bottom() < grid(f)->geometry().top());
         QCOMPARE(named<QLabel>(f, "LabelCondition")->text(), QStringLiteral("Condition:"));
     }
