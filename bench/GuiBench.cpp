@@ -217,14 +217,14 @@ int main(int argc, char** argv)
         const QString path = folder.filePath(QStringLiteral("big.ldf"));
         lindrel::writeLayout(path.toStdString(), big);
         lindrel::LayoutEditor editor;
-        editor.MenuNewLayoutClick();
+        editor.startNewLayout();
         editor.show();
         dialogs.file = path;
         t.restart();
-        editor.MenuOpenLayoutClick();
+        lindrel::named<QAction>(&editor, "MenuOpenLayout")->trigger();
         std::printf("editor, open 10 x 1,000 fields: %6.1f ms\n", ms(t));
         t.restart();
-        editor.MenuSaveLayoutClick();
+        lindrel::named<QAction>(&editor, "MenuSaveLayout")->trigger();
         std::printf("editor, save 10 x 1,000 fields: %6.1f ms\n", ms(t));
     }
 

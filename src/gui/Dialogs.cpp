@@ -71,6 +71,11 @@ void Dialogs::setInstance(Dialogs* dialogs)
     g_dialogs = dialogs ? dialogs : &g_qtDialogs;
 }
 
+Dialogs& Dialogs::onScreen()
+{
+    return g_qtDialogs;
+}
+
 void showError(QWidget* parent, const QString& message)
 {
     const std::string text = msg::errorBoxText(message.toStdString());

@@ -39,6 +39,9 @@ class Dialogs {
     static Dialogs& instance();
     // Replaces the instance (for tests); nullptr restores Qt's own boxes.
     static void setInstance(Dialogs* dialogs);
+    // Qt's own boxes and dialogs, whatever the instance is: a stand-in may
+    // show the real, modal boxes through them.
+    static Dialogs& onScreen();
 };
 
 // The standard error box: the message with a full stop appended after a

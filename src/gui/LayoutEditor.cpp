@@ -10,40 +10,37 @@
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace lindrel {
 namespace {
 
 const QString kLayoutFilter = QStringLiteral("Layout Description File (*.ldf)");
 
-QLabel* label(QWidget* parent, const char* name, QRect place, bool right = true)
-{
-    auto* l = placed<QLabel>(parent, name, place);
-    if (right)
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, QRect place)
-{
-    auto* e = placed<QLineEdit>(parent, name, place);
-    keepOneLine(e);
-    return e;
-}
+// The client area below the menu bar, as designed.
+constexpr int kClientWidth = 553;
+constexpr int kClientHeight = 506;
+// Design width of the labels in front of the header boxes.
+constexpr int kHeaderLabelWidth = 122;
 
 // A name typed without an extension gets the default one.
 QString withSuffix(const QString& path, const QString& suffix)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+}
+
+QString recordTypeName(int index)
+{
+    return QStringLiteral("fType%1").arg(index);
 }
 
 } // namespace
@@ -56,131 +53,196 @@ LayoutEditor::LayoutEditor(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    createControls();
+    createMenu();
+    setCaptions();
+}
 
-    auto* bar = new QMenuBar(this);
-    auto* client = new QWidget(this);
-    client->setFixedSize(553, 506);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(bar);
-    layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+void LayoutEditor::createControls()
+{
+    auto* client = created<QWidget>(this, "client");
+    // The design's size; a larger font makes the window larger, never the
+    // controls clipped.
+    client->setMinimumSize(kClientWidth, kClientHeight);
 
-    pcRecordTypes = placed<QTabWidget>(client, "pcRecordTypes", {5, 115, 543, 387});
-    EditFileName = edit(client, "EditFileName", {128, 4, 345, 21});
-    EditFileName->setReadOnly(true);
-    EditFileName->setFocusPolicy(Qt::ClickFocus);
-    useFormColour(EditFileName);
-    EditLayoutTitle = edit(client, "EditLayoutTitle", {128, 27, 240, 21});
-    EditLayoutDescription = edit(client, "EditLayoutDescription", {128, 50, 417, 21});
-    EditDefaultDataFile = edit(client, "EditDefaultDataFile", {128, 74, 337, 21});
-    BitBtnLocateDataFile = placed<QPushButton>(client, "BitBtnLocateDataFile", {468, 74, 77, 21});
-    LabelLayoutFile = label(client, "LabelLayoutFile", {2, 8, 122, 13});
-    LabelLayoutTitle = label(client, "LabelLayoutTitle", {2, 31, 122, 13});
-    LabelLayoutDescription = label(client, "LabelLayoutDescription", {2, 54, 122, 13});
-    LabelDefaultDataFile = label(client, "LabelDefaultDataFile", {2, 78, 122, 13});
-    LabelTiposRegistro = label(client, "LabelTiposRegistro", {15, 101, 146, 13}, false);
-    QFont bold = LabelTiposRegistro->font();
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(4);
+    header->setVerticalSpacing(2);
+    header->setColumnMinimumWidth(0, kHeaderLabelWidth);
+    int row = 0;
+    // A header row: a right-aligned label and its boxes at their design
+    // widths, with the free space on the right.
+    auto headerRow = [&](QLabel* label, std::initializer_list<std::pair<QWidget*, int>> widgets) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        header->addWidget(label, row, 0);
+        auto* boxes = new QHBoxLayout;
+        boxes->setSpacing(3);
+        for (const auto& [widget, width] : widgets) {
+            widget->setFixedWidth(width);
+            boxes->addWidget(widget);
+        }
+        label->setBuddy(widgets.begin()->first);
+        boxes->addStretch(1);
+        header->addLayout(boxes, row++, 1);
+    };
+
+    layoutFileLabel_ = created<QLabel>(client, "LabelLayoutFile");
+    layoutFileEdit_ = created<QLineEdit>(client, "EditFileName");
+    layoutFileEdit_->setReadOnly(true);
+    layoutFileEdit_->setFocusPolicy(Qt::ClickFocus);
+    useFormColour(layoutFileEdit_);
+    headerRow(layoutFileLabel_, {{layoutFileEdit_, 345}});
+
+    titleLabel_ = created<QLabel>(client, "LabelLayoutTitle");
+    titleEdit_ = created<QLineEdit>(client, "EditLayoutTitle");
+    headerRow(titleLabel_, {{titleEdit_, 240}});
+
+    descriptionLabel_ = created<QLabel>(client, "LabelLayoutDescription");
+    descriptionEdit_ = created<QLineEdit>(client, "EditLayoutDescription");
+    headerRow(descriptionLabel_, {{descriptionEdit_, 417}});
+
+    dataFileLabel_ = created<QLabel>(client, "LabelDefaultDataFile");
+    dataFileEdit_ = created<QLineEdit>(client, "EditDefaultDataFile");
+    locateButton_ = created<QPushButton>(client, "BitBtnLocateDataFile");
+    // Return in the header boxes never presses Locate...
+    locateButton_->setAutoDefault(false);
+    headerRow(dataFileLabel_, {{dataFileEdit_, 337}, {locateButton_, 77}});
+
+    recordTypesLabel_ = created<QLabel>(client, "LabelTiposRegistro");
+    QFont bold = recordTypesLabel_->font();
     bold.setBold(true);
-    LabelTiposRegistro->setFont(bold);
+    recordTypesLabel_->setFont(bold);
+    recordTypesLabel_->setContentsMargins(13, 0, 0, 0);
 
-    setTabOrder(pcRecordTypes, EditFileName);
-    setTabOrder(EditFileName, EditLayoutTitle);
-    setTabOrder(EditLayoutTitle, EditLayoutDescription);
-    setTabOrder(EditLayoutDescription, EditDefaultDataFile);
-    setTabOrder(EditDefaultDataFile, BitBtnLocateDataFile);
+    recordTypeTabs_ = created<QTabWidget>(client, "pcRecordTypes");
 
-    auto action = [this](QMenu* menu, QMenuBar* onBar, const char* name,
-                         void (LayoutEditor::*handler)()) {
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(2, 4, 5, 4);
+    layout->setSpacing(2);
+    layout->addLayout(header);
+    layout->addSpacing(2);
+    layout->addWidget(recordTypesLabel_);
+    auto* tabs = new QHBoxLayout;
+    tabs->setContentsMargins(3, 0, 0, 0);
+    tabs->addWidget(recordTypeTabs_);
+    layout->addLayout(tabs, 1);
+
+    auto* bar = created<QMenuBar>(this, "MenuBar");
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->setMenuBar(bar);
+    window->addWidget(client);
+    window->setSizeConstraint(QLayout::SetFixedSize);
+
+    chainTabOrder();
+
+    for (QLineEdit* e : {layoutFileEdit_, titleEdit_, descriptionEdit_, dataFileEdit_})
+        keepOneLine(e);
+    for (QLineEdit* e : {titleEdit_, descriptionEdit_, dataFileEdit_})
+        connect(e, &QLineEdit::textChanged, this, &LayoutEditor::markModified);
+    connectHandler(locateButton_, &QPushButton::clicked, this, &LayoutEditor::locateDataFile);
+}
+
+void LayoutEditor::createMenu()
+{
+    auto* bar = named<QMenuBar>(this, "MenuBar");
+    auto action = [this, bar](QMenu* menu, const char* name, void (LayoutEditor::*handler)()) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(name));
         if (menu)
             menu->addAction(a);
         else
-            onBar->addAction(a);
+            bar->addAction(a);
         connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
-    MenuLayouts = bar->addMenu(QString());
-    MenuLayouts->setObjectName(QStringLiteral("MenuLayouts"));
-    MenuNewLayout = action(MenuLayouts, bar, "MenuNewLayout", &LayoutEditor::MenuNewLayoutClick);
-    MenuOpenLayout = action(MenuLayouts, bar, "MenuOpenLayout", &LayoutEditor::MenuOpenLayoutClick);
-    MenuSaveLayout = action(MenuLayouts, bar, "MenuSaveLayout", &LayoutEditor::MenuSaveLayoutClick);
-    MenuSaveAsLayout =
-        action(MenuLayouts, bar, "MenuSaveAsLayout", &LayoutEditor::MenuSaveAsLayoutClick);
-    MenuRecordTypes = bar->addMenu(QString());
-    MenuRecordTypes->setObjectName(QStringLiteral("MenuRecordTypes"));
-    MenuRecordTypeAdd =
-        action(MenuRecordTypes, bar, "MenuRecordTypeAdd", &LayoutEditor::MenuRecordTypeAddClick);
-    MenuRecordTypeDelete = action(MenuRecordTypes, bar, "MenuRecordTypeDelete",
-                                  &LayoutEditor::MenuRecordTypeDeleteClick);
-    MenuExit = action(nullptr, bar, "MenuExit", &LayoutEditor::MenuExitClick);
-
-    for (QLineEdit* e : {EditLayoutTitle, EditLayoutDescription, EditDefaultDataFile})
-        connect(e, &QLineEdit::textChanged, this, [this] { modified_ = true; });
-    connectHandler(BitBtnLocateDataFile, &QPushButton::clicked, this,
-                   &LayoutEditor::BitBtnLocateDataFileClick);
-
-    FormCreate();
+    layoutsMenu_ = bar->addMenu(QString());
+    layoutsMenu_->setObjectName(QStringLiteral("MenuLayouts"));
+    newAction_ = action(layoutsMenu_, "MenuNewLayout", &LayoutEditor::startNewLayout);
+    openAction_ = action(layoutsMenu_, "MenuOpenLayout", &LayoutEditor::openLayout);
+    saveAction_ = action(layoutsMenu_, "MenuSaveLayout", &LayoutEditor::saveLayout);
+    saveAsAction_ = action(layoutsMenu_, "MenuSaveAsLayout", &LayoutEditor::saveLayoutAs);
+    recordTypesMenu_ = bar->addMenu(QString());
+    recordTypesMenu_->setObjectName(QStringLiteral("MenuRecordTypes"));
+    addRecordTypeAction_ =
+        action(recordTypesMenu_, "MenuRecordTypeAdd", &LayoutEditor::addRecordType);
+    deleteRecordTypeAction_ =
+        action(recordTypesMenu_, "MenuRecordTypeDelete", &LayoutEditor::deleteRecordType);
+    exitAction_ = new QAction(this);
+    exitAction_->setObjectName(QStringLiteral("MenuExit"));
+    bar->addAction(exitAction_);
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 }
 
-void LayoutEditor::FormCreate()
+void LayoutEditor::setCaptions()
 {
-    LabelLayoutFile->setText(QStringLiteral("Layout File:"));
-    LabelLayoutTitle->setText(QStringLiteral("Layout Title:"));
-    LabelLayoutDescription->setText(QStringLiteral("Description:"));
-    LabelDefaultDataFile->setText(QStringLiteral("Default Data File"));
-    BitBtnLocateDataFile->setText(QStringLiteral("Locate..."));
-    LabelTiposRegistro->setText(QStringLiteral("Record Types:"));
-    MenuLayouts->setTitle(QStringLiteral("Layouts"));
-    MenuNewLayout->setText(QStringLiteral("New"));
-    MenuOpenLayout->setText(QStringLiteral("Open"));
-    MenuSaveLayout->setText(QStringLiteral("Save"));
-    MenuSaveAsLayout->setText(QStringLiteral("Save as..."));
-    MenuRecordTypes->setTitle(QStringLiteral("Record Types"));
-    MenuRecordTypeAdd->setText(QStringLiteral("Add"));
-    MenuRecordTypeDelete->setText(QStringLiteral("Delete"));
-    MenuExit->setText(QStringLiteral("Exit"));
+    layoutFileLabel_->setText(QStringLiteral("Layout File:"));
+    titleLabel_->setText(QStringLiteral("Layout Title:"));
+    descriptionLabel_->setText(QStringLiteral("Description:"));
+    dataFileLabel_->setText(QStringLiteral("Default Data File"));
+    locateButton_->setText(QStringLiteral("Locate..."));
+    recordTypesLabel_->setText(QStringLiteral("Record Types:"));
+    layoutsMenu_->setTitle(QStringLiteral("Layouts"));
+    newAction_->setText(QStringLiteral("New"));
+    openAction_->setText(QStringLiteral("Open"));
+    saveAction_->setText(QStringLiteral("Save"));
+    saveAsAction_->setText(QStringLiteral("Save as..."));
+    recordTypesMenu_->setTitle(QStringLiteral("Record Types"));
+    addRecordTypeAction_->setText(QStringLiteral("Add"));
+    deleteRecordTypeAction_->setText(QStringLiteral("Delete"));
+    exitAction_->setText(QStringLiteral("Exit"));
+    nameForAccessibility({layoutFileLabel_, titleLabel_, descriptionLabel_, dataFileLabel_});
 }
 
-RecordTypeEditor* LayoutEditor::frame(int i) const
+RecordTypeEditor* LayoutEditor::recordTypeEditor(int i) const
 {
-    QWidget* page = pcRecordTypes->widget(i);
-    return page ? page->findChild<RecordTypeEditor*>(QStringLiteral("fType%1").arg(i)) : nullptr;
+    QWidget* page = recordTypeTabs_->widget(i);
+    return page ? page->findChild<RecordTypeEditor*>(recordTypeName(i)) : nullptr;
 }
 
 void LayoutEditor::removeAllPages()
 {
-    for (int i = pcRecordTypes->count() - 1; i >= 0; --i) {
-        QWidget* page = pcRecordTypes->widget(i);
-        pcRecordTypes->removeTab(i);
+    for (int i = recordTypeTabs_->count() - 1; i >= 0; --i) {
+        QWidget* page = recordTypeTabs_->widget(i);
+        recordTypeTabs_->removeTab(i);
         delete page;
     }
 }
 
 RecordTypeEditor* LayoutEditor::addPage()
 {
-    const int index = pcRecordTypes->count();
+    const int index = recordTypeTabs_->count();
     auto* page = new QWidget;
-    pcRecordTypes->addTab(page, QStringLiteral("Type%1").arg(index + 1));
-    pcRecordTypes->setCurrentIndex(index);
-    auto* f = new RecordTypeEditor(page);
-    f->setObjectName(QStringLiteral("fType%1").arg(index));
-    f->move(2, 2);
-    f->show(); // the page may be on screen already
-    f->InitFrame();
-    return f;
+    auto* editor = new RecordTypeEditor(page);
+    editor->setObjectName(recordTypeName(index));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    pageLayout->addWidget(editor);
+    recordTypeTabs_->addTab(page, QStringLiteral("Type%1").arg(index + 1));
+    recordTypeTabs_->setCurrentIndex(index);
+    editor->prepareForEditing();
+    chainTabOrder();
+    return editor;
+}
+
+void LayoutEditor::chainTabOrder()
+{
+    QWidget* previous = recordTypeTabs_;
+    for (int i = 0; i < recordTypeTabs_->count(); ++i)
+        previous = recordTypeEditor(i)->chainTabOrder(previous);
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             layoutFileEdit_, titleEdit_, descriptionEdit_, dataFileEdit_, locateButton_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void LayoutEditor::clearMarks()
 {
-    for (int i = 0; i < pcRecordTypes->count(); ++i) {
-        if (RecordTypeEditor* f = frame(i))
-            f->setChangedMark(0);
+    for (int i = 0; i < recordTypeTabs_->count(); ++i) {
+        if (RecordTypeEditor* editor = recordTypeEditor(i))
+            editor->setChangedMark(0);
     }
     modified_ = false;
 }
@@ -188,26 +250,26 @@ void LayoutEditor::clearMarks()
 Layout LayoutEditor::layout() const
 {
     Layout l;
-    l.title = toBytes(EditLayoutTitle->text());
-    l.description = toBytes(EditLayoutDescription->text());
-    l.defaultDataFile = toPath(EditDefaultDataFile->text());
-    for (int i = 0; i < pcRecordTypes->count(); ++i)
-        l.recordTypes.push_back(frame(i)->recordType());
+    l.title = toBytes(titleEdit_->text());
+    l.description = toBytes(descriptionEdit_->text());
+    l.defaultDataFile = toPath(dataFileEdit_->text());
+    for (int i = 0; i < recordTypeTabs_->count(); ++i)
+        l.recordTypes.push_back(recordTypeEditor(i)->recordType());
     return l;
 }
 
-void LayoutEditor::MenuNewLayoutClick()
+void LayoutEditor::startNewLayout()
 {
     layoutFileName_.clear();
     removeAllPages();
-    EditFileName->clear();
-    EditLayoutTitle->clear();
-    EditLayoutDescription->clear();
-    EditDefaultDataFile->clear();
+    layoutFileEdit_->clear();
+    titleEdit_->clear();
+    descriptionEdit_->clear();
+    dataFileEdit_->clear();
     modified_ = false;
 }
 
-void LayoutEditor::MenuOpenLayoutClick()
+void LayoutEditor::openLayout()
 {
     FileDialogOptions options;
     options.filters = {kLayoutFilter};
@@ -216,37 +278,37 @@ void LayoutEditor::MenuOpenLayoutClick()
     if (!chosen)
         throw SilentAbort{};
     layoutFileName_ = *chosen;
-    EditFileName->setText(*chosen);
+    layoutFileEdit_->setText(*chosen);
 
     const LayoutReadResult read = readLayout(toPath(*chosen));
     removeAllPages();
-    EditLayoutTitle->setText(fromBytes(read.layout.title));
-    EditLayoutDescription->setText(fromBytes(read.layout.description));
-    EditDefaultDataFile->setText(fromPath(read.layout.defaultDataFile));
+    titleEdit_->setText(fromBytes(read.layout.title));
+    descriptionEdit_->setText(fromBytes(read.layout.description));
+    dataFileEdit_->setText(fromPath(read.layout.defaultDataFile));
     for (const RecordType& rt : read.layout.recordTypes)
         addPage()->loadRecordType(rt);
     if (!read.error.empty()) {
         // What was read stays; the file is no longer the editor's, so that
         // Save cannot overwrite it with the part that was read.
         layoutFileName_.clear();
-        EditFileName->clear();
+        layoutFileEdit_->clear();
         throw Error(read.error);
     }
     clearMarks();
 }
 
-void LayoutEditor::MenuSaveLayoutClick()
+void LayoutEditor::saveLayout()
 {
     // A layout that was never named is saved where the user chooses.
     if (layoutFileName_.isEmpty()) {
-        MenuSaveAsLayoutClick();
+        saveLayoutAs();
         return;
     }
     writeLayout(toPath(layoutFileName_), layout());
     clearMarks();
 }
 
-void LayoutEditor::MenuSaveAsLayoutClick()
+void LayoutEditor::saveLayoutAs()
 {
     FileDialogOptions options;
     options.save = true;
@@ -261,60 +323,61 @@ void LayoutEditor::MenuSaveAsLayoutClick()
         return;
     const QString path = withSuffix(*chosen, QStringLiteral("ldf"));
     layoutFileName_ = path;
-    EditFileName->setText(path);
+    layoutFileEdit_->setText(path);
     QDir::setCurrent(QFileInfo(path).absolutePath());
-    MenuSaveLayoutClick();
+    saveLayout();
 }
 
-void LayoutEditor::MenuRecordTypeAddClick()
+void LayoutEditor::addRecordType()
 {
-    if (pcRecordTypes->count() >= kMaxRecordTypes) {
+    if (recordTypeTabs_->count() >= kMaxRecordTypes) {
         Dialogs::instance().information(this, QStringLiteral("Max 10 Record Types"));
         throw SilentAbort{};
     }
     addPage();
 }
 
-void LayoutEditor::MenuRecordTypeDeleteClick()
+void LayoutEditor::deleteRecordType()
 {
-    if (pcRecordTypes->count() == 0) {
+    if (recordTypeTabs_->count() == 0) {
         Dialogs::instance().information(this, QStringLiteral("No record type to delete"));
         throw SilentAbort{};
     }
-    const int d = pcRecordTypes->currentIndex();
-    QWidget* page = pcRecordTypes->widget(d);
-    pcRecordTypes->removeTab(d);
+    const int d = recordTypeTabs_->currentIndex();
+    QWidget* page = recordTypeTabs_->widget(d);
+    recordTypeTabs_->removeTab(d);
     delete page;
-    if (pcRecordTypes->count() > 0)
-        pcRecordTypes->setCurrentIndex(std::min(d, pcRecordTypes->count() - 1));
-    for (int i = d; i < pcRecordTypes->count(); ++i) {
-        pcRecordTypes->setTabText(i, QStringLiteral("Type%1").arg(i + 1));
-        if (auto* f = pcRecordTypes->widget(i)->findChild<RecordTypeEditor*>(
-                QStringLiteral("fType%1").arg(i + 1)))
-            f->setObjectName(QStringLiteral("fType%1").arg(i));
+    if (recordTypeTabs_->count() > 0)
+        recordTypeTabs_->setCurrentIndex(std::min(d, recordTypeTabs_->count() - 1));
+    for (int i = d; i < recordTypeTabs_->count(); ++i) {
+        recordTypeTabs_->setTabText(i, QStringLiteral("Type%1").arg(i + 1));
+        if (auto* editor =
+                recordTypeTabs_->widget(i)->findChild<RecordTypeEditor*>(recordTypeName(i + 1)))
+            editor->setObjectName(recordTypeName(i));
     }
 }
 
-void LayoutEditor::BitBtnLocateDataFileClick()
+void LayoutEditor::locateDataFile()
 {
     FileDialogOptions options;
     options.filters = {QStringLiteral("All Files (*)"), QStringLiteral("TXT Files (*.txt)")};
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         throw SilentAbort{};
-    EditDefaultDataFile->setText(QFileInfo(*chosen).absoluteFilePath());
+    dataFileEdit_->setText(QFileInfo(*chosen).absoluteFilePath());
 }
 
-void LayoutEditor::MenuExitClick()
+void LayoutEditor::markModified()
 {
-    close();
+    modified_ = true;
 }
 
-bool LayoutEditor::FormCloseQuery()
+bool LayoutEditor::confirmClose()
 {
     if (!modified_) {
-        for (int i = 0; i < pcRecordTypes->count(); ++i) {
-            if (RecordTypeEditor* f = frame(i); f && f->changedMark() == 1)
+        for (int i = 0; i < recordTypeTabs_->count(); ++i) {
+            if (RecordTypeEditor* editor = recordTypeEditor(i);
+                editor && editor->changedMark() == 1)
                 modified_ = true;
         }
     }
@@ -323,14 +386,32 @@ bool LayoutEditor::FormCloseQuery()
     return true;
 }
 
+bool LayoutEditor::confirmAndClose()
+{
+    // QWidget::close() does not do for a hidden editor: once the editor has
+    // been shown and closed, its native window is gone, and close() then
+    // returns at once without a close event, so without the check.
+    bool mayClose = true;
+    guarded(this, [&] { mayClose = confirmClose(); });
+    if (mayClose)
+        QDialog::reject(); // hides the window and ends a modal run
+    return mayClose;
+}
+
+void LayoutEditor::reject()
+{
+    close();
+}
+
+void LayoutEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+}
+
 void LayoutEditor::closeEvent(QCloseEvent* event)
 {
-    bool mayClose = true;
-    guarded(this, [&] { mayClose = FormCloseQuery(); });
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(confirmAndClose());
 }
 
 } // namespace lindrel

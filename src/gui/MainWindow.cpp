@@ -646,7 +646,7 @@ void MainWindow::openLayoutEditor()
 {
     if (!layoutEditor_)
         return;
-    layoutEditor_->MenuNewLayoutClick();
+    layoutEditor_->startNewLayout();
     layoutEditor_->exec();
 }
 
@@ -663,8 +663,9 @@ void MainWindow::showAbout()
 
 void MainWindow::exitProgram()
 {
+    // The editor's answer does not matter: the program asks its own question.
     if (layoutEditor_)
-        layoutEditor_->close();
+        layoutEditor_->confirmAndClose();
     close();
 }
 

@@ -4,26 +4,44 @@
 #include "QtText.h"
 #include "Widgets.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace lindrel {
 namespace {
 
 constexpr int kColumns = 6;
+// Design widths of the grid's columns; a column is widened when its title
+// needs more room, and the last one takes what is left.
+constexpr int kColumnWidths[kColumns] = {24, 182, 29, 29, 26, 207};
+// Design widths of the controls.
+constexpr int kPanelWidth = 381;
+constexpr int kPanelLabelWidth = 71;
+constexpr int kButtonWidth = 95;
 
-// Every keystroke in a cell's editor reaches the frame at once, which may
-// change the text (the type column) before it is stored.
+// Every keystroke in a cell's editor reaches the record type's editor at
+// once, which may change the text (the type column) before it is stored.
+//
+// Storing a text may show a message box. While it is open the cell's editor
+// loses the focus to the box; that must neither store the text a second time
+// (a second message) nor close the cell's editor under the keystroke that is
+// still being handled. The editor stays open and gets the focus back when
+// the box closes.
 class CellDelegate final : public QStyledItemDelegate {
   public:
-    explicit CellDelegate(RecordTypeEditor* frame) : QStyledItemDelegate(frame), frame_(frame) {}
+    explicit CellDelegate(RecordTypeEditor* owner) : QStyledItemDelegate(owner), owner_(owner) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override
@@ -33,9 +51,10 @@ class CellDelegate final : public QStyledItemDelegate {
         const int row = index.row(), column = index.column();
         connect(editor, &QLineEdit::textEdited, editor,
                 [this, editor, row, column](const QString& typed) {
-                    const QString kept = frame_->sgLayoutSetEditText(row, column, firstLine(typed));
-                    if (kept != editor->text())
-                        editor->setText(kept);
+                    const QPointer<QLineEdit> alive(editor);
+                    const QString kept = store(row, column, firstLine(typed));
+                    if (alive && kept != alive->text())
+                        alive->setText(kept);
                 });
         return editor;
     }
@@ -46,25 +65,73 @@ class CellDelegate final : public QStyledItemDelegate {
         // Closing the editor stores its text once more; an editor opened
         // and closed without a change changes nothing.
         auto* line = static_cast<QLineEdit*>(editor);
-        if (line->text() != model->data(index).toString())
-            frame_->sgLayoutSetEditText(index.row(), index.column(), line->text());
+        if (!storing_ && line->text() != model->data(index).toString())
+            store(index.row(), index.column(), line->text());
+    }
+
+  protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (storing_ && event->type() == QEvent::FocusOut)
+            return false;
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
   private:
-    RecordTypeEditor* frame_;
+    QString store(int row, int column, const QString& text) const
+    {
+        const bool outer = !storing_;
+        storing_ = true;
+        const QString kept = owner_->storeCellText(row, column, text);
+        if (outer)
+            storing_ = false;
+        return kept;
+    }
+
+    RecordTypeEditor* owner_;
+    mutable bool storing_ = false;
 };
 
-QFrame* panel(QWidget* parent, QRect place)
+// A panel of the design: a sunken frame around a row of controls.
+QFrame* panel(QWidget* parent, const char* name)
 {
-    auto* p = new QFrame(parent);
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    p->setGeometry(place);
+    auto* p = created<QFrame>(parent, name);
+    p->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(p);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(4);
     return p;
+}
+
+QLabel* panelLabel(QFrame* panel, const char* name)
+{
+    auto* label = created<QLabel>(panel, name);
+    label->setMinimumWidth(kPanelLabelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// Adds `widget` to the row of `panel` at its design width.
+template <typename W> W* inPanel(QFrame* panel, W* widget, int width)
+{
+    widget->setFixedWidth(width);
+    panel->layout()->addWidget(widget);
+    return widget;
 }
 
 } // namespace
 
-FieldGrid::FieldGrid(RecordTypeEditor* frame) : QTableWidget(frame) {}
+FieldGrid::FieldGrid(QWidget* parent) : QTableWidget(parent) {}
+
+bool FieldGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // A click on the current cell opens its editor at once. Qt would wait
+    // for a possible double click first and drop every key typed meanwhile.
+    if (trigger == SelectedClicked && selectionModel()->isSelected(index))
+        return QTableWidget::edit(index, DoubleClicked, nullptr);
+    return QTableWidget::edit(index, trigger, event);
+}
 
 QModelIndex FieldGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
@@ -90,95 +157,141 @@ void FieldGrid::mousePressEvent(QMouseEvent* event)
 
 RecordTypeEditor::RecordTypeEditor(QWidget* page) : QWidget(page)
 {
-    resize(532, 357);
-
-    sgLayout = placed<FieldGrid>(this, "sgLayout", {4, 92, 524, 261});
-    sgLayout->setColumnCount(kColumns);
-    const int widths[kColumns] = {24, 182, 29, 29, 26, 207};
-    for (int c = 0; c < kColumns; ++c)
-        sgLayout->setColumnWidth(c, widths[c]);
-    sgLayout->horizontalHeader()->setMinimumSectionSize(10);
-    sgLayout->verticalHeader()->hide();
-    sgLayout->verticalHeader()->setDefaultSectionSize(16);
-    sgLayout->setHorizontalHeaderLabels(QStringList(kColumns, QString()));
-    sgLayout->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgLayout->setTabKeyNavigation(true);
-    sgLayout->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed |
-                              QAbstractItemView::SelectedClicked);
-    sgLayout->setItemDelegate(new CellDelegate(this));
+    createControls();
     setRowCount(1);
 
-    Panel1 = panel(this, {4, 3, 381, 32});
-    LabelDescription = placed<QLabel>(Panel1, "LabelDescription", {6, 8, 71, 13});
-    LabelDescription->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditDescription = placed<QLineEdit>(Panel1, "EditDescription", {84, 5, 240, 21});
-
-    BitBtnAddField = placed<QPushButton>(this, "BitBtnAddField", {4, 70, 95, 19});
-    BitBtnInsertField = placed<QPushButton>(this, "BitBtnInsertField", {102, 70, 95, 19});
-    BitBtnDeleteField = placed<QPushButton>(this, "BitBtnDeleteField", {200, 70, 95, 19});
-    for (QPushButton* b : {BitBtnAddField, BitBtnInsertField, BitBtnDeleteField})
-        b->setFocusPolicy(Qt::NoFocus);
-
-    Panel2 = panel(this, {4, 36, 381, 31});
-    LabelCondition = placed<QLabel>(Panel2, "LabelCondition", {6, 8, 71, 13});
-    LabelCondition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3 = new QLabel(QStringLiteral("="), Panel2);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(284, 8, 15, 13);
-    Label3->setAlignment(Qt::AlignCenter);
-    ComboConditionField = placed<QComboBox>(Panel2, "ComboConditionField", {83, 5, 201, 21});
-    ComboConditionField->installEventFilter(this);
-    EditConditionValue = placed<QLineEdit>(Panel2, "EditConditionValue", {300, 5, 72, 21});
-
-    setTabOrder(sgLayout, EditDescription);
-    setTabOrder(EditDescription, ComboConditionField);
-    setTabOrder(ComboConditionField, EditConditionValue);
-
-    keepOneLine(EditDescription);
-    keepOneLine(EditConditionValue);
-    connect(EditDescription, &QLineEdit::textChanged, this, [this] { EditDescriptionChange(); });
-    connect(EditConditionValue, &QLineEdit::textChanged, this,
-            [this] { EditConditionValueChange(); });
-    connect(ComboConditionField, &QComboBox::activated, this,
-            [this] { ComboConditionFieldChange(); });
-    connect(BitBtnAddField, &QPushButton::clicked, this, [this] { BitBtnAddFieldClick(); });
-    connect(BitBtnInsertField, &QPushButton::clicked, this, [this] { BitBtnInsertFieldClick(); });
-    connect(BitBtnDeleteField, &QPushButton::clicked, this, [this] { BitBtnDeleteFieldClick(); });
+    keepOneLine(descriptionEdit_);
+    keepOneLine(conditionValueEdit_);
+    connect(descriptionEdit_, &QLineEdit::textChanged, this, &RecordTypeEditor::markChanged);
+    connect(conditionValueEdit_, &QLineEdit::textChanged, this, &RecordTypeEditor::markChanged);
+    connect(conditionFieldCombo_, &QComboBox::activated, this, &RecordTypeEditor::markChanged);
+    connect(addFieldButton_, &QPushButton::clicked, this, &RecordTypeEditor::addField);
+    connect(insertFieldButton_, &QPushButton::clicked, this, &RecordTypeEditor::insertField);
+    connect(deleteFieldButton_, &QPushButton::clicked, this, &RecordTypeEditor::deleteField);
 }
 
-void RecordTypeEditor::InitFrame()
+void RecordTypeEditor::createControls()
 {
-    sgLayout->setHorizontalHeaderLabels({QStringLiteral("N."), QStringLiteral("Field Name"),
-                                         QStringLiteral("Type"), QStringLiteral("Width"),
-                                         QStringLiteral("Dec."), QStringLiteral("Description")});
-    LabelDescription->setText(QStringLiteral("Description:"));
-    LabelCondition->setText(QStringLiteral("Condition:"));
-    BitBtnAddField->setText(QStringLiteral("Add Field"));
-    BitBtnInsertField->setText(QStringLiteral("Insert Field"));
-    BitBtnDeleteField->setText(QStringLiteral("Delete Field"));
-    if (sgLayout->rowCount() > 0)
-        sgLayout->setCurrentCell(0, 1);
+    descriptionPanel_ = panel(this, "Panel1");
+    descriptionLabel_ = panelLabel(descriptionPanel_, "LabelDescription");
+    descriptionEdit_ = created<QLineEdit>(descriptionPanel_, "EditDescription");
+    descriptionLabel_->setBuddy(descriptionEdit_);
+    descriptionPanel_->layout()->addWidget(descriptionLabel_);
+    inPanel(descriptionPanel_, descriptionEdit_, 240);
+    static_cast<QHBoxLayout*>(descriptionPanel_->layout())->addStretch(1);
+
+    conditionPanel_ = panel(this, "Panel2");
+    conditionLabel_ = panelLabel(conditionPanel_, "LabelCondition");
+    conditionFieldCombo_ = created<QComboBox>(conditionPanel_, "ComboConditionField");
+    conditionFieldCombo_->installEventFilter(this);
+    conditionLabel_->setBuddy(conditionFieldCombo_);
+    equalsLabel_ = created<QLabel>(conditionPanel_, "Label3");
+    equalsLabel_->setText(QStringLiteral("="));
+    equalsLabel_->setAlignment(Qt::AlignCenter);
+    conditionValueEdit_ = created<QLineEdit>(conditionPanel_, "EditConditionValue");
+    conditionPanel_->layout()->addWidget(conditionLabel_);
+    inPanel(conditionPanel_, conditionFieldCombo_, 201);
+    inPanel(conditionPanel_, equalsLabel_, 15);
+    inPanel(conditionPanel_, conditionValueEdit_, 72);
+    static_cast<QHBoxLayout*>(conditionPanel_->layout())->addStretch(1);
+
+    // Both panels as wide as the wider one needs, at least their design width.
+    const int panelWidth = std::max(
+        {kPanelWidth, descriptionPanel_->sizeHint().width(), conditionPanel_->sizeHint().width()});
+    descriptionPanel_->setFixedWidth(panelWidth);
+    conditionPanel_->setFixedWidth(panelWidth);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(3);
+    addFieldButton_ = created<QPushButton>(this, "BitBtnAddField");
+    insertFieldButton_ = created<QPushButton>(this, "BitBtnInsertField");
+    deleteFieldButton_ = created<QPushButton>(this, "BitBtnDeleteField");
+    for (QPushButton* b : {addFieldButton_, insertFieldButton_, deleteFieldButton_}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        // Return in the window never presses a button.
+        b->setAutoDefault(false);
+        b->setMinimumWidth(kButtonWidth);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+
+    fieldGrid_ = created<FieldGrid>(this, "sgLayout");
+    fieldGrid_->setColumnCount(kColumns);
+    for (int c = 0; c < kColumns; ++c)
+        fieldGrid_->setColumnWidth(c, kColumnWidths[c]);
+    fieldGrid_->horizontalHeader()->setMinimumSectionSize(10);
+    fieldGrid_->horizontalHeader()->setStretchLastSection(true);
+    fieldGrid_->verticalHeader()->hide();
+    fieldGrid_->verticalHeader()->setDefaultSectionSize(fieldGrid_->fontMetrics().height() + 4);
+    fieldGrid_->setHorizontalHeaderLabels(QStringList(kColumns, QString()));
+    fieldGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fieldGrid_->setTabKeyNavigation(true);
+    fieldGrid_->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    fieldGrid_->setItemDelegate(new CellDelegate(this));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 3, 4, 4);
+    layout->setSpacing(1);
+    layout->addWidget(descriptionPanel_);
+    layout->addWidget(conditionPanel_);
+    layout->addSpacing(2);
+    layout->addLayout(buttons);
+    layout->addSpacing(2);
+    layout->addWidget(fieldGrid_, 1);
+}
+
+QWidget* RecordTypeEditor::chainTabOrder(QWidget* previous)
+{
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             fieldGrid_, descriptionEdit_, conditionFieldCombo_, conditionValueEdit_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    return previous;
+}
+
+void RecordTypeEditor::prepareForEditing()
+{
+    const QStringList titles{QStringLiteral("N."),   QStringLiteral("Field Name"),
+                             QStringLiteral("Type"), QStringLiteral("Width"),
+                             QStringLiteral("Dec."), QStringLiteral("Description")};
+    fieldGrid_->setHorizontalHeaderLabels(titles);
+    // Every title reads whole in the window's font.
+    QHeaderView* header = fieldGrid_->horizontalHeader();
+    for (int c = 0; c + 1 < kColumns; ++c)
+        fieldGrid_->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
+    // The last column stretches over what the others leave.
+    fieldGrid_->setColumnWidth(kColumns - 1, header->sectionSizeHint(kColumns - 1));
+    descriptionLabel_->setText(QStringLiteral("Description:"));
+    conditionLabel_->setText(QStringLiteral("Condition:"));
+    addFieldButton_->setText(QStringLiteral("Add Field"));
+    insertFieldButton_->setText(QStringLiteral("Insert Field"));
+    deleteFieldButton_->setText(QStringLiteral("Delete Field"));
+    nameForAccessibility({descriptionLabel_, conditionLabel_});
+    if (fieldGrid_->rowCount() > 0)
+        fieldGrid_->setCurrentCell(0, 1);
     changedMark_ = 0;
 }
 
 void RecordTypeEditor::setRowCount(int rows)
 {
-    const int old = sgLayout->rowCount();
-    sgLayout->setRowCount(rows);
+    const int old = fieldGrid_->rowCount();
+    fieldGrid_->setRowCount(rows);
     numberRows(std::min(old, rows));
 }
 
 void RecordTypeEditor::numberRows(int from)
 {
     const QColor face = palette().color(QPalette::Button);
-    for (int r = from; r < sgLayout->rowCount(); ++r) {
-        QTableWidgetItem* item = sgLayout->item(r, 0);
+    for (int r = from; r < fieldGrid_->rowCount(); ++r) {
+        QTableWidgetItem* item = fieldGrid_->item(r, 0);
         if (!item) {
             item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled);
             item->setBackground(face);
-            sgLayout->setItem(r, 0, item);
+            fieldGrid_->setItem(r, 0, item);
         }
         item->setText(QString::number(r + 1));
     }
@@ -186,75 +299,66 @@ void RecordTypeEditor::numberRows(int from)
 
 QString RecordTypeEditor::cellText(int row, int column) const
 {
-    const QTableWidgetItem* item = sgLayout->item(row, column);
+    const QTableWidgetItem* item = fieldGrid_->item(row, column);
     return item ? item->text() : QString();
 }
 
-void RecordTypeEditor::BitBtnAddFieldClick()
+void RecordTypeEditor::addField()
 {
-    const int column = std::max(1, sgLayout->currentColumn());
-    setRowCount(sgLayout->rowCount() + 1);
-    sgLayout->setCurrentCell(sgLayout->rowCount() - 1, column);
-    sgLayout->setFocus();
+    const int column = std::max(1, fieldGrid_->currentColumn());
+    setRowCount(fieldGrid_->rowCount() + 1);
+    fieldGrid_->setCurrentCell(fieldGrid_->rowCount() - 1, column);
+    fieldGrid_->setFocus();
 }
 
-void RecordTypeEditor::BitBtnInsertFieldClick()
+void RecordTypeEditor::insertField()
 {
     // Without field rows, Insert adds field row 1.
-    const int row = sgLayout->rowCount() == 0 ? 0 : std::max(0, sgLayout->currentRow());
-    const int column = std::max(1, sgLayout->currentColumn());
-    sgLayout->insertRow(row);
+    const int row = fieldGrid_->rowCount() == 0 ? 0 : std::max(0, fieldGrid_->currentRow());
+    const int column = std::max(1, fieldGrid_->currentColumn());
+    fieldGrid_->insertRow(row);
     numberRows(row);
-    sgLayout->setCurrentCell(row, column);
-    sgLayout->setFocus();
+    fieldGrid_->setCurrentCell(row, column);
+    fieldGrid_->setFocus();
 }
 
-void RecordTypeEditor::BitBtnDeleteFieldClick()
+void RecordTypeEditor::deleteField()
 {
-    if (sgLayout->rowCount() >= 2) {
-        const int row = std::max(0, sgLayout->currentRow());
-        const int column = std::max(1, sgLayout->currentColumn());
-        sgLayout->removeRow(row);
+    if (fieldGrid_->rowCount() >= 2) {
+        const int row = std::max(0, fieldGrid_->currentRow());
+        const int column = std::max(1, fieldGrid_->currentColumn());
+        fieldGrid_->removeRow(row);
         numberRows(row);
-        sgLayout->setCurrentCell(std::min(row, sgLayout->rowCount() - 1), column);
+        fieldGrid_->setCurrentCell(std::min(row, fieldGrid_->rowCount() - 1), column);
     }
-    sgLayout->setFocus();
+    fieldGrid_->setFocus();
 }
 
-void RecordTypeEditor::ComboConditionFieldEnter()
+void RecordTypeEditor::refillConditionList()
 {
-    ComboConditionField->clear();
-    ComboConditionField->addItem(QString());
-    for (int r = 0; r < sgLayout->rowCount(); ++r)
-        ComboConditionField->addItem(cellText(r, 1));
-    ComboConditionField->setCurrentIndex(-1);
+    const int chosen = conditionFieldCombo_->currentIndex();
+    const QString chosenName = chosen < 0 ? QString() : conditionFieldCombo_->currentText();
+    conditionFieldCombo_->clear();
+    conditionFieldCombo_->addItem(QString());
+    for (int r = 0; r < fieldGrid_->rowCount(); ++r)
+        conditionFieldCombo_->addItem(cellText(r, 1));
+    int kept = -1;
+    if (chosen >= 0) {
+        kept = chosen < conditionFieldCombo_->count() &&
+                       conditionFieldCombo_->itemText(chosen) == chosenName
+                   ? chosen
+                   : conditionFieldCombo_->findText(chosenName,
+                                                    Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
+    conditionFieldCombo_->setCurrentIndex(kept);
 }
 
-void RecordTypeEditor::RestoreConditionField(const std::string& storedName)
-{
-    const RecordType current = recordType();
-    ComboConditionField->clear();
-    for (const FieldRow& row : current.fields)
-        ComboConditionField->addItem(fromBytes(row.name));
-    ComboConditionField->setCurrentIndex(restoreConditionRow(current.fields, storedName));
-}
-
-void RecordTypeEditor::ComboConditionFieldChange()
-{
-    changedMark_ = 1;
-}
-
-void RecordTypeEditor::EditDescriptionChange()
+void RecordTypeEditor::markChanged()
 {
     changedMark_ = 1;
 }
 
-void RecordTypeEditor::EditConditionValueChange()
-{
-    changedMark_ = 1;
-}
-
-QString RecordTypeEditor::sgLayoutSetEditText(int row, int column, const QString& text)
+QString RecordTypeEditor::storeCellText(int row, int column, const QString& text)
 {
     QString kept = text;
     if (column == 2) {
@@ -266,53 +370,59 @@ QString RecordTypeEditor::sgLayoutSetEditText(int row, int column, const QString
             kept.clear();
         }
     }
-    if (QTableWidgetItem* item = sgLayout->item(row, column))
+    if (QTableWidgetItem* item = fieldGrid_->item(row, column))
         item->setText(kept);
     else
-        sgLayout->setItem(row, column, new QTableWidgetItem(kept));
+        fieldGrid_->setItem(row, column, new QTableWidgetItem(kept));
     changedMark_ = 1;
     return kept;
 }
 
 bool RecordTypeEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ComboConditionField && event->type() == QEvent::FocusIn)
-        ComboConditionFieldEnter();
+    if (watched == conditionFieldCombo_ && event->type() == QEvent::FocusIn) {
+        // Only focus from another control enters the list: not the focus
+        // that comes back when its own drop-down closes, nor when the
+        // window becomes active again.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            refillConditionList();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void RecordTypeEditor::loadRecordType(const RecordType& rt)
 {
-    EditDescription->setText(fromBytes(rt.description));
+    descriptionEdit_->setText(fromBytes(rt.description));
     setRowCount(int(rt.fields.size()));
     for (int r = 0; r < int(rt.fields.size()); ++r) {
         const FieldRow& f = rt.fields[size_t(r)];
         const std::string* cells[] = {&f.name, &f.type, &f.size, &f.dec, &f.obs};
         for (int c = 1; c < kColumns; ++c) {
             const QString value = fromBytes(*cells[c - 1]);
-            if (QTableWidgetItem* item = sgLayout->item(r, c))
+            if (QTableWidgetItem* item = fieldGrid_->item(r, c))
                 item->setText(value);
             else
-                sgLayout->setItem(r, c, new QTableWidgetItem(value));
+                fieldGrid_->setItem(r, c, new QTableWidgetItem(value));
         }
     }
-    ComboConditionField->clear();
+    conditionFieldCombo_->clear();
     for (const FieldRow& row : rt.fields)
-        ComboConditionField->addItem(fromBytes(row.name));
-    ComboConditionField->setCurrentIndex(rt.conditionRow);
-    EditConditionValue->setText(fromBytes(rt.conditionValue));
+        conditionFieldCombo_->addItem(fromBytes(row.name));
+    conditionFieldCombo_->setCurrentIndex(rt.conditionRow);
+    conditionValueEdit_->setText(fromBytes(rt.conditionValue));
 }
 
 RecordType RecordTypeEditor::recordType() const
 {
     RecordType rt;
-    rt.description = toBytes(EditDescription->text());
-    rt.conditionField = ComboConditionField->currentIndex() < 0
+    rt.description = toBytes(descriptionEdit_->text());
+    rt.conditionField = conditionFieldCombo_->currentIndex() < 0
                             ? std::string()
-                            : toBytes(ComboConditionField->currentText());
-    rt.conditionValue = toBytes(EditConditionValue->text());
-    rt.fields.resize(size_t(sgLayout->rowCount()));
-    for (int r = 0; r < sgLayout->rowCount(); ++r) {
+                            : toBytes(conditionFieldCombo_->currentText());
+    rt.conditionValue = toBytes(conditionValueEdit_->text());
+    rt.fields.resize(size_t(fieldGrid_->rowCount()));
+    for (int r = 0; r < fieldGrid_->rowCount(); ++r) {
         FieldRow& f = rt.fields[size_t(r)];
         f.name = toBytes(cellText(r, 1));
         f.type = toBytes(cellText(r, 2));

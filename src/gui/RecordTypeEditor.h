@@ -15,75 +15,90 @@ namespace lindrel {
 
 class RecordTypeEditor;
 
-// The field grid of a record type frame: column 0 shows the row number and
-// can never become the current cell; every other cell is edited in place,
-// and the frame hears of every change of the text as it is typed.
-class FieldGrid : public QTableWidget {
+// The field grid of a record type's editor ("sgLayout"): column 0 shows the
+// row number and can never become the current cell; every other cell is
+// edited in place, and the editor hears of every change of the text as it is
+// typed.
+class FieldGrid final : public QTableWidget {
     Q_OBJECT
   public:
-    explicit FieldGrid(RecordTypeEditor* frame);
+    explicit FieldGrid(QWidget* parent);
 
   protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-// The editor of one record type (TFrameRecordType): description, condition
-// field and value, and the grid of field rows ("N.", "Field Name", "Type",
-// "Width", "Dec.", "Description"). It marks its record type changed on every
-// edit; adding, inserting and deleting rows leave the mark as it is.
-class RecordTypeEditor : public QWidget {
+// The editor of one record type: its description, its condition (a field
+// and the value it must hold) and the grid of its field rows ("N.", "Field
+// Name", "Type", "Width", "Dec.", "Description"). The layout editor keeps one
+// on each of its pages, named "fType<page index>". Every edit marks the
+// record type changed; adding, inserting and deleting rows leave the mark as
+// it is. Controls keep the names of the window's design ("sgLayout",
+// "EditDescription", "ComboConditionField"...), by which tests find them.
+class RecordTypeEditor final : public QWidget {
     Q_OBJECT
   public:
     explicit RecordTypeEditor(QWidget* page);
 
-    // Titles, captions, the first field's name as the current cell, and the
-    // changed mark cleared.
-    void InitFrame();
-    // Fills the condition list with the field names and selects `row`: the
-    // last row named as the stored condition field, else the first.
-    void RestoreConditionField(const std::string& storedName);
+    // Prepares a new editor for the user: column titles, captions, the first
+    // field's name as the current cell, and the changed mark cleared.
+    void prepareForEditing();
 
-    // Loads a record type as the layout file reader does.
+    // Shows a record type as the layout file reader gave it: the condition
+    // list holds the field names, with the stored condition row selected.
+    // Marks the record type changed, as any change of the texts does.
     void loadRecordType(const RecordType& recordType);
-    // The record type the frame holds.
+    // The record type as the editor holds it; the condition field is the
+    // chosen entry's text, empty when none is chosen.
     RecordType recordType() const;
+
+    // Puts the editor's controls into the window's Tab order right after
+    // `previous`: the grid, the description, the condition list, the
+    // condition value (the buttons are no tab stops). Answers the last.
+    QWidget* chainTabOrder(QWidget* previous);
 
     // The changed mark of the record type: 0 unchanged, 1 changed.
     int changedMark() const { return changedMark_; }
     void setChangedMark(int mark) { changedMark_ = mark; }
 
-    // Handlers.
-    void BitBtnAddFieldClick();
-    void BitBtnInsertFieldClick();
-    void BitBtnDeleteFieldClick();
-    void ComboConditionFieldEnter();
-    void ComboConditionFieldChange();
-    void EditDescriptionChange();
-    void EditConditionValueChange();
-    // The text of a cell changed in its editor; answers the text to keep.
-    QString sgLayoutSetEditText(int row, int column, const QString& text);
-
-    FieldGrid* sgLayout = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLineEdit* EditDescription = nullptr;
-    QLabel* LabelDescription = nullptr;
-    QPushButton* BitBtnAddField = nullptr;
-    QPushButton* BitBtnInsertField = nullptr;
-    QPushButton* BitBtnDeleteField = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* LabelCondition = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboConditionField = nullptr;
-    QLineEdit* EditConditionValue = nullptr;
+    // The text of a cell changed in its editor (each keystroke, and once more
+    // when the editor closes): stores and answers the text to keep. In the
+    // Type column the text is put in upper case, and anything but empty, C,
+    // N or D is refused with the message "Valid field types:..." and emptied.
+    QString storeCellText(int row, int column, const QString& text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+  private slots:
+    void addField();
+    void insertField();
+    void deleteField();
+    void markChanged();
+
   private:
+    void createControls();
+    // Refills the condition list as the user enters it: an empty entry, then
+    // every field row's name; the choice stays when the list still holds it.
+    void refillConditionList();
     void setRowCount(int rows);
     void numberRows(int from);
     QString cellText(int row, int column) const;
+
+    FieldGrid* fieldGrid_ = nullptr;
+    QFrame* descriptionPanel_ = nullptr;
+    QLabel* descriptionLabel_ = nullptr;
+    QLineEdit* descriptionEdit_ = nullptr;
+    QFrame* conditionPanel_ = nullptr;
+    QLabel* conditionLabel_ = nullptr;
+    QComboBox* conditionFieldCombo_ = nullptr;
+    QLabel* equalsLabel_ = nullptr;
+    QLineEdit* conditionValueEdit_ = nullptr;
+    QPushButton* addFieldButton_ = nullptr;
+    QPushButton* insertFieldButton_ = nullptr;
+    QPushButton* deleteFieldButton_ = nullptr;
 
     int changedMark_ = 0;
 };

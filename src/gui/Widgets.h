@@ -22,16 +22,6 @@ template <typename W, typename Parent> W* created(Parent* parent, const char* na
     return w;
 }
 
-// A control of the windows' design: created in `parent`, named, and placed at
-// its design position.
-template <typename W, typename Parent>
-W* placed(Parent* parent, const char* name, const QRect& geometry)
-{
-    auto* w = created<W>(parent, name);
-    w->setGeometry(geometry);
-    return w;
-}
-
 // The widget, action or menu named `name` below `root`: how tests and tools
 // reach the controls of a window. Aborts when there is none, since a missing
 // control is a fault of the program, not of its data.

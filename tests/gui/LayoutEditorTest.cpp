@@ -6,15 +6,20 @@
 #include "LayoutFolders.h"
 #include "MainWindow.h"
 #include "RecordTypeEditor.h"
-#include "TextPane.h"
 #include "Widgets.h"
-#include "layout/LayoutFile.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -30,6 +35,54 @@ namespace {
 
 const QString kTypeMessage =
     QStringLiteral("info: Valid field types:\n\nC = Character\nN = Numeric\nD = Date");
+const QString kUnsavedQuestion = QStringLiteral("question: Exit without saving changes?");
+const QString kExitQuestion = QStringLiteral("question: Do you really want to exit?");
+
+// The parts of a record type's editor, found by their names.
+QTableWidget* grid(RecordTypeEditor* f)
+{
+    return named<QTableWidget>(f, "sgLayout");
+}
+QComboBox* conditionField(RecordTypeEditor* f)
+{
+    return named<QComboBox>(f, "ComboConditionField");
+}
+QLineEdit* descriptionEdit(RecordTypeEditor* f)
+{
+    return named<QLineEdit>(f, "EditDescription");
+}
+QLineEdit* conditionValue(RecordTypeEditor* f)
+{
+    return named<QLineEdit>(f, "EditConditionValue");
+}
+QPushButton* button(RecordTypeEditor* f, const char* name)
+{
+    return named<QPushButton>(f, name);
+}
+
+// The texts of a combo box's entries.
+QStringList entries(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// The cell editor the grid has open, or nothing.
+QLineEdit* openCellEditor(QTableWidget* grid)
+{
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor && editor->parent() == grid->viewport() ? editor : nullptr;
+}
+
+// Whether two colours are far enough apart to be told apart on screen.
+bool distinct(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) >
+           30;
+}
 
 } // namespace
 
@@ -41,44 +94,67 @@ class LayoutEditorTest : public QObject {
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<LayoutEditor> editor;
 
+    // The editor's controls, found by their names.
+    QTabWidget* pcRecordTypes() const { return named<QTabWidget>(editor.get(), "pcRecordTypes"); }
+    QLineEdit* headerEdit(const char* name) const { return named<QLineEdit>(editor.get(), name); }
+    QAction* menu(const char* name) const { return named<QAction>(editor.get(), name); }
+    // The editor of record type i: "fType<i>" on page i.
+    RecordTypeEditor* recordType(int i) const
+    {
+        const QByteArray name = "fType" + QByteArray::number(i);
+        return named<RecordTypeEditor>(pcRecordTypes()->widget(i), name.constData());
+    }
+
     RecordTypeEditor* addRecordType()
     {
-        editor->MenuRecordTypeAdd->trigger();
-        return editor->frame(editor->pcRecordTypes->count() - 1);
+        menu("MenuRecordTypeAdd")->trigger();
+        return recordType(pcRecordTypes()->count() - 1);
     }
 
     QString cell(RecordTypeEditor* f, int row, int column)
     {
-        QTableWidgetItem* item = f->sgLayout->item(row, column);
+        QTableWidgetItem* item = grid(f)->item(row, column);
         return item ? item->text() : QString();
     }
 
-    // Types into the current cell of the grid as a user does: the first key
-    // opens the cell's editor, the rest go to whatever has the focus.
+    // Presses keys as a user does: each goes to whatever has the focus.
+    void typeKeys(const QString& keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    // Types into a cell of the grid as a user does: the first key opens the
+    // cell's editor, the rest go to whatever has the focus.
     void typeInCell(RecordTypeEditor* f, int row, int column, const QString& keys)
     {
-        f->sgLayout->setFocus();
-        f->sgLayout->setCurrentCell(row, column);
-        for (QChar c : keys) {
-            QWidget* target =
-                QApplication::focusWidget() ? QApplication::focusWidget() : f->sgLayout;
-            QTest::keyClick(target, c.toLatin1());
-        }
+        grid(f)->setFocus();
+        grid(f)->setCurrentCell(row, column);
+        typeKeys(keys);
     }
 
     // Closes the cell's editor, as moving to another cell does.
     void leaveCell(RecordTypeEditor* f)
     {
-        if (QWidget* w = QApplication::focusWidget(); w && w != f->sgLayout)
-            QTest::keyClick(w, Qt::Key_Return);
+        if (QLineEdit* cellEditor = openCellEditor(grid(f)))
+            QTest::keyClick(cellEditor, Qt::Key_Return);
     }
 
     void names(RecordTypeEditor* f, const QStringList& list)
     {
-        while (f->sgLayout->rowCount() < list.size())
-            f->BitBtnAddFieldClick();
+        while (grid(f)->rowCount() < list.size())
+            QTest::mouseClick(button(f, "BitBtnAddField"), Qt::LeftButton);
         for (int r = 0; r < list.size(); ++r)
-            f->sgLayout->setItem(r, 1, new QTableWidgetItem(list[r]));
+            grid(f)->setItem(r, 1, new QTableWidgetItem(list[r]));
+    }
+
+    // Writes a layout file and opens it in the editor.
+    void openLayout(const std::string& text)
+    {
+        const std::string path = dir->file("opened.ldf");
+        writeFile(path, text);
+        dialogs->files = {q(path)};
+        menu("MenuOpenLayout")->trigger();
     }
 
   private slots:
@@ -87,7 +163,7 @@ class LayoutEditorTest : public QObject {
         dir = std::make_unique<TempDir>();
         dialogs = std::make_unique<ScriptedDialogs>();
         editor = std::make_unique<LayoutEditor>();
-        editor->MenuNewLayoutClick();
+        editor->startNewLayout();
         editor->show();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     }
@@ -99,20 +175,113 @@ class LayoutEditorTest : public QObject {
         dir.reset();
     }
 
+    void startsAtItsDesignSizeInTheMiddleOfTheScreen()
+    {
+        editor->hide();
+        // Shown from a window off to one side, as the main window shows it.
+        QWidget owner;
+        owner.setGeometry(0, 0, 200, 150);
+        owner.show();
+        LayoutEditor shown(&owner);
+        shown.startNewLayout();
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const int menuHeight = named<QMenuBar>(&shown, "MenuBar")->height();
+        QCOMPARE(shown.width(), 553);
+        QCOMPARE(shown.height() - menuHeight, 506);
+        const QRect screen = shown.screen()->availableGeometry();
+        QTRY_VERIFY((shown.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+    }
+
+    void controlsShowTheirCaptionsInDesignOrder()
+    {
+        const char* labels[] = {"LabelLayoutFile", "LabelLayoutTitle", "LabelLayoutDescription",
+                                "LabelDefaultDataFile"};
+        const char* boxes[] = {"EditFileName", "EditLayoutTitle", "EditLayoutDescription",
+                               "EditDefaultDataFile"};
+        const QStringList captions{
+            "Layout File:", "Layout Title:", "Description:", "Default Data File"};
+        int top = -1;
+        for (int i = 0; i < 4; ++i) {
+            auto* label = named<QLabel>(editor.get(), labels[i]);
+            QLineEdit* box = headerEdit(boxes[i]);
+            QCOMPARE(label->text(), captions[i]);
+            QVERIFY(label->geometry().right() < box->geometry().left());
+            QVERIFY(box->geometry().top() > top);
+            top = box->geometry().top();
+        }
+        auto* locate = named<QPushButton>(editor.get(), "BitBtnLocateDataFile");
+        QCOMPARE(locate->text(), QStringLiteral("Locate..."));
+        QVERIFY(locate->geometry().left() > headerEdit("EditDefaultDataFile")->geometry().right());
+        auto* recordTypes = named<QLabel>(editor.get(), "LabelTiposRegistro");
+        QCOMPARE(recordTypes->text(), QStringLiteral("Record Types:"));
+        QVERIFY(recordTypes->font().bold());
+        QVERIFY(recordTypes->geometry().top() > top);
+        QVERIFY(pcRecordTypes()->geometry().top() > recordTypes->geometry().top());
+        QCOMPARE(named<QMenu>(editor.get(), "MenuLayouts")->title(), QStringLiteral("Layouts"));
+        QStringList items;
+        for (QAction* a : named<QMenuBar>(editor.get(), "MenuBar")->actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{"Layouts", "Record Types", "Exit"}));
+
+        RecordTypeEditor* f = addRecordType();
+        QStringList buttons;
+        for (const char* name : {"BitBtnAddField", "BitBtnInsertField", "BitBtnDeleteField"})
+            buttons << button(f, name)->text();
+        QCOMPARE(buttons, (QStringList{"Add Field", "Insert Field", "Delete Field"}));
+        QVERIFY(button(f, "BitBtnAddField")->geometry().right() <
+                button(f, "BitBtnInsertField")->geometry().left());
+        QVERIFY(named<QFrame>(f, "Panel1")->geometry().bottom() <
+                named<QFrame>(f, "Panel2")->geometry().top());
+        QCOMPARE(named<QFrame>(f, "Panel1")->width(), named<QFrame>(f, "Panel2")->width());
+        QVERIFY(button(f, "BitBtnAddField")->geometry().bottom() < grid(f)->geometry().top());
+        QCOMPARE(named<QLabel>(f, "LabelCondition")->text(), QStringLiteral("Condition:"));
+    }
+
+    void tabFollowsTheDesignOrder()
+    {
+        RecordTypeEditor* f = addRecordType();
+        headerEdit("EditLayoutTitle")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        // The file box is a display and no tab stop; the page's tab bar stands
+        // for the page control.
+        QCOMPARE(order, (QStringList{"EditLayoutDescription", "EditDefaultDataFile",
+                                     "BitBtnLocateDataFile", "qt_tabwidget_tabbar"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid(f));
+
+        descriptionEdit(f)->setFocus();
+        order.clear();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"ComboConditionField", "EditConditionValue", "EditLayoutTitle"}));
+        for (const char* name : {"BitBtnAddField", "BitBtnInsertField", "BitBtnDeleteField"})
+            QCOMPARE(button(f, name)->focusPolicy(), Qt::NoFocus);
+    }
+
     void newRecordTypeHasOneEmptyRowAndNoCondition()
     {
         RecordTypeEditor* f = addRecordType();
-        QCOMPARE(editor->pcRecordTypes->tabText(0), QStringLiteral("Type1"));
-        QCOMPARE(f->objectName(), QStringLiteral("fType0"));
+        QCOMPARE(pcRecordTypes()->tabText(0), QStringLiteral("Type1"));
         QVERIFY(f->isVisible());
-        QCOMPARE(f->sgLayout->rowCount(), 1);
-        QCOMPARE(f->sgLayout->horizontalHeaderItem(1)->text(), QStringLiteral("Field Name"));
-        QCOMPARE(f->ComboConditionField->count(), 0);
-        QCOMPARE(f->ComboConditionField->currentIndex(), -1);
-        QCOMPARE(f->sgLayout->currentColumn(), 1);
+        QCOMPARE(grid(f)->rowCount(), 1);
+        QCOMPARE(grid(f)->horizontalHeaderItem(1)->text(), QStringLiteral("Field Name"));
+        QCOMPARE(conditionField(f)->count(), 0);
+        QCOMPARE(conditionField(f)->currentIndex(), -1);
+        QCOMPARE(grid(f)->currentColumn(), 1);
         QCOMPARE(f->changedMark(), 0);
     }
 
+    // Real keys and a real, modal message box: while the box is open the
+    // cell's editor loses the focus, which must neither show the message a
+    // second time nor delete the editor under the key that is being handled.
     void typeColumnTakesOneOfCND_data()
     {
         QTest::addColumn<QString>("keys");
@@ -132,13 +301,24 @@ class LayoutEditorTest : public QObject {
         QFETCH(QString, keys);
         QFETCH(QString, stored);
         QFETCH(int, messages);
+        dialogs->realBoxes = true;
         RecordTypeEditor* f = addRecordType();
         typeInCell(f, 0, 2, keys);
         QCOMPARE(cell(f, 0, 2), stored);
-        leaveCell(f);
-        QCOMPARE(cell(f, 0, 2), stored);
         QCOMPARE(dialogs->take(), QStringList(messages, kTypeMessage));
         QCOMPARE(f->changedMark(), 1);
+
+        // The cell's editor is still open, shows what is stored, and takes
+        // the next key.
+        QLineEdit* cellEditor = nullptr;
+        QTRY_VERIFY((cellEditor = openCellEditor(grid(f))));
+        QCOMPARE(cellEditor->text(), stored);
+        cellEditor->selectAll();
+        typeKeys(QStringLiteral("n"));
+        QCOMPARE(cellEditor->text(), QStringLiteral("N"));
+        leaveCell(f);
+        QCOMPARE(cell(f, 0, 2), QStringLiteral("N"));
+        QVERIFY(dialogs->take().isEmpty());
     }
 
     void deletingTheTypeLetterShowsNoMessage()
@@ -151,84 +331,134 @@ class LayoutEditorTest : public QObject {
         QVERIFY(dialogs->take().isEmpty());
     }
 
+    void firstKeyAfterClickingTheCurrentCellStartsTheEdit()
+    {
+        RecordTypeEditor* f = addRecordType();
+        QTableWidget* g = grid(f);
+        g->setFocus();
+        QCOMPARE(g->currentColumn(), 1);
+        const QPoint nameCell = g->visualRect(g->model()->index(0, 1)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, nameCell);
+        // The user types at once, well within the double-click interval.
+        typeKeys(QStringLiteral("Kind"));
+        QTRY_VERIFY(openCellEditor(g));
+        QCOMPARE(openCellEditor(g)->text(), QStringLiteral("Kind"));
+        leaveCell(f);
+        QCOMPARE(cell(f, 0, 1), QStringLiteral("Kind"));
+    }
+
     void insertAndDeleteMoveWholeRows()
     {
         RecordTypeEditor* f = addRecordType();
         names(f, {"A", "B", "C"});
-        f->sgLayout->setItem(1, 3, new QTableWidgetItem(QStringLiteral("5")));
-        f->sgLayout->setCurrentCell(1, 1);
-        QTest::mouseClick(f->BitBtnInsertField, Qt::LeftButton);
-        QCOMPARE(f->sgLayout->rowCount(), 4);
+        grid(f)->setItem(1, 3, new QTableWidgetItem(QStringLiteral("5")));
+        grid(f)->setCurrentCell(1, 1);
+        QTest::mouseClick(button(f, "BitBtnInsertField"), Qt::LeftButton);
+        QCOMPARE(grid(f)->rowCount(), 4);
         QCOMPARE(cell(f, 1, 1), QString());
         QCOMPARE(cell(f, 2, 1), QStringLiteral("B"));
         QCOMPARE(cell(f, 2, 3), QStringLiteral("5"));
         QCOMPARE(cell(f, 3, 0), QStringLiteral("4"));
-        QCOMPARE(f->sgLayout->currentRow(), 1);
+        QCOMPARE(grid(f)->currentRow(), 1);
 
-        QTest::mouseClick(f->BitBtnDeleteField, Qt::LeftButton); // the empty row
-        QTest::mouseClick(f->BitBtnDeleteField, Qt::LeftButton); // B
-        QCOMPARE(f->sgLayout->rowCount(), 2);
+        QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton); // the empty row
+        QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton); // B
+        QCOMPARE(grid(f)->rowCount(), 2);
         QCOMPARE(cell(f, 1, 1), QStringLiteral("C"));
         QCOMPARE(cell(f, 1, 0), QStringLiteral("2"));
-        f->sgLayout->setCurrentCell(1, 1);
-        QTest::mouseClick(f->BitBtnDeleteField, Qt::LeftButton);
-        QCOMPARE(f->sgLayout->currentRow(), 0);
-        QTest::mouseClick(f->BitBtnDeleteField, Qt::LeftButton); // the last row stays
-        QCOMPARE(f->sgLayout->rowCount(), 1);
+        grid(f)->setCurrentCell(1, 1);
+        QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton);
+        QCOMPARE(grid(f)->currentRow(), 0);
+        QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton); // the last row stays
+        QCOMPARE(grid(f)->rowCount(), 1);
         QCOMPARE(cell(f, 0, 1), QStringLiteral("A"));
         QCOMPARE(f->changedMark(), 0);
     }
 
     void insertOnARecordTypeWithoutRowsAddsRowOne()
     {
-        const std::string path = dir->file("empty.ldf");
-        writeFile(path, "[Master]\r\nRecordTypeCount=1\r\nRecordType001-FieldCount=0\r\n");
-        dialogs->files = {q(path)};
-        editor->MenuOpenLayout->trigger();
-        RecordTypeEditor* f = editor->frame(0);
-        QCOMPARE(f->sgLayout->rowCount(), 0);
-        f->BitBtnDeleteFieldClick();
-        QCOMPARE(f->sgLayout->rowCount(), 0);
-        f->BitBtnInsertFieldClick();
-        QCOMPARE(f->sgLayout->rowCount(), 1);
+        openLayout("[Master]\r\nRecordTypeCount=1\r\nRecordType001-FieldCount=0\r\n");
+        RecordTypeEditor* f = recordType(0);
+        QCOMPARE(grid(f)->rowCount(), 0);
+        QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton);
+        QCOMPARE(grid(f)->rowCount(), 0);
+        QTest::mouseClick(button(f, "BitBtnInsertField"), Qt::LeftButton);
+        QCOMPARE(grid(f)->rowCount(), 1);
         QCOMPARE(cell(f, 0, 0), QStringLiteral("1"));
     }
 
     void addFieldKeepsTheColumnAndColumnZeroIsNeverCurrent()
     {
         RecordTypeEditor* f = addRecordType();
+        QTableWidget* g = grid(f);
         names(f, {"A", "B", "C"});
-        f->sgLayout->setCurrentCell(0, 3);
-        QTest::mouseClick(f->BitBtnAddField, Qt::LeftButton);
-        QCOMPARE(f->sgLayout->currentRow(), 3);
-        QCOMPARE(f->sgLayout->currentColumn(), 3);
-        const QRect numberCell = f->sgLayout->visualRect(f->sgLayout->model()->index(1, 0));
-        QTest::mouseClick(f->sgLayout->viewport(), Qt::LeftButton, {}, numberCell.center());
-        QCOMPARE(f->sgLayout->currentRow(), 3);
-        QCOMPARE(f->sgLayout->currentColumn(), 3);
-        f->sgLayout->setCurrentCell(2, 1);
-        QTest::keyClick(f->sgLayout, Qt::Key_Left);
-        QCOMPARE(f->sgLayout->currentColumn(), 1);
+        g->setCurrentCell(0, 3);
+        QTest::mouseClick(button(f, "BitBtnAddField"), Qt::LeftButton);
+        QCOMPARE(g->currentRow(), 3);
+        QCOMPARE(g->currentColumn(), 3);
+        QCOMPARE(QApplication::focusWidget(), g);
+        const QRect numberCell = g->visualRect(g->model()->index(1, 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, numberCell.center());
+        QCOMPARE(g->currentRow(), 3);
+        QCOMPARE(g->currentColumn(), 3);
+        g->setCurrentCell(2, 1);
+        QTest::keyClick(g, Qt::Key_Left);
+        QCOMPARE(g->currentColumn(), 1);
     }
 
     void enteringTheConditionListRefillsIt()
     {
         RecordTypeEditor* f = addRecordType();
         names(f, {"CODE", "", "CODE", "NAME"});
-        f->ComboConditionField->setFocus();
-        QStringList entries;
-        for (int i = 0; i < f->ComboConditionField->count(); ++i)
-            entries << f->ComboConditionField->itemText(i);
-        QCOMPARE(entries, (QStringList{"", "CODE", "", "CODE", "NAME"}));
-        QCOMPARE(f->ComboConditionField->currentIndex(), -1);
+        descriptionEdit(f)->setFocus();
+        QTest::keyClick(descriptionEdit(f), Qt::Key_Tab);
+        QComboBox* combo = conditionField(f);
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QCOMPARE(entries(combo), (QStringList{"", "CODE", "", "CODE", "NAME"}));
+        QCOMPARE(combo->currentIndex(), -1);
         QCOMPARE(f->changedMark(), 0);
-        f->ComboConditionField->setCurrentIndex(4);
-        emit f->ComboConditionField->activated(4);
+        QTest::keyClick(combo, Qt::Key_End); // picks the last entry
+        QCOMPARE(combo->currentIndex(), 4);
         QCOMPARE(f->changedMark(), 1);
         QCOMPARE(f->recordType().conditionField, std::string("NAME"));
     }
 
-    void restoringSelectsTheLastRowOfTheStoredName_data()
+    // The drop-down gives the focus back to the list when it closes; that is
+    // no entering, and must not take the choice away.
+    void conditionChosenInTheDropDownStays()
+    {
+        RecordTypeEditor* f = addRecordType();
+        names(f, {"CODE", "NAME"});
+        QComboBox* combo = conditionField(f);
+        grid(f)->setFocus();
+        QTest::mouseClick(combo, Qt::LeftButton); // enters the list and opens it
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(entries(combo), (QStringList{"", "CODE", "NAME"}));
+        combo->view()->setCurrentIndex(combo->model()->index(2, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("NAME"));
+        QCOMPARE(f->recordType().conditionField, std::string("NAME"));
+        QCOMPARE(f->changedMark(), 1);
+
+        // Entering it again from another control refills it and keeps the
+        // choice while the list still holds it.
+        QTest::keyClick(combo, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("NAME"));
+        grid(f)->item(1, 1)->setText(QStringLiteral("LABEL"));
+        QTest::keyClick(combo, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(entries(combo), (QStringList{"", "CODE", "LABEL"}));
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(f->recordType().conditionField, std::string());
+    }
+
+    // An opened record type shows the last field row of the stored name as
+    // its condition field, else the first row.
+    void openingSelectsTheLastRowOfTheStoredName_data()
     {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("stored");
@@ -238,25 +468,31 @@ class LayoutEditorTest : public QObject {
         QTest::newRow("empty") << QStringList{"CODE", "NAME", "DATE"} << "" << 0;
         QTest::newRow("repeated") << QStringList{"CODE", "CODE"} << "CODE" << 1;
     }
-    void restoringSelectsTheLastRowOfTheStoredName()
+    void openingSelectsTheLastRowOfTheStoredName()
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, stored);
         QFETCH(int, selected);
-        RecordTypeEditor* f = addRecordType();
-        names(f, rows);
-        f->RestoreConditionField(stored.toStdString());
-        QCOMPARE(f->ComboConditionField->count(), rows.size());
-        QCOMPARE(f->ComboConditionField->currentIndex(), selected);
+        std::string text = "[Master]\r\nRecordTypeCount=1\r\nRecordType001-ConditionField=" +
+                           stored.toStdString() +
+                           "\r\nRecordType001-FieldCount=" + std::to_string(rows.size()) + "\r\n";
+        for (int r = 0; r < rows.size(); ++r)
+            text += "RecordType001-Field00" + std::to_string(r + 1) +
+                    "-Name=" + rows[r].toStdString() + "\r\n";
+        openLayout(text);
+        QComboBox* combo = conditionField(recordType(0));
+        QCOMPARE(entries(combo), rows);
+        QCOMPARE(combo->currentIndex(), selected);
+        QCOMPARE(recordType(0)->changedMark(), 0);
     }
 
     void editsMarkTheRecordTypeChanged()
     {
         RecordTypeEditor* f = addRecordType();
-        QTest::keyClicks(f->EditDescription, QStringLiteral("Header"));
+        QTest::keyClicks(descriptionEdit(f), QStringLiteral("Header"));
         QCOMPARE(f->changedMark(), 1);
         f->setChangedMark(0);
-        QTest::keyClicks(f->EditConditionValue, QStringLiteral("H"));
+        QTest::keyClicks(conditionValue(f), QStringLiteral("H"));
         QCOMPARE(f->changedMark(), 1);
         f->setChangedMark(0);
         typeInCell(f, 0, 3, QStringLiteral("12"));
@@ -268,62 +504,63 @@ class LayoutEditorTest : public QObject {
     void pastedTextKeepsItsFirstLine()
     {
         RecordTypeEditor* f = addRecordType();
-        f->EditDescription->setFocus();
-        f->EditDescription->insert(QStringLiteral("first\nsecond"));
-        QCOMPARE(f->EditDescription->text(), QStringLiteral("first"));
-        editor->EditLayoutTitle->insert(QStringLiteral("one\r\ntwo"));
-        QCOMPARE(editor->EditLayoutTitle->text(), QStringLiteral("one"));
+        descriptionEdit(f)->setFocus();
+        descriptionEdit(f)->insert(QStringLiteral("first\nsecond"));
+        QCOMPARE(descriptionEdit(f)->text(), QStringLiteral("first"));
+        headerEdit("EditLayoutTitle")->insert(QStringLiteral("one\r\ntwo"));
+        QCOMPARE(headerEdit("EditLayoutTitle")->text(), QStringLiteral("one"));
     }
 
     void addStopsAtTenRecordTypes()
     {
         for (int i = 0; i < 10; ++i)
             addRecordType();
-        QCOMPARE(editor->pcRecordTypes->tabText(9), QStringLiteral("Type10"));
+        QCOMPARE(pcRecordTypes()->tabText(9), QStringLiteral("Type10"));
         QVERIFY(dialogs->take().isEmpty());
-        editor->MenuRecordTypeAdd->trigger();
+        menu("MenuRecordTypeAdd")->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: Max 10 Record Types"});
-        QCOMPARE(editor->pcRecordTypes->count(), 10);
+        QCOMPARE(pcRecordTypes()->count(), 10);
     }
 
     void deleteRenumbersThePagesAfterIt()
     {
-        editor->MenuRecordTypeDelete->trigger();
+        menu("MenuRecordTypeDelete")->trigger();
         QCOMPARE(dialogs->take(), QStringList{"info: No record type to delete"});
         for (const char* d : {"One", "Two", "Three"})
-            addRecordType()->EditDescription->setText(QString::fromLatin1(d));
-        editor->pcRecordTypes->setCurrentIndex(1);
-        editor->MenuRecordTypeDelete->trigger();
-        QCOMPARE(editor->pcRecordTypes->count(), 2);
-        QCOMPARE(editor->pcRecordTypes->tabText(1), QStringLiteral("Type2"));
-        QCOMPARE(editor->frame(1)->EditDescription->text(), QStringLiteral("Three"));
-        QCOMPARE(editor->pcRecordTypes->currentIndex(), 1);
-        editor->MenuRecordTypeDelete->trigger();
-        QCOMPARE(editor->pcRecordTypes->currentIndex(), 0);
-        editor->MenuRecordTypeDelete->trigger();
-        QCOMPARE(editor->pcRecordTypes->count(), 0);
+            descriptionEdit(addRecordType())->setText(QString::fromLatin1(d));
+        pcRecordTypes()->setCurrentIndex(1);
+        menu("MenuRecordTypeDelete")->trigger();
+        QCOMPARE(pcRecordTypes()->count(), 2);
+        QCOMPARE(pcRecordTypes()->tabText(1), QStringLiteral("Type2"));
+        QCOMPARE(descriptionEdit(recordType(1))->text(), QStringLiteral("Three"));
+        QCOMPARE(pcRecordTypes()->currentIndex(), 1);
+        menu("MenuRecordTypeDelete")->trigger();
+        QCOMPARE(pcRecordTypes()->currentIndex(), 0);
+        menu("MenuRecordTypeDelete")->trigger();
+        QCOMPARE(pcRecordTypes()->count(), 0);
     }
 
     void closeAsksOnlyAfterUnsavedEdits()
     {
         RecordTypeEditor* f = addRecordType();
-        f->BitBtnAddFieldClick();
+        QTest::mouseClick(button(f, "BitBtnAddField"), Qt::LeftButton);
         editor->close();
         QVERIFY(dialogs->take().isEmpty()); // adding rows and types changes nothing
         QVERIFY(!editor->isVisible());
 
         editor->show();
-        f = editor->frame(0);
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        f = recordType(0);
         typeInCell(f, 0, 1, QStringLiteral("K"));
         leaveCell(f);
         editor->close();
-        QCOMPARE(dialogs->take(), QStringList{"question: Exit without saving changes?"});
+        QCOMPARE(dialogs->take(), QStringList{kUnsavedQuestion});
         QVERIFY(editor->isVisible());
         QCOMPARE(cell(f, 0, 1), QStringLiteral("K"));
 
         const QString path = q(dir->file("saved.ldf"));
         dialogs->files = {path};
-        editor->MenuSaveLayout->trigger(); // never named: Save as...
+        menu("MenuSaveLayout")->trigger(); // never named: Save as...
         QCOMPARE(editor->layoutFileName(), path);
         QVERIFY(std::filesystem::exists(path.toStdString()));
         editor->close();
@@ -331,20 +568,138 @@ class LayoutEditorTest : public QObject {
 
         editor->show();
         dialogs->files = {path};
-        editor->MenuOpenLayout->trigger();
-        QCOMPARE(editor->pcRecordTypes->count(), 1);
-        editor->MenuExit->trigger();
+        menu("MenuOpenLayout")->trigger();
+        QCOMPARE(pcRecordTypes()->count(), 1);
+        menu("MenuExit")->trigger();
         QVERIFY(dialogs->take().isEmpty());
+    }
+
+    // Esc, the close box and Exit all ask before unsaved changes are lost,
+    // in a real box; No keeps the editor open with the changes.
+    void everyWayOfClosingAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Exit") << "Exit";
+    }
+    void everyWayOfClosingAsksAboutUnsavedChanges()
+    {
+        QFETCH(QString, way);
+        dialogs->realBoxes = true;
+        QLineEdit* title = headerEdit("EditLayoutTitle");
+        QTest::keyClicks(title, QStringLiteral("Unsaved"));
+        auto closeTheEditor = [&] {
+            if (way == QLatin1String("Esc"))
+                QTest::keyClick(title, Qt::Key_Escape);
+            else if (way == QLatin1String("close box"))
+                editor->windowHandle()->close();
+            else
+                menu("MenuExit")->trigger();
+        };
+        dialogs->answers = {false};
+        closeTheEditor();
+        QCOMPARE(dialogs->take(), QStringList{kUnsavedQuestion});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Unsaved"));
+        dialogs->answers = {true};
+        closeTheEditor();
+        QCOMPARE(dialogs->take(), QStringList{kUnsavedQuestion});
+        QVERIFY(!editor->isVisible());
+    }
+
+    // The program's Exit asks the hidden editor first, which was left with
+    // unsaved changes by Esc, then asks its own question; real boxes.
+    void exitAfterTheEditorWasLeftWithChangesAsksItsQuestionFirst()
+    {
+        editor->hide();
+        dialogs->realBoxes = true;
+        MainWindow window(q(dir->path()));
+        LayoutEditor layoutEditor(&window);
+        window.setLayoutEditor(&layoutEditor);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        bool typed = false;
+        QTimer::singleShot(0, &layoutEditor, [&] {
+            QLineEdit* title = named<QLineEdit>(&layoutEditor, "EditLayoutTitle");
+            QTest::keyClicks(title, QStringLiteral("Unsaved"));
+            QTest::keyClick(title, Qt::Key_Escape);
+            typed = true;
+        });
+        dialogs->answers = {true};                              // leave it without saving
+        named<QAction>(&window, "MenuLayoutEditor")->trigger(); // returns when it closes
+        QVERIFY(typed);
+        QVERIFY(!layoutEditor.isVisible());
+        QCOMPARE(dialogs->take(), QStringList{kUnsavedQuestion});
+
+        dialogs->answers = {false, false};
+        named<QAction>(&window, "MenuExit")->trigger();
+        QCOMPARE(dialogs->take(), (QStringList{kUnsavedQuestion, kExitQuestion}));
+        QVERIFY(window.isVisible());
+        dialogs->answers = {true, true};
+        named<QAction>(&window, "MenuExit")->trigger();
+        QCOMPARE(dialogs->take(), (QStringList{kUnsavedQuestion, kExitQuestion}));
+        QVERIFY(!window.isVisible());
+    }
+
+    // No button of the editor is a default button: Return in the header
+    // boxes, or in the grid when no cell is edited, opens nothing.
+    void returnNeverOpensLocate()
+    {
+        RecordTypeEditor* f = addRecordType();
+        for (const char* name :
+             {"EditLayoutTitle", "EditLayoutDescription", "EditDefaultDataFile"}) {
+            headerEdit(name)->setFocus();
+            QTest::keyClick(headerEdit(name), Qt::Key_Return);
+        }
+        grid(f)->setFocus();
+        QTest::keyClick(grid(f), Qt::Key_Return);
+        descriptionEdit(f)->setFocus();
+        QTest::keyClick(descriptionEdit(f), Qt::Key_Return);
+        QVERIFY(dialogs->dialogs.empty());
+        QVERIFY(editor->isVisible());
+    }
+
+    // Every column title reads whole, and each panel is framed on all sides
+    // around its controls.
+    void columnTitlesAndPanelsAreDrawnWhole()
+    {
+        RecordTypeEditor* f = addRecordType();
+        QHeaderView* header = grid(f)->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < grid(f)->columnCount(); ++c) {
+            const QString title = grid(f)->horizontalHeaderItem(c)->text();
+            QVERIFY2(header->sectionSize(c) >=
+                         header->fontMetrics().horizontalAdvance(title) + 2 * margin,
+                     qPrintable(title));
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <=
+                         header->viewport()->width(),
+                     qPrintable(title));
+        }
+        QWidget* page = pcRecordTypes()->widget(0);
+        QVERIFY(page->rect().contains(f->geometry()));
+        for (const char* name : {"Panel1", "Panel2"}) {
+            auto* panel = named<QFrame>(f, name);
+            QVERIFY2(f->rect().contains(panel->geometry()), name);
+            for (QWidget* child : panel->findChildren<QWidget*>())
+                QVERIFY2(panel->contentsRect().contains(child->geometry()), name);
+            const QImage image = panel->grab().toImage();
+            const QColor background = panel->palette().color(QPalette::Window);
+            const int middle = image.height() / 2;
+            QVERIFY2(distinct(image.pixelColor(0, middle), background), name);
+            QVERIFY2(distinct(image.pixelColor(image.width() - 1, middle), background), name);
+        }
     }
 
     void saveAsAddsTheExtensionAndSavingUnnamedNeedsAChoice()
     {
         addRecordType();
-        editor->MenuSaveLayout->trigger(); // cancelled: nothing written anywhere
+        menu("MenuSaveLayout")->trigger(); // cancelled: nothing written anywhere
         QVERIFY(editor->layoutFileName().isEmpty());
         dialogs->files = {q(dir->file("typed"))};
-        editor->MenuSaveAsLayout->trigger();
-        QCOMPARE(editor->EditFileName->text(), q(dir->file("typed.ldf")));
+        menu("MenuSaveAsLayout")->trigger();
+        QCOMPARE(headerEdit("EditFileName")->text(), q(dir->file("typed.ldf")));
         QVERIFY(std::filesystem::exists(dir->file("typed.ldf")));
         QVERIFY(!editor->modified());
     }
@@ -353,57 +708,54 @@ class LayoutEditorTest : public QObject {
     {
         addRecordType();
         editor->setProgramFolder(q(dir->path()));
-        editor->MenuSaveAsLayout->trigger();
+        menu("MenuSaveAsLayout")->trigger();
         QCOMPARE(dialogs->dialogs.back().folder, QDir::currentPath());
         editor->setProgramFolder(q(dir->file("missing")));
-        editor->MenuSaveAsLayout->trigger();
+        menu("MenuSaveAsLayout")->trigger();
         QCOMPARE(dialogs->dialogs.back().folder, userLayoutFolderPath());
         QVERIFY(userLayoutFolderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     }
 
     void failedSaveKeepsTheMarks()
     {
-        addRecordType()->EditDescription->setText(QStringLiteral("Changed"));
+        descriptionEdit(addRecordType())->setText(QStringLiteral("Changed"));
         std::filesystem::create_directory(dir->file("folder.ldf"));
         dialogs->files = {q(dir->file("folder.ldf"))};
-        editor->MenuSaveAsLayout->trigger();
+        menu("MenuSaveAsLayout")->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"error: Unable to write to " + q(dir->file("folder.ldf")) + "."});
-        QCOMPARE(editor->frame(0)->changedMark(), 1);
+        QCOMPARE(recordType(0)->changedMark(), 1);
     }
 
     void failedOpenKeepsWhatWasReadButForgetsTheFile()
     {
-        const std::string path = dir->file("bad.ldf");
-        writeFile(path, "[Master]\r\nLayoutTitle=Bad\r\nRecordTypeCount=2\r\n"
-                        "RecordType001-Description=First\r\nRecordType001-FieldCount=1\r\n"
-                        "RecordType002-Description=Second\r\nRecordType002-FieldCount=x\r\n");
-        dialogs->files = {q(path)};
-        editor->MenuOpenLayout->trigger();
+        openLayout("[Master]\r\nLayoutTitle=Bad\r\nRecordTypeCount=2\r\n"
+                   "RecordType001-Description=First\r\nRecordType001-FieldCount=1\r\n"
+                   "RecordType002-Description=Second\r\nRecordType002-FieldCount=x\r\n");
         QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
-        QCOMPARE(editor->pcRecordTypes->count(), 2);
-        QCOMPARE(editor->EditLayoutTitle->text(), QStringLiteral("Bad"));
+        QCOMPARE(pcRecordTypes()->count(), 2);
+        QCOMPARE(headerEdit("EditLayoutTitle")->text(), QStringLiteral("Bad"));
         QVERIFY(editor->layoutFileName().isEmpty());
         dialogs->files = {};
-        editor->MenuSaveLayout->trigger(); // asks where, rather than overwrite bad.ldf
+        menu("MenuSaveLayout")->trigger(); // asks where, rather than overwrite the file
         QCOMPARE(dialogs->dialogs.back().save, true);
     }
 
     void layoutMadeInTheEditorIsReadByTheViewer()
     {
-        editor->EditLayoutTitle->setText(QStringLiteral("Made here"));
+        headerEdit("EditLayoutTitle")->setText(QStringLiteral("Made here"));
         RecordTypeEditor* f = addRecordType();
-        f->EditDescription->setText(QStringLiteral("Only"));
+        descriptionEdit(f)->setText(QStringLiteral("Only"));
         names(f, {"Kind", "Amount"});
-        f->sgLayout->setItem(0, 3, new QTableWidgetItem(QStringLiteral("1")));
-        f->sgLayout->setItem(1, 2, new QTableWidgetItem(QStringLiteral("N")));
-        f->sgLayout->setItem(1, 3, new QTableWidgetItem(QStringLiteral("5")));
-        f->sgLayout->setItem(1, 4, new QTableWidgetItem(QStringLiteral("2")));
-        f->ComboConditionField->setFocus();
-        f->ComboConditionField->setCurrentIndex(1);
-        f->EditConditionValue->setText(QStringLiteral("K"));
+        grid(f)->setItem(0, 3, new QTableWidgetItem(QStringLiteral("1")));
+        grid(f)->setItem(1, 2, new QTableWidgetItem(QStringLiteral("N")));
+        grid(f)->setItem(1, 3, new QTableWidgetItem(QStringLiteral("5")));
+        grid(f)->setItem(1, 4, new QTableWidgetItem(QStringLiteral("2")));
+        conditionField(f)->setFocus();
+        conditionField(f)->setCurrentIndex(1);
+        conditionValue(f)->setText(QStringLiteral("K"));
         dialogs->files = {q(dir->file("made.ldf"))};
-        editor->MenuSaveAsLayout->trigger();
+        menu("MenuSaveAsLayout")->trigger();
         editor->close();
 
         writeFile(dir->file("made.txt"), "K12345\r\n");

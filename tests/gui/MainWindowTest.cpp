@@ -771,13 +771,13 @@ class MainWindowTest : public QObject {
         LayoutEditor editor(window.get());
         window->setLayoutEditor(&editor);
         showWindow();
-        editor.EditLayoutTitle->setText(QStringLiteral("unsaved")); // left with changes, hidden
+        named<QLineEdit>(&editor, "EditLayoutTitle")->setText(QStringLiteral("unsaved")); // hidden
         dialogs->answers = {false, false};
         MenuExit()->trigger();
         QCOMPARE(dialogs->take(), (QStringList{"question: Exit without saving changes?",
                                                "question: Do you really want to exit?"}));
         QVERIFY(window->isVisible());
-        editor.MenuNewLayoutClick(); // nothing unsaved: only the main question
+        editor.startNewLayout(); // nothing unsaved: only the main question
         MenuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
     }

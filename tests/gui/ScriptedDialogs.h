@@ -3,16 +3,28 @@
 #include "Dialogs.h"
 #include "ShellOpen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <deque>
+#include <type_traits>
 
 namespace lindrel::test {
 
 // Stands in for every message box and file dialog: records what the program
 // shows and answers from a script. An unscripted question is answered No, an
 // unscripted file dialog is cancelled.
+//
+// With `realBoxes` set, message boxes are the program's real modal boxes,
+// each running its own event loop as it does for a user, so that focus
+// changes and deferred deletes happen while it is open. A timer answers each
+// box once it is on screen, from the script, and records the text it shows.
+// File dialogs stay scripted.
 class ScriptedDialogs final : public Dialogs {
   public:
     ScriptedDialogs()
@@ -26,17 +38,38 @@ class ScriptedDialogs final : public Dialogs {
         setShellOpenHandler({});
     }
 
-    void information(QWidget*, const QString& text) override { shown << "info: " + text; }
-    bool question(QWidget*, const QString& text) override
+    void information(QWidget* parent, const QString& text) override
     {
-        shown << "question: " + text;
-        if (answers.empty())
-            return false;
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
+        if (!realBoxes) {
+            shown << "info: " + text;
+            return;
+        }
+        answeredOnScreen(parent, "info: ", QMessageBox::Ok,
+                         [&] { Dialogs::onScreen().information(parent, text); });
     }
-    void errorBox(QWidget*, const QString& text) override { shown << "error: " + text; }
+    bool question(QWidget* parent, const QString& text) override
+    {
+        bool yes = false;
+        if (!answers.empty()) {
+            yes = answers.front();
+            answers.pop_front();
+        }
+        if (!realBoxes) {
+            shown << "question: " + text;
+            return yes;
+        }
+        return answeredOnScreen(parent, "question: ", yes ? QMessageBox::Yes : QMessageBox::No,
+                                [&] { return Dialogs::onScreen().question(parent, text); });
+    }
+    void errorBox(QWidget* parent, const QString& text) override
+    {
+        if (!realBoxes) {
+            shown << "error: " + text;
+            return;
+        }
+        answeredOnScreen(parent, "error: ", QMessageBox::Ok,
+                         [&] { Dialogs::onScreen().errorBox(parent, text); });
+    }
     std::optional<QString> fileDialog(QWidget*, const FileDialogOptions& options) override
     {
         dialogs.push_back(options);
@@ -55,11 +88,47 @@ class ScriptedDialogs final : public Dialogs {
         return out;
     }
 
+    bool realBoxes = false;
     QStringList shown;
     std::deque<bool> answers;
     std::deque<std::optional<QString>> files;
     std::vector<FileDialogOptions> dialogs;
     std::vector<QUrl> opened;
+
+  private:
+    // Runs `show`, which brings up a real message box, and clicks `button`
+    // of the box from within the box's own event loop, once it is on screen;
+    // records the text it shows after `kind`. The box belongs to `parent`.
+    template <typename Show>
+    std::invoke_result_t<Show> answeredOnScreen(QWidget* parent, const QString& kind,
+                                                QMessageBox::StandardButton button, Show show)
+    {
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            answerer.stop();
+            shown << kind + box->text();
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+        });
+        answerer.start(5);
+        struct GiveBackTheFocus {
+            QPointer<QWidget> parent;
+            // As the window manager does when a box closes: the window below
+            // it becomes active again, with the focus where it was.
+            ~GiveBackTheFocus()
+            {
+                if (parent && parent->window()->isVisible()) {
+                    parent->window()->activateWindow();
+                    QCoreApplication::processEvents();
+                }
+            }
+        } giveBack{parent};
+        return show();
+    }
 };
 
 } // namespace lindrel::test
