@@ -1,8 +1,11 @@
 // The viewer on a large file, through the real window, off screen: from
-// accepting the data file to the first painted lines, switching the record
-// filter, jumping to the end and moving the caret, the workbook export of
-// the second record type (compare with `lindrel-cli export LAYOUT DATA
-// --type 2 --format xlsx -o OUT` on the same file), and the peak memory.
+// accepting the data file to the first painted lines and to the end of the
+// load, switching the record filter, Esc during a load, jumping to the end and
+// moving the caret, the workbook export of the second record type (compare
+// with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
+// same file), and the peak memory. While a load or a filter runs, the pane is
+// asked to repaint every few milliseconds; the longest gap between two paints
+// shows how long the window was stuck.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
 #include "Dialogs.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -49,6 +53,57 @@ class BenchDialogs final : public lindrel::Dialogs {
 double ms(QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Watches the paints of the text pane.
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(lindrel::TextPane* pane) : pane_(pane)
+    {
+        pane->viewport()->installEventFilter(this);
+        clock_.start();
+    }
+    // Starts a new measure: from now on, the first paint that shows lines and
+    // the longest gap between paints.
+    void restart()
+    {
+        start_ = last_ = now();
+        firstLines_ = -1;
+        longestGap_ = 0;
+    }
+    double firstLines() const { return firstLines_; }
+    double longestGap() const { return longestGap_; }
+    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+    double sinceStart() const { return now() - start_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            const double t = now();
+            longestGap_ = std::max(longestGap_, t - last_);
+            last_ = t;
+            if (firstLines_ < 0 && pane_->lineCount() > 0)
+                firstLines_ = t - start_;
+        }
+        return false;
+    }
+
+  private:
+    lindrel::TextPane* pane_;
+    QElapsedTimer clock_;
+    double start_ = 0, last_ = 0, firstLines_ = -1, longestGap_ = 0;
+};
+
+// Runs the event loop until the window's job has ended, the pane repainted
+// every few milliseconds meanwhile.
+void waitForIdle(lindrel::MainWindow& window, lindrel::TextPane* pane)
+{
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, pane, [pane] { pane->viewport()->update(); });
+    repaint.start(5);
+    while (window.jobRunning())
+        QTest::qWait(1);
 }
 
 } // namespace
@@ -83,20 +138,47 @@ int main(int argc, char** argv)
     emit lindrel::named<QComboBox>(&window, "ComboBox1")->activated(0);
     lindrel::TextPane* pane = lindrel::named<lindrel::TextPane>(&window, "mFile");
 
-    QElapsedTimer t;
-    t.start();
-    QTest::mouseClick(lindrel::named<QPushButton>(&window, "BitBtnLoadTXT"), Qt::LeftButton);
-    pane->viewport()->repaint();
-    std::printf("open to first painted lines: %8.1f ms (%zu lines)\n", ms(t), pane->lineCount());
+    PaintWatch watch(pane);
+    auto* loadButton = lindrel::named<QPushButton>(&window, "BitBtnLoadTXT");
+    watch.restart();
+    QTest::mouseClick(loadButton, Qt::LeftButton);
+    waitForIdle(window, pane);
+    const double loaded = watch.sinceStart();
+    std::printf("open to first painted lines:  %8.1f ms\n", watch.firstLines());
+    std::printf("open to the whole file:       %8.1f ms (%zu lines)\n", loaded, pane->lineCount());
+    std::printf("longest gap between paints:   %8.1f ms (load)\n", watch.longestGap());
 
+    QElapsedTimer t;
     for (int item : {2, 0, 1}) {
-        t.restart();
+        watch.restart();
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(item);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(item);
+        waitForIdle(window, pane);
+        const double done = watch.sinceStart();
+        t.restart();
         pane->viewport()->repaint();
-        std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t),
+        std::printf("record filter %d:              %8.1f ms (%zu lines), first lines %.1f ms, "
+                    "longest gap %.1f ms\n",
+                    item, done + ms(t), pane->lineCount(), watch.firstLines(), watch.longestGap());
+    }
+
+    // Esc early in a load and half-way through it.
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
+    for (double at : {0.0, 0.5}) {
+        watch.restart();
+        QTest::mouseClick(loadButton, Qt::LeftButton);
+        while (window.jobRunning() && (pane->lineCount() == 0 || watch.sinceStart() < at * loaded))
+            QTest::qWait(1);
+        const double pressed = watch.now();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        waitForIdle(window, pane);
+        std::printf("Esc at %3.0f%% of the load:      %8.1f ms to idle (controls %s, %zu lines)\n",
+                    at * 100, watch.now() - pressed, loadButton->isEnabled() ? "on" : "off",
                     pane->lineCount());
     }
+    QTest::mouseClick(loadButton, Qt::LeftButton);
+    waitForIdle(window, pane);
+
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
     emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(0);
     pane->setFocus();
@@ -118,6 +200,7 @@ int main(int argc, char** argv)
     {
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        waitForIdle(window, pane);
         const QString data = dialogs.file;
         dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
         t.restart();

@@ -2,6 +2,8 @@
 
 #include "data/RecordClassifier.h"
 
+#include <algorithm>
+
 namespace lindrel {
 
 LineView LineView::whole(const DataText& text)
@@ -14,17 +16,17 @@ LineView LineView::whole(const DataText& text)
 LineView LineView::ofRecordType(const DataText& text, const RecordClassifier& classifier,
                                 int recordType)
 {
+    LineView pane = forRecordType(text);
+    pane.fillRecordType(classifier, recordType);
+    return pane;
+}
+
+LineView LineView::forRecordType(const DataText& text)
+{
     LineView pane;
     pane.text_ = &text;
     pane.whole_ = false;
-    const size_t n = text.lineCount();
-    pane.lines_.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (classifier.find(text.line(i)) == recordType)
-            pane.lines_.push_back(static_cast<uint32_t>(i));
-    }
-    if (pane.lines_.size() < pane.lines_.capacity() / 2)
-        pane.lines_.shrink_to_fit();
+    pane.lines_ = std::make_shared<Lines>(text.lineCount());
     return pane;
 }
 
@@ -35,11 +37,54 @@ void LineView::lines(size_t from, size_t to, std::vector<std::string_view>& out)
         out.push_back(line(i));
 }
 
+void LineView::fillRecordType(const RecordClassifier& classifier, int recordType,
+                              const Progress& progress)
+{
+    BlockArray<uint32_t>& indices = lines_->indices;
+    size_t longest = lines_->longest.load(std::memory_order_relaxed);
+    // The readers see the lines found so far whatever way this ends.
+    struct Publish {
+        Lines& lines;
+        size_t& longest;
+        ~Publish()
+        {
+            lines.longest.store(longest, std::memory_order_relaxed);
+            lines.indices.publish();
+        }
+    } publish{*lines_, longest};
+
+    const size_t n = text_->lineCount();
+    // Told after each stretch of lines: often enough for a pane that fills
+    // as it goes, seldom enough to cost nothing.
+    constexpr size_t kStretch = size_t(1) << 16;
+    for (size_t from = 0; from < n; from += kStretch) {
+        const size_t to = std::min(n, from + kStretch);
+        for (size_t i = from; i < to; ++i) {
+            const std::string_view line = text_->line(i);
+            if (classifier.find(line) == recordType) {
+                indices.push(static_cast<uint32_t>(i));
+                longest = std::max(longest, line.size());
+            }
+        }
+        lines_->longest.store(longest, std::memory_order_relaxed);
+        indices.publish();
+        if (progress && !progress(to, n))
+            return;
+    }
+}
+
+size_t LineView::longestLine() const
+{
+    if (whole_)
+        return text_ ? text_->longestLine() : 0;
+    return lines_->longest.load(std::memory_order_acquire);
+}
+
 bool LineView::endsWithBreak() const
 {
     if (whole_)
         return text_ && text_->endsWithBreak();
-    return !lines_.empty();
+    return lineCount() > 0;
 }
 
 } // namespace lindrel
