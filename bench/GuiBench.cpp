@@ -73,6 +73,8 @@ class PaintWatch final : public QObject {
     }
     double firstLines() const { return firstLines_; }
     double longestGap() const { return longestGap_; }
+    // When the longest gap ended, from the start of the measure.
+    double gapEnd() const { return gapEnd_; }
     double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
     double sinceStart() const { return now() - start_; }
 
@@ -81,7 +83,10 @@ class PaintWatch final : public QObject {
     {
         if (e->type() == QEvent::Paint) {
             const double t = now();
-            longestGap_ = std::max(longestGap_, t - last_);
+            if (t - last_ > longestGap_) {
+                longestGap_ = t - last_;
+                gapEnd_ = t - start_;
+            }
             last_ = t;
             if (firstLines_ < 0 && pane_->lineCount() > 0)
                 firstLines_ = t - start_;
@@ -92,7 +97,7 @@ class PaintWatch final : public QObject {
   private:
     lindrel::TextPane* pane_;
     QElapsedTimer clock_;
-    double start_ = 0, last_ = 0, firstLines_ = -1, longestGap_ = 0;
+    double start_ = 0, last_ = 0, firstLines_ = -1, longestGap_ = 0, gapEnd_ = 0;
 };
 
 // Runs the event loop until the window's job has ended, the pane repainted
@@ -146,7 +151,8 @@ int main(int argc, char** argv)
     const double loaded = watch.sinceStart();
     std::printf("open to first painted lines:  %8.1f ms\n", watch.firstLines());
     std::printf("open to the whole file:       %8.1f ms (%zu lines)\n", loaded, pane->lineCount());
-    std::printf("longest gap between paints:   %8.1f ms (load)\n", watch.longestGap());
+    std::printf("longest gap between paints:   %8.1f ms (load; ending at %.1f ms)\n",
+                watch.longestGap(), watch.gapEnd());
 
     QElapsedTimer t;
     for (int item : {2, 0, 1}) {

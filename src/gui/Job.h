@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QShortcut>
 #include <QString>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -95,5 +96,14 @@ class Job : public QObject {
     std::function<void()> progressed_;
     std::function<void(Outcome)> finished_;
 };
+
+// Drops `object` on the pool: giving back the memory of a large text takes
+// long enough to be felt on the UI thread. Whoever else holds it keeps it.
+template <typename T> void releaseInBackground(std::shared_ptr<T> object)
+{
+    if (object)
+        QThreadPool::globalInstance()->start(
+            [object = std::move(object)]() mutable { object.reset(); });
+}
 
 } // namespace lindrel

@@ -431,8 +431,8 @@ void MainWindow::loadDataFile(std::function<void()> then)
         TextPane::Position anchor, caret;
         QString recordCount;
     };
-    const Shown before{textPane_->text(), textPane_->pane(), textPane_->anchor(),
-                       textPane_->caret(), recordCountEdit_->text()};
+    Shown before{textPane_->text(), textPane_->pane(), textPane_->anchor(), textPane_->caret(),
+                 recordCountEdit_->text()};
     auto text = std::make_shared<DataText>();
     loadedText_ = text;
     textPane_->setPane(text, LineView::whole(*text));
@@ -450,14 +450,17 @@ void MainWindow::loadDataFile(std::function<void()> then)
         };
         text->read(path, options);
     };
-    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) {
+    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
         if (outcome == Job::Outcome::Done) {
+            before.pane = LineView();
+            releaseInBackground(std::move(before.text));
             textPane_->linesAdded();
             then();
             return;
         }
         loadedText_ = std::make_shared<DataText>();
         textPane_->setPane(before.text, before.pane);
+        releaseInBackground(std::move(text));
         textPane_->setCaret(before.anchor);
         textPane_->setCaret(before.caret, true);
         // The record view follows the restored caret when the user moved it

@@ -188,7 +188,7 @@ class MainWindowTest : public QObject {
     {
         std::string bytes = "HSLOW\r\n";
         for (int i = 1; i < lines; ++i)
-            bytes += "D" + std::to_string(100 + i % 900) + std::to_string(10000 + i) + "\r\n";
+            bytes += 'D' + std::to_string(100 + i % 900) + std::to_string(10000 + i) + "\r\n";
         writeFile(dir->file("slow.txt"), bytes);
         window->setLoadPace(512, std::chrono::milliseconds(5));
         dialogs->files = {q(dir->file("slow.txt"))};
