@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -55,6 +56,15 @@ double ms(QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of the calling thread, in ms: it tells a window busy
+// with its own work from one that waits for a processor on a shared machine.
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Watches the paints of the text pane.
 class PaintWatch final : public QObject {
   public:
@@ -68,13 +78,18 @@ class PaintWatch final : public QObject {
     void restart()
     {
         start_ = last_ = now();
+        lastCpu_ = threadMs();
         firstLines_ = -1;
-        longestGap_ = 0;
+        longestGap_ = longestBusy_ = gapBusy_ = 0;
     }
     double firstLines() const { return firstLines_; }
     double longestGap() const { return longestGap_; }
-    // When the longest gap ended, from the start of the measure.
+    // When the longest gap ended, from the start of the measure, and how
+    // much of it the UI thread spent working.
     double gapEnd() const { return gapEnd_; }
+    double gapBusy() const { return gapBusy_; }
+    // The most processor time the UI thread spent between two paints.
+    double longestBusy() const { return longestBusy_; }
     double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
     double sinceStart() const { return now() - start_; }
 
@@ -83,11 +98,15 @@ class PaintWatch final : public QObject {
     {
         if (e->type() == QEvent::Paint) {
             const double t = now();
+            const double cpu = threadMs();
             if (t - last_ > longestGap_) {
                 longestGap_ = t - last_;
                 gapEnd_ = t - start_;
+                gapBusy_ = cpu - lastCpu_;
             }
+            longestBusy_ = std::max(longestBusy_, cpu - lastCpu_);
             last_ = t;
+            lastCpu_ = cpu;
             if (firstLines_ < 0 && pane_->lineCount() > 0)
                 firstLines_ = t - start_;
         }
@@ -98,6 +117,7 @@ class PaintWatch final : public QObject {
     lindrel::TextPane* pane_;
     QElapsedTimer clock_;
     double start_ = 0, last_ = 0, firstLines_ = -1, longestGap_ = 0, gapEnd_ = 0;
+    double lastCpu_ = 0, gapBusy_ = 0, longestBusy_ = 0;
 };
 
 // Runs the event loop until the window's job has ended, the pane repainted
@@ -151,8 +171,9 @@ int main(int argc, char** argv)
     const double loaded = watch.sinceStart();
     std::printf("open to first painted lines:  %8.1f ms\n", watch.firstLines());
     std::printf("open to the whole file:       %8.1f ms (%zu lines)\n", loaded, pane->lineCount());
-    std::printf("longest gap between paints:   %8.1f ms (load; ending at %.1f ms)\n",
-                watch.longestGap(), watch.gapEnd());
+    std::printf("longest gap between paints:   %8.1f ms (load; ending at %.1f ms, UI thread "
+                "busy %.1f ms of it; longest UI work between paints %.1f ms)\n",
+                watch.longestGap(), watch.gapEnd(), watch.gapBusy(), watch.longestBusy());
 
     QElapsedTimer t;
     for (int item : {2, 0, 1}) {
@@ -164,8 +185,9 @@ int main(int argc, char** argv)
         t.restart();
         pane->viewport()->repaint();
         std::printf("record filter %d:              %8.1f ms (%zu lines), first lines %.1f ms, "
-                    "longest gap %.1f ms\n",
-                    item, done + ms(t), pane->lineCount(), watch.firstLines(), watch.longestGap());
+                    "longest gap %.1f ms (UI busy %.1f ms of it; longest UI work %.1f ms)\n",
+                    item, done + ms(t), pane->lineCount(), watch.firstLines(), watch.longestGap(),
+                    watch.gapBusy(), watch.longestBusy());
     }
 
     // Esc early in a load and half-way through it.
@@ -176,11 +198,13 @@ int main(int argc, char** argv)
         while (window.jobRunning() && (pane->lineCount() == 0 || watch.sinceStart() < at * loaded))
             QTest::qWait(1);
         const double pressed = watch.now();
+        const double pressedCpu = threadMs();
         QTest::keyClick(&window, Qt::Key_Escape);
         waitForIdle(window, pane);
-        std::printf("Esc at %3.0f%% of the load:      %8.1f ms to idle (controls %s, %zu lines)\n",
-                    at * 100, watch.now() - pressed, loadButton->isEnabled() ? "on" : "off",
-                    pane->lineCount());
+        std::printf("Esc at %3.0f%% of the load:      %8.1f ms to idle, UI busy %.1f ms of it "
+                    "(controls %s, %zu lines)\n",
+                    at * 100, watch.now() - pressed, threadMs() - pressedCpu,
+                    loadButton->isEnabled() ? "on" : "off", pane->lineCount());
     }
     QTest::mouseClick(loadButton, Qt::LeftButton);
     waitForIdle(window, pane);

@@ -486,9 +486,13 @@ void MainWindow::applyRecordFilter(std::function<void()> then)
     if (job_->running())
         throw SilentAbort{};
     const int item = recordFilterCombo_->currentIndex();
+    // The lines of the view shown until now are freed on the pool: a record
+    // type's lines of a large file take a while to give back.
+    auto shown = std::make_shared<LineView>(textPane_->pane());
     if (item == 0) {
         // Every line: nothing to classify.
         textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+        releaseInBackground(std::move(shown));
         textPane_->moveCaretToStart();
         then();
         return;
@@ -496,6 +500,7 @@ void MainWindow::applyRecordFilter(std::function<void()> then)
     std::shared_ptr<const DataText> text = loadedText_;
     LineView lines = LineView::forRecordType(*text);
     textPane_->setPane(text, lines);
+    releaseInBackground(std::move(shown));
     auto filter = [text, lines, recordTypes = recordTypes_, item](Job::Control& job) mutable {
         const RecordClassifier classifier(recordTypes);
         lines.fillRecordType(classifier, item - 1, job.asProgress());
