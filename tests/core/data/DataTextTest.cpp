@@ -198,15 +198,26 @@ TEST(DataText, refusesAFileLargerThanTheMemoryAvailable)
     }
 }
 
-TEST(LineView, wholeTextAndRecordTypeViews)
+namespace {
+
+// Two record types told apart by the first character: A, then B.
+std::vector<RecordType> kindsAAndB()
 {
-    const DataText text = DataText::fromBytes("A1\r\nB2\r\nA3\r\nC4");
     std::vector<RecordType> types(2);
     for (int i = 0; i < 2; ++i) {
         types[i].conditionField = "K";
         types[i].conditionValue = i == 0 ? "A" : "B";
         types[i].fields = {{"K", "C", "1", "", ""}};
     }
+    return types;
+}
+
+} // namespace
+
+TEST(LineView, wholeTextAndRecordTypeViews)
+{
+    const DataText text = DataText::fromBytes("A1\r\nB2\r\nA3\r\nC4");
+    const std::vector<RecordType> types = kindsAAndB();
     const RecordClassifier classifier(types);
 
     const LineView all = LineView::whole(text);
@@ -236,12 +247,7 @@ TEST(LineView, readersSeeTheLinesFoundSoFar)
     for (size_t i = 0; i < kLines; ++i)
         bytes += (i % 2 == 0 ? 'A' : 'B') + numberedLine(i) + '\n';
     const DataText text = DataText::fromBytes(bytes);
-    std::vector<RecordType> types(2);
-    for (int i = 0; i < 2; ++i) {
-        types[i].conditionField = "K";
-        types[i].conditionValue = i == 0 ? "A" : "B";
-        types[i].fields = {{"K", "C", "1", "", ""}};
-    }
+    const std::vector<RecordType> types = kindsAAndB();
     const RecordClassifier classifier(types);
 
     LineView odd = LineView::forRecordType(text);
