@@ -1,8 +1,11 @@
 // The viewer on a large file, through the real window, off screen: from
-// accepting the data file to the first painted lines, switching the record
-// filter, jumping to the end and moving the caret, the workbook export of
-// the second record type (compare with `lindrel-cli export LAYOUT DATA
-// --type 2 --format xlsx -o OUT` on the same file), and the peak memory.
+// accepting the data file to the first painted lines and to the end of the
+// load, switching the record filter, Esc during a load, jumping to the end and
+// moving the caret, the workbook export of the second record type (compare
+// with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
+// same file), and the peak memory. While a load or a filter runs, the pane is
+// asked to repaint every few milliseconds; the longest gap between two paints
+// shows how long the window was stuck.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
 #include "Dialogs.h"
@@ -27,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -120,6 +124,81 @@ void recordsTable(lindrel::MainWindow& window)
     table->close();
 }
 
+// The processor time of the calling thread, in ms: it tells a window busy
+// with its own work from one that waits for a processor on a shared machine.
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Watches the paints of the text pane.
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(lindrel::TextPane* pane) : pane_(pane)
+    {
+        pane->viewport()->installEventFilter(this);
+        clock_.start();
+    }
+    // Starts a new measure: from now on, the first paint that shows lines and
+    // the longest gap between paints.
+    void restart()
+    {
+        start_ = last_ = now();
+        lastCpu_ = threadMs();
+        firstLines_ = -1;
+        longestGap_ = longestBusy_ = gapBusy_ = 0;
+    }
+    double firstLines() const { return firstLines_; }
+    double longestGap() const { return longestGap_; }
+    // When the longest gap ended, from the start of the measure, and how
+    // much of it the UI thread spent working.
+    double gapEnd() const { return gapEnd_; }
+    double gapBusy() const { return gapBusy_; }
+    // The most processor time the UI thread spent between two paints.
+    double longestBusy() const { return longestBusy_; }
+    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+    double sinceStart() const { return now() - start_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            const double t = now();
+            const double cpu = threadMs();
+            if (t - last_ > longestGap_) {
+                longestGap_ = t - last_;
+                gapEnd_ = t - start_;
+                gapBusy_ = cpu - lastCpu_;
+            }
+            longestBusy_ = std::max(longestBusy_, cpu - lastCpu_);
+            last_ = t;
+            lastCpu_ = cpu;
+            if (firstLines_ < 0 && pane_->lineCount() > 0)
+                firstLines_ = t - start_;
+        }
+        return false;
+    }
+
+  private:
+    lindrel::TextPane* pane_;
+    QElapsedTimer clock_;
+    double start_ = 0, last_ = 0, firstLines_ = -1, longestGap_ = 0, gapEnd_ = 0;
+    double lastCpu_ = 0, gapBusy_ = 0, longestBusy_ = 0;
+};
+
+// Runs the event loop until the window's job has ended, the pane repainted
+// every few milliseconds meanwhile.
+void waitForIdle(lindrel::MainWindow& window, lindrel::TextPane* pane)
+{
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, pane, [pane] { pane->viewport()->update(); });
+    repaint.start(5);
+    while (window.jobRunning())
+        QTest::qWait(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,23 +231,56 @@ int main(int argc, char** argv)
     emit lindrel::named<QComboBox>(&window, "ComboBox1")->activated(0);
     lindrel::TextPane* pane = lindrel::named<lindrel::TextPane>(&window, "mFile");
 
-    QElapsedTimer t;
-    t.start();
-    QTest::mouseClick(lindrel::named<QPushButton>(&window, "BitBtnLoadTXT"), Qt::LeftButton);
-    pane->viewport()->repaint();
-    std::printf("open to first painted lines: %8.1f ms (%zu lines)\n", ms(t), pane->lineCount());
+    PaintWatch watch(pane);
+    auto* loadButton = lindrel::named<QPushButton>(&window, "BitBtnLoadTXT");
+    watch.restart();
+    QTest::mouseClick(loadButton, Qt::LeftButton);
+    waitForIdle(window, pane);
+    const double loaded = watch.sinceStart();
+    std::printf("open to first painted lines:  %8.1f ms\n", watch.firstLines());
+    std::printf("open to the whole file:       %8.1f ms (%zu lines)\n", loaded, pane->lineCount());
+    std::printf("longest gap between paints:   %8.1f ms (load; ending at %.1f ms, UI thread "
+                "busy %.1f ms of it; longest UI work between paints %.1f ms)\n",
+                watch.longestGap(), watch.gapEnd(), watch.gapBusy(), watch.longestBusy());
 
+    QElapsedTimer t;
     for (int item : {2, 0, 1}) {
-        t.restart();
+        watch.restart();
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(item);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(item);
+        waitForIdle(window, pane);
+        const double done = watch.sinceStart();
+        t.restart();
         pane->viewport()->repaint();
-        std::printf("record filter %d:              %8.1f ms (%zu lines)\n", item, ms(t),
-                    pane->lineCount());
+        std::printf("record filter %d:              %8.1f ms (%zu lines), first lines %.1f ms, "
+                    "longest gap %.1f ms (UI busy %.1f ms of it; longest UI work %.1f ms)\n",
+                    item, done + ms(t), pane->lineCount(), watch.firstLines(), watch.longestGap(),
+                    watch.gapBusy(), watch.longestBusy());
     }
+
+    // Esc early in a load and half-way through it.
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
+    for (double at : {0.0, 0.5}) {
+        watch.restart();
+        QTest::mouseClick(loadButton, Qt::LeftButton);
+        while (window.jobRunning() && (pane->lineCount() == 0 || watch.sinceStart() < at * loaded))
+            QTest::qWait(1);
+        const double pressed = watch.now();
+        const double pressedCpu = threadMs();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        waitForIdle(window, pane);
+        std::printf("Esc at %3.0f%% of the load:      %8.1f ms to idle, UI busy %.1f ms of it "
+                    "(controls %s, %zu lines)\n",
+                    at * 100, watch.now() - pressed, threadMs() - pressedCpu,
+                    loadButton->isEnabled() ? "on" : "off", pane->lineCount());
+    }
+    QTest::mouseClick(loadButton, Qt::LeftButton);
+    waitForIdle(window, pane);
+
     // The most common record type of the benchmark file: Detail.
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
     emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+    waitForIdle(window, lindrel::named<lindrel::TextPane>(&window, "mFile"));
     recordsTable(window);
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
     emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(0);
@@ -191,6 +303,7 @@ int main(int argc, char** argv)
     {
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        waitForIdle(window, pane);
         const QString data = dialogs.file;
         dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
         t.restart();

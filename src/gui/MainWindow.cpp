@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ExportFlow.h"
 #include "Handlers.h"
+#include "Job.h"
 #include "LayoutEditor.h"
 #include "LayoutFolders.h"
 #include "QtText.h"
@@ -39,6 +40,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+
+#include <thread>
 
 namespace lindrel {
 namespace {
@@ -95,9 +98,12 @@ bool screenTooSmall(const QSize& screen)
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     : QMainWindow(parent),
       layoutFolder_(layoutFolder.isEmpty() ? fromPath(programFolder()) : layoutFolder),
-      loadedText_(std::make_shared<DataText>())
+      loadedText_(std::make_shared<DataText>()), job_(std::make_unique<Job>(this))
 {
     setObjectName(QStringLiteral("Form1"));
+    connect(job_.get(), &Job::runningChanged, this,
+            [this](bool running) { enableWorkControls(!running); });
+    connect(job_.get(), &Job::statusChanged, this, &MainWindow::showStatus);
     setWindowTitle(kTitle);
     createControls();
     createMenu();
@@ -114,6 +120,29 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::jobRunning() const
+{
+    return job_->running();
+}
+
+void MainWindow::setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause)
+{
+    loadPieceBytes_ = pieceBytes;
+    loadPause_ = pause;
+}
+
+void MainWindow::enableWorkControls(bool enabled)
+{
+    for (QWidget* w :
+         {static_cast<QWidget*>(layoutCombo_), static_cast<QWidget*>(recordFilterCombo_),
+          static_cast<QWidget*>(chooseDataFileButton_)})
+        w->setEnabled(enabled);
+    toolsMenu_->menuAction()->setEnabled(enabled);
+    for (QAction* a :
+         {layoutEditorAction_, validateAction_, exportHtmlAction_, exportWorkbookAction_})
+        a->setEnabled(enabled);
+}
 
 void MainWindow::createControls()
 {
@@ -374,11 +403,11 @@ void MainWindow::chooseLayout()
             QStringLiteral("Load default data file:\n\n") + defaultDataFile_ + QStringLiteral(" ?");
         if (Dialogs::instance().question(this, question)) {
             dataFileEdit_->setText(defaultDataFile_);
-            loadDataFile();
+            loadDataFile([this] { showLoadedFile(); });
+            return;
         }
     }
-    applyRecordFilter();
-    showCurrentRecord();
+    applyRecordFilter([this] { showCurrentRecord(); });
 }
 
 void MainWindow::chooseDataFile()
@@ -395,69 +424,119 @@ void MainWindow::chooseDataFile()
         throw SilentAbort{};
     lastOpenedFile_ = *chosen;
     dataFileEdit_->setText(*chosen);
-    loadDataFile();
-    applyRecordFilter();
-    showCurrentRecord();
+    loadDataFile([this] { showLoadedFile(); });
 }
 
-void MainWindow::loadDataFile()
+void MainWindow::loadDataFile(std::function<void()> then)
 {
-    loadedText_ = std::make_shared<DataText>();
-    std::optional<QString> error;
-    {
-        BusyState busy(this, QStringLiteral("Lindrel - Loading TXT File..."));
-        error = errorOf([this] {
-            loadedText_ = std::make_shared<DataText>(DataText::load(toPath(dataFileEdit_->text())));
-        });
-    }
-    if (error) {
-        loadedText_ = std::make_shared<DataText>();
-        showError(this, *error);
+    if (job_->running())
         throw SilentAbort{};
-    }
-}
-
-void MainWindow::applyRecordFilter()
-{
     emit recordViewChanging();
-    // Told after every way out, the error included.
-    struct Changed {
-        MainWindow* window;
-        ~Changed() { emit window->recordViewChanged(); }
-    } changed{this};
-    textPane_->clear();
-    // The pane is not painted while it is refilled. (Hiding it would make
-    // the splitter give its room away.)
-    textPane_->setUpdatesEnabled(false);
-    std::optional<QString> error;
-    {
-        BusyState busy(this, QStringLiteral("Lindrel - Preparing Data..."));
-        error = errorOf([this] {
-            const int item = recordFilterCombo_->currentIndex();
-            if (item == 0) {
-                textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
-                textPane_->moveCaretToStart();
-            } else {
-                const RecordClassifier classifier(recordTypes_);
-                textPane_->setPane(loadedText_,
-                                   LineView::ofRecordType(*loadedText_, classifier, item - 1));
-                textPane_->moveCaretToEnd();
-            }
-        });
-        if (error)
-            textPane_->clear();
-        textPane_->setUpdatesEnabled(true);
+    // What the pane shows now comes back when the load fails.
+    struct Shown {
+        std::shared_ptr<const DataText> text;
+        LineView pane;
+        TextPane::Position anchor, caret;
+        QString recordCount;
+    };
+    Shown before{textPane_->text(), textPane_->pane(), textPane_->anchor(), textPane_->caret(),
+                 recordCountEdit_->text()};
+    auto text = std::make_shared<DataText>();
+    loadedText_ = text;
+    textPane_->setPane(text, LineView::whole(*text));
+
+    DataText::ReadOptions options;
+    options.pieceBytes = loadPieceBytes_;
+    const std::chrono::milliseconds pause = loadPause_;
+    const std::string path = toPath(dataFileEdit_->text());
+    auto read = [text, path, options, pause](Job::Control& job) mutable {
+        options.progress = [&job, pause](uint64_t done, uint64_t total) {
+            if (pause.count() > 0)
+                std::this_thread::sleep_for(pause);
+            job.progress(done, total);
+            return !job.cancelled();
+        };
+        text->read(path, options);
+    };
+    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
+        if (outcome == Job::Outcome::Done) {
+            before.pane = LineView();
+            releaseInBackground(std::move(before.text));
+            textPane_->linesAdded();
+            then();
+            return;
+        }
+        loadedText_ = std::make_shared<DataText>();
+        textPane_->setPane(before.text, before.pane);
+        emit recordViewChanged();
+        releaseInBackground(std::move(text));
+        textPane_->setCaret(before.anchor);
+        textPane_->setCaret(before.caret, true);
+        // The record view follows the restored caret when the user moved it
+        // meanwhile.
+        if (recordCountEdit_->text() != before.recordCount)
+            showCurrentRecord();
+    };
+    job_->start(
+        {QStringLiteral("Lindrel - Loading TXT File..."), QStringLiteral("Loading")},
+        std::move(read), [this] { textPane_->linesAdded(); }, std::move(finished));
+}
+
+void MainWindow::showLoadedFile()
+{
+    if (recordFilterCombo_->currentIndex() == 0) {
+        emit recordViewChanged();
+        showCurrentRecord();
     }
-    if (error) {
-        showError(this, *error);
+    else
+        applyRecordFilter([this] { showCurrentRecord(); });
+}
+
+void MainWindow::applyRecordFilter(std::function<void()> then)
+{
+    if (job_->running())
         throw SilentAbort{};
+    emit recordViewChanging();
+    const int item = recordFilterCombo_->currentIndex();
+    // The lines of the view shown until now are freed on the pool: a record
+    // type's lines of a large file take a while to give back.
+    auto shown = std::make_shared<LineView>(textPane_->pane());
+    if (item == 0) {
+        // Every line: nothing to classify.
+        textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+        releaseInBackground(std::move(shown));
+        textPane_->moveCaretToStart();
+        emit recordViewChanged();
+        then();
+        return;
     }
+    std::shared_ptr<const DataText> text = loadedText_;
+    LineView lines = LineView::forRecordType(*text);
+    textPane_->setPane(text, lines);
+    releaseInBackground(std::move(shown));
+    auto filter = [text, lines, recordTypes = recordTypes_, item](Job::Control& job) mutable {
+        const RecordClassifier classifier(recordTypes);
+        lines.fillRecordType(classifier, item - 1, job.asProgress());
+    };
+    auto finished = [this, then = std::move(then)](Job::Outcome outcome) {
+        if (outcome != Job::Outcome::Done) {
+            textPane_->clear();
+            emit recordViewChanged();
+            return;
+        }
+        textPane_->linesAdded();
+        textPane_->moveCaretToEnd();
+        emit recordViewChanged();
+        then();
+    };
+    job_->start(
+        {QStringLiteral("Lindrel - Preparing Data..."), QStringLiteral("Preparing Data")},
+        std::move(filter), [this] { textPane_->linesAdded(); }, std::move(finished));
 }
 
 void MainWindow::chooseRecordFilter()
 {
-    applyRecordFilter();
-    showCurrentRecord();
+    applyRecordFilter([this] { showCurrentRecord(); });
 }
 
 void MainWindow::showCurrentRecord()
@@ -515,20 +594,17 @@ void MainWindow::leaveTextPane()
 
 void MainWindow::validateData()
 {
-    std::optional<QString> error;
-    QString message;
-    {
-        BusyState busy;
-        error = errorOf([&] {
-            const RecordClassifier classifier(recordTypes_);
-            message = fromBytes(
-                lindrel::validateData(textPane_->pane(), classifier, recordTypes_).message());
-        });
-    }
-    if (error)
-        showError(this, *error);
-    else
-        Dialogs::instance().information(this, message);
+    auto result = std::make_shared<ValidationResult>();
+    auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
+                  result](Job::Control& job) {
+        const RecordClassifier classifier(recordTypes);
+        *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
+    };
+    job_->start({QString(), QStringLiteral("Validating")}, std::move(check), {},
+                [this, result](Job::Outcome outcome) {
+                    if (outcome == Job::Outcome::Done)
+                        Dialogs::instance().information(this, fromBytes(result->message()));
+                });
 }
 
 const RecordType& MainWindow::exportedRecordType()
@@ -603,7 +679,7 @@ void MainWindow::moveCaretToLine(qsizetype line)
     });
 }
 
-void MainWindow::setStatusText(const QString& text)
+void MainWindow::showStatus(const QString& text)
 {
     // A new style sheet polishes the whole bar again: set only on a change.
     const QString style = text.isEmpty()
@@ -612,6 +688,11 @@ void MainWindow::setStatusText(const QString& text)
     if (statusBar()->styleSheet() != style)
         statusBar()->setStyleSheet(style);
     statusLabel_->setText(QLatin1Char(' ') + text);
+}
+
+void MainWindow::setStatusText(const QString& text)
+{
+    showStatus(text);
     // The text changes every tenth line; showing each change would cost more
     // than the export itself.
     if (text.isEmpty() || !statusShown_.isValid() || statusShown_.hasExpired(kProgressRepaintMs)) {

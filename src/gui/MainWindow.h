@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ class QTableWidget;
 namespace lindrel {
 
 class AboutDialog;
+class Job;
 class LayoutEditor;
 class RecordsTable;
 class TextPane;
@@ -49,8 +52,15 @@ class MainWindow : public QMainWindow {
     const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
     const std::vector<std::string>& layoutPaths() const { return layoutPaths_; }
     const QString& defaultDataFile() const { return defaultDataFile_; }
-    // The whole text of the loaded data file.
+    // The whole text of the loaded data file (while it loads, what has been
+    // read so far).
     const DataText& loadedText() const { return *loadedText_; }
+    // True while a load, a record filter or a validation runs.
+    bool jobRunning() const;
+    // For tests and the benchmark: files are read `pieceBytes` at a time with
+    // a pause after each piece, so that a small file loads over many turns of
+    // the event loop.
+    void setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause);
 
     // Puts the caret on pane line `line` (from 0), so that the text pane and
     // the field table show it.
@@ -90,11 +100,20 @@ class MainWindow : public QMainWindow {
     void createMenu();
     void setCaptions();
     void fillLayoutList();
-    // Reads the data file named in the file box; on failure the loaded text
-    // is empty, the error is shown and the handler ends.
-    void loadDataFile();
-    // Fills the text pane with the lines the record filter lets through.
-    void applyRecordFilter();
+    // Reads the data file named in the file box in the background, showing
+    // its lines in the pane as they arrive; then runs `then`. On failure the
+    // loaded text is empty, the pane shows again what it showed before, and
+    // the error is shown; a cancelled load ends the same way without a message.
+    void loadDataFile(std::function<void()> then);
+    // After a load: the record filter, then the caret line's record. Under "No
+    // Filter" the pane already shows the whole text and keeps its caret.
+    void showLoadedFile();
+    // Fills the text pane with the lines the record filter lets through (a
+    // record type's lines in the background, appearing as they are found),
+    // then runs `then`. On failure the pane is empty and the error is shown.
+    void applyRecordFilter(std::function<void()> then);
+    // While a job runs, the controls that would start other work are off.
+    void enableWorkControls(bool enabled);
     // The record type the record filter chooses for an export; refuses when
     // the filter shows every line.
     const RecordType& exportedRecordType();
@@ -102,8 +121,10 @@ class MainWindow : public QMainWindow {
     // proposed after the data file.
     QString exportTarget(const QString& filter, const char* extension);
     // Shows `text` in the status bar's first panel, on light green; empty
-    // text puts the bar back at rest. The window is repainted at most every
-    // 50 ms, and always for the empty text.
+    // text puts the bar back at rest.
+    void showStatus(const QString& text);
+    // The same for work on the UI thread: the window is repainted at most
+    // every 50 ms, and always for the empty text.
     void setStatusText(const QString& text);
     // Shows the record filter's lines in the records table, or closes it
     // when no record type is chosen.
@@ -152,6 +173,10 @@ class MainWindow : public QMainWindow {
     QString lastOpenedFile_;
     QElapsedTimer statusShown_;
     RecordsTable* recordsTable_ = nullptr;
+    size_t loadPieceBytes_ = size_t(1) << 20;
+    std::chrono::milliseconds loadPause_{0};
+    // Last, so that a running job stops before the window's parts go.
+    std::unique_ptr<Job> job_;
 };
 
 } // namespace lindrel

@@ -98,10 +98,7 @@ void TextPane::setPane(std::shared_ptr<const DataText> text, LineView pane)
 {
     text_ = std::move(text);
     pane_ = std::move(pane);
-    longestLine_ = 0;
-    const size_t n = pane_.lineCount();
-    for (size_t i = 0; i < n; ++i)
-        longestLine_ = std::max(longestLine_, pane_.line(i).size());
+    longestLine_ = pane_.longestLine();
     caret_ = anchor_ = {};
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -112,6 +109,13 @@ void TextPane::setPane(std::shared_ptr<const DataText> text, LineView pane)
 void TextPane::clear()
 {
     setPane(nullptr, LineView());
+}
+
+void TextPane::linesAdded()
+{
+    longestLine_ = pane_.longestLine();
+    updateScrollBars();
+    viewport()->update();
 }
 
 size_t TextPane::caretLineCount() const

@@ -35,10 +35,15 @@ class TextPane : public QAbstractScrollArea {
 
     explicit TextPane(QWidget* parent = nullptr);
 
-    // Shows `pane`, which views `text`; the pane keeps `text` alive.
+    // Shows `pane`, which views `text`; the pane keeps `text` alive. The view
+    // may still be growing: see linesAdded.
     void setPane(std::shared_ptr<const DataText> text, LineView pane);
     void clear();
+    // The view shown has grown (a file still loading, a filter still running):
+    // the scroll range follows, and the screen is painted anew.
+    void linesAdded();
 
+    const std::shared_ptr<const DataText>& text() const { return text_; }
     const LineView& pane() const { return pane_; }
     size_t lineCount() const { return pane_.lineCount(); }
     // Lines where the caret can stand: one more than the lines when an empty

@@ -769,6 +769,7 @@ class LayoutEditorTest : public QObject {
         emit layouts->activated(0);
         dialogs->files = {q(dir->file("made.txt"))};
         QTest::mouseClick(named<QPushButton>(&viewer, "BitBtnLoadTXT"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !viewer.jobRunning(); }));
         QCOMPARE(named<QLineEdit>(&viewer, "EditRecordType")->text(), QStringLiteral("Only"));
         QCOMPARE(named<QTableWidget>(&viewer, "sgCampos")->item(1, 2)->text(),
                  QStringLiteral("123.45"));

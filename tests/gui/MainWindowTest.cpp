@@ -135,6 +135,31 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(ComboBox1()->count() > 0);
     }
 
+    // Waits for the running load, filter or validation to end.
+    void settle()
+    {
+        QVERIFY(QTest::qWaitFor([this] { return !window->jobRunning(); }));
+    }
+
+    void choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        settle();
+    }
+
+    void clickSelectTxtFile()
+    {
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        settle();
+    }
+
+    void validate()
+    {
+        MenuValidateData()->trigger();
+        settle();
+    }
+
     int indexOf(const QString& path)
     {
         const auto& paths = window->layoutPaths();
@@ -151,8 +176,33 @@ class MainWindowTest : public QObject {
         dialogs->answers = {false};
         choose(ComboBox1(), indexOf(q(layout)));
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         dialogs->take();
+    }
+
+    // Starts loading a data file of `lines` lines (a header, then details
+    // numbered from 1) that arrives over many turns of the event loop.
+    void startSlowLoad(int lines)
+    {
+        std::string bytes = "HSLOW\r\n";
+        for (int i = 1; i < lines; ++i)
+            bytes += 'D' + std::to_string(100 + i % 900) + std::to_string(10000 + i) + "\r\n";
+        writeFile(dir->file("slow.txt"), bytes);
+        window->setLoadPace(512, std::chrono::milliseconds(5));
+        dialogs->files = {q(dir->file("slow.txt"))};
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QVERIFY(window->jobRunning());
+    }
+
+    // The controls that would start other work.
+    void verifyWorkControlsEnabled(bool enabled)
+    {
+        for (QWidget* w :
+             {static_cast<QWidget*>(ComboBox1()), static_cast<QWidget*>(ComboTypeFilter()),
+              static_cast<QWidget*>(BitBtnLoadTXT())})
+            QCOMPARE(w->isEnabled(), enabled);
+        QCOMPARE(named<QMenu>(window.get(), "MenuTools")->menuAction()->isEnabled(), enabled);
+        QCOMPARE(MenuValidateData()->isEnabled(), enabled);
     }
 
     QString cell(int row, int column)
@@ -609,13 +659,13 @@ class MainWindowTest : public QObject {
     void selectTxtFileNeedsALayout()
     {
         showWindow();
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
         QVERIFY(dialogs->dialogs.empty());
 
         openData();
         QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
         QCOMPARE(ComboTypeFilter()->count(), 3); // the old layout stays loaded
     }
@@ -624,7 +674,7 @@ class MainWindowTest : public QObject {
     {
         showWindow();
         openData();
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         QCOMPARE(EditFileName()->text(), q(data));
         QCOMPARE(mFile()->lineCount(), size_t(4));
         QCOMPARE(dialogs->dialogs.back().fileName, q(data)); // the last name is offered
@@ -636,7 +686,7 @@ class MainWindowTest : public QObject {
         openData();
         const QString missing = q(dir->file("missing.txt"));
         dialogs->files = {missing};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         QCOMPARE(dialogs->take(), QStringList{"error: Cannot open file " + missing + "."});
         QCOMPARE(EditFileName()->text(), missing);
         QCOMPARE(mFile()->lineCount(), size_t(4));
@@ -647,6 +697,68 @@ class MainWindowTest : public QObject {
         // The next filter works on the now empty text.
         choose(ComboTypeFilter(), 0);
         QCOMPARE(mFile()->lineCount(), size_t(0));
+    }
+
+    void linesShowWhileTheFileLoads()
+    {
+        showWindow();
+        openData();
+        startSlowLoad(3000);
+        QTRY_VERIFY(mFile()->lineCount() > 1);
+        QVERIFY(window->jobRunning());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel - Loading TXT File..."));
+        QVERIFY(StatusPanel0()->text().startsWith(QStringLiteral(" Loading ")));
+        QVERIFY(StatusPanel0()->text().endsWith(QLatin1Char('%')));
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        verifyWorkControlsEnabled(false);
+
+        // The count and the grid work on a line that has loaded.
+        const int lineHeight = mFile()->fontMetrics().height();
+        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {}, QPoint(5, lineHeight + 2));
+        const QStringList count = EditRecordCount()->text().split(QLatin1Char('/'));
+        QCOMPARE(count[0], QStringLiteral("2"));
+        QVERIFY(count[1].toInt() > 1 && count[1].toInt() < 3000);
+        QCOMPARE(EditRecordType()->text(), QStringLiteral("Detail"));
+        QCOMPARE(cell(1, 2), QStringLiteral("101"));
+        QCOMPARE(cell(3, 2), QStringLiteral("100.01"));
+        QVERIFY(window->jobRunning());
+
+        settle();
+        QCOMPARE(mFile()->lineCount(), size_t(3000));
+        QCOMPARE(mFile()->caret().line, size_t(1)); // where the user put it
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/3000"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
+        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QVERIFY(!QApplication::overrideCursor());
+        verifyWorkControlsEnabled(true);
+        QVERIFY(dialogs->take().isEmpty());
+    }
+
+    void escapeCancelsTheLoadAsAFailedLoadEnds()
+    {
+        showWindow();
+        openData();
+        startSlowLoad(3000);
+        QTRY_VERIFY(mFile()->lineCount() > 4);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        settle();
+        QCOMPARE(window->loadedText().lineCount(), size_t(0));
+        QCOMPARE(mFile()->lineCount(), size_t(4)); // the lines shown before
+        QCOMPARE(mFile()->lineText(0), std::string_view("HTEST"));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(EditFileName()->text(), q(dir->file("slow.txt")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
+        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QVERIFY(!QApplication::overrideCursor());
+        verifyWorkControlsEnabled(true);
+        QVERIFY(dialogs->take().isEmpty()); // no error box
+
+        // A finished load is not undone by a late Esc.
+        window->setLoadPace(size_t(1) << 20, std::chrono::milliseconds(0));
+        dialogs->files = {q(dir->file("slow.txt"))};
+        clickSelectTxtFile();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(mFile()->lineCount(), size_t(3000));
     }
 
     void recordFilterNarrowsThePane()
@@ -666,7 +778,7 @@ class MainWindowTest : public QObject {
         choose(ComboTypeFilter(), 2);
         writeFile(data, "D00900001\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        clickSelectTxtFile();
         QCOMPARE(mFile()->lineCount(), size_t(1));
     }
 
@@ -706,7 +818,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
         QCOMPARE(EditRecordType()->text(), QString());
         QCOMPARE(sgCampos()->rowCount(), 0);
-        MenuValidateData()->trigger();
+        validate();
         QCOMPARE(dialogs->take(), QStringList{"error: The layout has no record types."});
     }
 
@@ -718,12 +830,12 @@ class MainWindowTest : public QObject {
                           "RecordType001-Field002-Size=8\r\n");
         showWindow();
         openData();
-        MenuValidateData()->trigger();
+        validate();
         QCOMPARE(dialogs->take(), QStringList{"info: Incorrect length at record 1"});
         writeFile(data, "D00100150\r\nD00200075\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
-        MenuValidateData()->trigger();
+        clickSelectTxtFile();
+        validate();
         QCOMPARE(dialogs->take(), QStringList{"info: All records are OK!"});
         QVERIFY(!QApplication::overrideCursor());
     }

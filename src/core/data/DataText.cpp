@@ -72,15 +72,18 @@ DataText& DataText::operator=(DataText&& other) noexcept
 {
     if (this != &other) {
         release();
+        constexpr auto relaxed = std::memory_order_relaxed;
         data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
+        size_.store(other.size_.exchange(0, relaxed), relaxed);
         mapped_ = std::exchange(other.mapped_, 0);
-        lineCount_ = std::exchange(other.lineCount_, 0);
+        lineCount_.store(other.lineCount_.exchange(0, relaxed), relaxed);
+        longest_.store(other.longest_.exchange(0, relaxed), relaxed);
+        complete_.store(other.complete_.exchange(false, relaxed), relaxed);
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
         wrapAt_ = other.wrapAt_;
-        other.starts_.clear();
-        other.wraps_.clear();
+        lastStart_ = other.lastStart_;
+        longestSoFar_ = other.longestSoFar_;
     }
     return *this;
 }
@@ -111,12 +114,22 @@ void DataText::release()
     size_ = 0;
     mapped_ = 0;
     lineCount_ = 0;
-    starts_.clear();
-    starts_.shrink_to_fit();
-    wraps_.clear();
+    longest_ = 0;
+    complete_ = false;
+    starts_ = BlockArray<uint32_t>();
+    wraps_ = BlockArray<uint32_t>();
 }
 
 DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
+{
+    DataText text;
+    ReadOptions options;
+    options.memoryAvailable = memoryAvailable;
+    text.read(path, options);
+    return text;
+}
+
+void DataText::read(const std::string& path, const ReadOptions& options)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -124,46 +137,49 @@ DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
     const auto size = static_cast<uint64_t>(st.st_size);
-    if (memoryAvailable == 0)
-        memoryAvailable = systemMemoryAvailable();
+    const uint64_t memoryAvailable =
+        options.memoryAvailable != 0 ? options.memoryAvailable : systemMemoryAvailable();
     // The text itself and some room for its line index.
     if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
         throw Error(msg::notEnoughMemory(path, size));
 
-    DataText text;
     try {
-        text.allocate(static_cast<size_t>(size));
+        allocate(static_cast<size_t>(size));
         // The system clears every new page before the read can fill it; for
         // a large file a second thread has the pages made ahead of the read.
         // It touches no byte: the read may already have filled a page.
         std::thread prefault;
+        std::atomic<bool> stopPrefault{false};
 #ifdef MADV_POPULATE_WRITE
         if (size >= kPrefaultFrom) {
-            prefault = std::thread([base = text.data_, size] {
+            prefault = std::thread([base = data_, size, &stopPrefault] {
                 constexpr uint64_t kStep = uint64_t(8) << 20;
-                for (uint64_t at = 0; at < size; at += kStep) {
+                for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
+                     at += kStep) {
                     if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
                         break; // an older system: the read makes the pages itself
                 }
             });
         }
 #endif
+        // A read that stops early (an error, the user) stops the pages too.
         struct Join {
             std::thread& t;
+            std::atomic<bool>& stop;
             ~Join()
             {
+                stop = true;
                 if (t.joinable())
                     t.join();
             }
-        } join{prefault};
-        text.starts_.reserve(static_cast<size_t>(size / 64 + 16));
-        text.startIndex();
+        } join{prefault, stopPrefault};
+        startIndex(static_cast<size_t>(size));
         // Each piece is indexed while it is still in the cache.
-        constexpr size_t kPiece = size_t(1) << 20;
+        const size_t piece = std::max<size_t>(options.pieceBytes, 1);
         size_t done = 0, indexed = 0;
         while (done < size) {
             const ssize_t n =
-                ::read(fd.get(), text.data_ + done, std::min<uint64_t>(kPiece, size - done));
+                ::read(fd.get(), data_ + done, std::min<uint64_t>(piece, size - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -171,18 +187,24 @@ DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
             if (n == 0)
                 break; // the file shrank while it was read
             done += static_cast<size_t>(n);
-            text.size_ = done;
-            indexed = text.indexBytes(indexed, done, done == size);
+            indexed = indexBytes(indexed, done, done == size);
+            if (done == size)
+                break;
+            size_.store(done, std::memory_order_release);
+            publish();
+            if (options.progress && !options.progress(done, size))
+                return;
         }
-        text.size_ = done;
-        text.indexBytes(indexed, done, true);
-        text.finishIndex();
+        size_.store(done, std::memory_order_release);
+        indexBytes(indexed, done, true);
+        finishIndex();
+        if (options.progress)
+            options.progress(done, size);
     } catch (const std::bad_alloc&) {
         throw Error(msg::notEnoughMemory(path, size));
     } catch (const std::length_error&) {
         throw Error(msg::notEnoughMemory(path, size));
     }
-    return text;
 }
 
 DataText DataText::fromBytes(std::string_view bytes)
@@ -192,32 +214,37 @@ DataText DataText::fromBytes(std::string_view bytes)
     if (!bytes.empty())
         std::memcpy(text.data_, bytes.data(), bytes.size());
     text.size_ = bytes.size();
-    text.starts_.reserve(bytes.size() / 64 + 16);
-    text.startIndex();
-    text.indexBytes(0, text.size_, true);
+    text.startIndex(bytes.size());
+    text.indexBytes(0, bytes.size(), true);
     text.finishIndex();
     return text;
 }
 
-void DataText::startIndex()
+void DataText::startIndex(size_t size)
 {
-    starts_.clear();
-    wraps_.clear();
+    // At most one line start a byte, and the start of the text.
+    starts_ = BlockArray<uint32_t>(size + 2);
+    wraps_ = BlockArray<uint32_t>(size_t(uint64_t(size) >> 32) + 1);
     wrapAt_ = uint64_t(1) << 32;
-    starts_.push_back(0);
+    lastStart_ = 0;
+    longestSoFar_ = 0;
+    starts_.push(0);
 }
 
 inline void DataText::pushLineStart(size_t offset)
 {
     if (offset >= wrapAt_) [[unlikely]] {
         while (offset >= wrapAt_) {
-            wraps_.push_back(static_cast<uint32_t>(starts_.size()));
+            wraps_.push(static_cast<uint32_t>(starts_.size()));
             wrapAt_ += uint64_t(1) << 32;
         }
     }
-    if (starts_.size() == UINT32_MAX) [[unlikely]]
-        throw std::length_error("too many lines");
-    starts_.push_back(static_cast<uint32_t>(offset));
+    // The line that ends here, counting its CR before an LF.
+    const size_t length = offset - lastStart_ - 1;
+    if (length > longestSoFar_)
+        longestSoFar_ = length;
+    lastStart_ = offset;
+    starts_.push(static_cast<uint32_t>(offset));
 }
 
 size_t DataText::indexBytes(size_t from, size_t to, bool final)
@@ -228,7 +255,7 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
         --to;
     // A line ends at every LF, and at every CR that no LF follows.
     auto lineEnd = [&](size_t i) {
-        if (begin[i] == '\n' || i + 1 == size_ || begin[i + 1] != '\n')
+        if (begin[i] == '\n' || i + 1 == to || begin[i + 1] != '\n')
             pushLineStart(i + 1);
     };
     size_t i = from;
@@ -250,38 +277,61 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
         if (begin[i] == '\n' || begin[i] == '\r')
             lineEnd(i);
     }
+    // Lines are numbered in 32 bits by the views of the text.
+    if (starts_.size() > UINT32_MAX) [[unlikely]]
+        throw std::length_error("too many lines");
     return to;
+}
+
+void DataText::publish()
+{
+    starts_.publish();
+    wraps_.publish();
+    longest_.store(longestSoFar_, std::memory_order_relaxed);
+    // Every line but the last has its line end: those lines are whole.
+    lineCount_.store(starts_.size() - 1, std::memory_order_release);
 }
 
 void DataText::finishIndex()
 {
-    lineCount_ = starts_.size() - (lineStart(starts_.size() - 1) == size_ ? 1 : 0);
+    const size_t size = size_.load(std::memory_order_relaxed);
+    longestSoFar_ = std::max(longestSoFar_, size - lastStart_);
+    starts_.publish();
+    wraps_.publish();
+    longest_.store(longestSoFar_, std::memory_order_relaxed);
+    lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
+    complete_.store(true, std::memory_order_release);
 }
 
 uint64_t DataText::lineStart(size_t i) const
 {
     uint64_t high = 0;
-    if (!wraps_.empty())
-        high =
-            uint64_t(std::upper_bound(wraps_.begin(), wraps_.end(), uint32_t(i)) - wraps_.begin());
+    const size_t wraps = wraps_.published();
+    while (high < wraps && wraps_[size_t(high)] <= i)
+        ++high;
     return (high << 32) | starts_[i];
 }
 
 std::string_view DataText::line(size_t i) const
 {
     const uint64_t start = lineStart(i);
-    uint64_t end = size_;
-    if (i + 1 < starts_.size()) {
+    uint64_t end;
+    if (i + 1 < starts_.published()) {
         end = lineStart(i + 1) - 1;
         if (data_[end] == '\n' && end > start && data_[end - 1] == '\r')
             --end;
+    } else {
+        end = size_.load(std::memory_order_acquire);
     }
     return {data_ + start, static_cast<size_t>(end - start)};
 }
 
 bool DataText::endsWithBreak() const
 {
-    return size_ > 0 && (data_[size_ - 1] == '\n' || data_[size_ - 1] == '\r');
+    if (!complete())
+        return false;
+    const size_t size = size_.load(std::memory_order_relaxed);
+    return size > 0 && (data_[size - 1] == '\n' || data_[size - 1] == '\r');
 }
 
 } // namespace lindrel

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/BlockArray.h"
+#include "data/Progress.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lindrel {
 
@@ -12,6 +15,10 @@ namespace lindrel {
 // its lines. Line rules: CR LF, CR alone and LF alone each end one line (LF CR
 // is two line ends); the line count does not count an empty last line; a zero
 // byte is a character like any other; lines are never cut.
+//
+// One thread may read a file into the text (read()) while other threads use
+// lineCount(), line(), longestLine(), endsWithBreak() and complete(): they see
+// the lines indexed so far, each of them whole.
 class DataText {
   public:
     DataText();
@@ -28,35 +35,58 @@ class DataText {
     static DataText load(const std::string& path, uint64_t memoryAvailable = 0);
     static DataText fromBytes(std::string_view bytes);
 
-    std::string_view bytes() const { return {data_, size_}; }
-    size_t lineCount() const { return lineCount_; }
+    struct ReadOptions {
+        uint64_t memoryAvailable = 0; // as for load()
+        size_t pieceBytes = size_t(1) << 20;
+        // Asked after each piece, once its lines are visible to the readers,
+        // with the bytes read and the file's size.
+        Progress progress;
+    };
+    // Reads `path` into this empty text as load() does, `pieceBytes` at a time.
+    // When `progress` answers false the read stops there: the text keeps the
+    // lines indexed so far and complete() stays false. Throws as load().
+    void read(const std::string& path, const ReadOptions& options);
+
+    // True once the whole file has been read and indexed.
+    bool complete() const { return complete_.load(std::memory_order_acquire); }
+    // The bytes read so far.
+    std::string_view bytes() const { return {data_, size_.load(std::memory_order_acquire)}; }
+    size_t lineCount() const { return lineCount_.load(std::memory_order_acquire); }
     // Line i (from 0, below lineCount()), without its line end.
     std::string_view line(size_t i) const;
-    // True when the text ends with a line break, so that an empty position
-    // follows the last line.
+    // No line is longer; a line that ends in CR LF may count its CR.
+    size_t longestLine() const { return longest_.load(std::memory_order_acquire); }
+    // True when the complete text ends with a line break, so that an empty
+    // position follows the last line.
     bool endsWithBreak() const;
 
   private:
     void allocate(size_t size);
     void release();
     // The index is built piece by piece as the bytes arrive: startIndex, then
-    // indexBytes over each new stretch (answering how far it got), then
-    // finishIndex once the text is complete.
-    void startIndex();
+    // indexBytes over each new stretch (answering how far it got) and publish,
+    // then finishIndex once the text is complete.
+    void startIndex(size_t size);
     size_t indexBytes(size_t from, size_t to, bool final);
+    void publish();
     void finishIndex();
     void pushLineStart(size_t offset);
     uint64_t lineStart(size_t i) const;
 
     char* data_ = nullptr;
-    size_t size_ = 0;
+    std::atomic<size_t> size_{0};
     size_t mapped_ = 0;
-    size_t lineCount_ = 0;
+    std::atomic<size_t> lineCount_{0};
+    std::atomic<size_t> longest_{0};
+    std::atomic<bool> complete_{false};
     // Start of every line and of the position after the last line break, in
     // 32 bits; wraps_ lists the lines from which each further 4 GiB applies.
-    std::vector<uint32_t> starts_;
-    std::vector<uint32_t> wraps_;
+    BlockArray<uint32_t> starts_;
+    BlockArray<uint32_t> wraps_;
     uint64_t wrapAt_ = 0;
+    // The writer's own: the last line start and the longest line so far.
+    size_t lastStart_ = 0;
+    size_t longestSoFar_ = 0;
 };
 
 } // namespace lindrel

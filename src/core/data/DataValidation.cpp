@@ -31,7 +31,7 @@ std::string ValidationResult::message() const
 }
 
 ValidationResult validateData(const LineView& pane, const RecordClassifier& classifier,
-                              const std::vector<RecordType>& recordTypes)
+                              const std::vector<RecordType>& recordTypes, const Progress& progress)
 {
     std::vector<RecordLength> lengths;
     lengths.reserve(recordTypes.size());
@@ -39,7 +39,10 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
         lengths.push_back(recordLength(rt));
 
     const size_t n = pane.lineCount();
+    constexpr size_t kStretch = size_t(1) << 16;
     for (size_t i = 0; i < n; ++i) {
+        if (progress && i % kStretch == 0 && i > 0 && !progress(i, n))
+            return {};
         const std::string_view line = pane.line(i);
         const int t = classifier.find(line);
         if (lengths.empty())

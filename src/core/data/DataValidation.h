@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Progress.h"
 #include "layout/Layout.h"
 
 #include <cstddef>
@@ -35,8 +36,11 @@ struct ValidationResult {
 // Checks that every line of the pane is exactly as long as the sum of all the
 // widths of its record type. Throws Error when a width that it reads is not a
 // whole number (a blank one included), and "The layout has no record types."
-// for a pane with lines under a layout without record types.
+// for a pane with lines under a layout without record types. `progress` hears
+// the lines checked of all the lines now and then; when it answers false the
+// check stops and answers what it found so far.
 ValidationResult validateData(const LineView& pane, const RecordClassifier& classifier,
-                              const std::vector<RecordType>& recordTypes);
+                              const std::vector<RecordType>& recordTypes,
+                              const Progress& progress = {});
 
 } // namespace lindrel

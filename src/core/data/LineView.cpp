@@ -2,6 +2,8 @@
 
 #include "data/RecordClassifier.h"
 
+#include <algorithm>
+
 namespace lindrel {
 
 LineView LineView::whole(const DataText& text)
@@ -14,17 +16,17 @@ LineView LineView::whole(const DataText& text)
 LineView LineView::ofRecordType(const DataText& text, const RecordClassifier& classifier,
                                 int recordType)
 {
+    LineView pane = forRecordType(text);
+    pane.fillRecordType(classifier, recordType);
+    return pane;
+}
+
+LineView LineView::forRecordType(const DataText& text)
+{
     LineView pane;
     pane.text_ = &text;
     pane.whole_ = false;
-    const size_t n = text.lineCount();
-    pane.lines_.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (classifier.find(text.line(i)) == recordType)
-            pane.lines_.push_back(static_cast<uint32_t>(i));
-    }
-    if (pane.lines_.size() < pane.lines_.capacity() / 2)
-        pane.lines_.shrink_to_fit();
+    pane.lines_ = std::make_shared<Lines>(text.lineCount());
     return pane;
 }
 
@@ -40,17 +42,66 @@ LineView LineView::subset(const LineView& pane, std::vector<uint32_t> paneLines)
     LineView view;
     view.text_ = pane.text_;
     view.whole_ = false;
-    for (uint32_t& line : paneLines)
-        line = static_cast<uint32_t>(pane.textLine(line));
-    view.lines_ = std::move(paneLines);
+    view.lines_ = std::make_shared<Lines>(paneLines.size());
+    size_t longest = 0;
+    for (const uint32_t line : paneLines) {
+        const size_t textLine = pane.textLine(line);
+        view.lines_->indices.push(static_cast<uint32_t>(textLine));
+        longest = std::max(longest, pane.text_->line(textLine).size());
+    }
+    view.lines_->longest.store(longest, std::memory_order_relaxed);
+    view.lines_->indices.publish();
     return view;
+}
+
+void LineView::fillRecordType(const RecordClassifier& classifier, int recordType,
+                              const Progress& progress)
+{
+    BlockArray<uint32_t>& indices = lines_->indices;
+    size_t longest = lines_->longest.load(std::memory_order_relaxed);
+    // The readers see the lines found so far whatever way this ends.
+    struct Publish {
+        Lines& lines;
+        size_t& longest;
+        ~Publish()
+        {
+            lines.longest.store(longest, std::memory_order_relaxed);
+            lines.indices.publish();
+        }
+    } publish{*lines_, longest};
+
+    const size_t n = text_->lineCount();
+    // Told after each stretch of lines: often enough for a pane that fills
+    // as it goes, seldom enough to cost nothing.
+    constexpr size_t kStretch = size_t(1) << 16;
+    for (size_t from = 0; from < n; from += kStretch) {
+        const size_t to = std::min(n, from + kStretch);
+        for (size_t i = from; i < to; ++i) {
+            const std::string_view line = text_->line(i);
+            if (classifier.find(line) == recordType) {
+                indices.push(static_cast<uint32_t>(i));
+                longest = std::max(longest, line.size());
+            }
+        }
+        lines_->longest.store(longest, std::memory_order_relaxed);
+        indices.publish();
+        if (progress && !progress(to, n))
+            return;
+    }
+}
+
+size_t LineView::longestLine() const
+{
+    if (whole_)
+        return text_ ? text_->longestLine() : 0;
+    return lines_->longest.load(std::memory_order_acquire);
 }
 
 bool LineView::endsWithBreak() const
 {
     if (whole_)
         return text_ && text_->endsWithBreak();
-    return !lines_.empty();
+    return lineCount() > 0;
 }
 
 } // namespace lindrel
