@@ -1,5 +1,6 @@
 #include "data/DataText.h"
 
+#include "os/Memory.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 
@@ -21,22 +22,6 @@
 
 namespace lindrel {
 namespace {
-
-// MemAvailable of /proc/meminfo, in bytes; 0 when it cannot be read.
-uint64_t systemMemoryAvailable()
-{
-    FILE* f = std::fopen("/proc/meminfo", "re");
-    if (!f)
-        return 0;
-    char line[256];
-    unsigned long long kb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1)
-            break;
-    }
-    std::fclose(f);
-    return uint64_t(kb) * 1024;
-}
 
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 
