@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds Lindrel and saves a picture of the main window on the bank statement
-# sample, drawn under Xvfb: docs/screenshot.png (or the path given).
+# sample, drawn under Xvfb: docs/screenshot.png (or the path given), and the
+# same at twice the scale, docs/screenshot-2x.png (or the second path given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 out=$(readlink -f "${1:-$root/docs/screenshot.png}")
-xvfb-run -a -s "-screen 0 1024x768x24" "${BUILD_DIR:-$root/build}/bin/lindrel-screenshot" "$out"
+out2=$(readlink -f "${2:-$root/docs/screenshot-2x.png}")
+tool="${BUILD_DIR:-$root/build}/bin/lindrel-screenshot"
+xvfb-run -a -s "-screen 0 1024x768x24" "$tool" "$out"
 echo "saved $out"
+QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 2048x1536x24" "$tool" "$out2"
+echo "saved $out2"

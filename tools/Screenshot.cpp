@@ -44,21 +44,24 @@ int main(int argc, char** argv)
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    for (int i = 0; i < 50 && lindrel::named<QComboBox>(&window, "ComboBox1")->count() == 0; ++i)
+    auto* layouts = lindrel::named<QComboBox>(&window, "ComboBox1");
+    auto* pane = lindrel::named<lindrel::TextPane>(&window, "mFile");
+    for (int i = 0; i < 50 && layouts->count() == 0; ++i)
         QTest::qWait(100);
-    const int bank =
-        lindrel::named<QComboBox>(&window, "ComboBox1")->findText(QStringLiteral("Bank statement"));
+    const int bank = layouts->findText(QStringLiteral("Bank statement"));
     if (bank < 0) {
         std::fprintf(stderr, "the bank statement sample is not listed\n");
         return 1;
     }
-    lindrel::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(bank);
-    emit lindrel::named<QComboBox>(&window, "ComboBox1")->activated(bank);
-    lindrel::named<lindrel::TextPane>(&window, "mFile")->setFocus();
-    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_Down);
-    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_Down);
-    QTest::keyClick(lindrel::named<lindrel::TextPane>(&window, "mFile"), Qt::Key_End,
-                    Qt::ShiftModifier);
+    layouts->setCurrentIndex(bank);
+    emit layouts->activated(bank);
+    // The data file loads in the background.
+    for (int i = 0; i < 100 && (window.jobRunning() || pane->lineCount() == 0); ++i)
+        QTest::qWait(50);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_End, Qt::ShiftModifier);
     QTest::qWait(200);
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
