@@ -56,24 +56,24 @@ class QtDialogs final : public Dialogs {
     }
 };
 
-QtDialogs g_qtDialogs;
-Dialogs* g_dialogs = &g_qtDialogs;
+QtDialogs qtDialogs;
+Dialogs* currentDialogs = &qtDialogs;
 
 } // namespace
 
 Dialogs& Dialogs::instance()
 {
-    return *g_dialogs;
+    return *currentDialogs;
 }
 
 void Dialogs::setInstance(Dialogs* dialogs)
 {
-    g_dialogs = dialogs ? dialogs : &g_qtDialogs;
+    currentDialogs = dialogs ? dialogs : &qtDialogs;
 }
 
 Dialogs& Dialogs::onScreen()
 {
-    return g_qtDialogs;
+    return qtDialogs;
 }
 
 void showError(QWidget* parent, const QString& message)

@@ -4,20 +4,20 @@
 
 namespace lindrel {
 namespace {
-std::function<void(const QUrl&)> g_handler;
+std::function<void(const QUrl&)> openHandler;
 }
 
 void shellOpen(const QUrl& url)
 {
-    if (g_handler)
-        g_handler(url);
+    if (openHandler)
+        openHandler(url);
     else
         QDesktopServices::openUrl(url);
 }
 
 void setShellOpenHandler(std::function<void(const QUrl&)> handler)
 {
-    g_handler = std::move(handler);
+    openHandler = std::move(handler);
 }
 
 } // namespace lindrel

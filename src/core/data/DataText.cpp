@@ -57,13 +57,13 @@ DataText& DataText::operator=(DataText&& other) noexcept
 {
     if (this != &other) {
         release();
-        constexpr auto relaxed = std::memory_order_relaxed;
+        constexpr auto kRelaxed = std::memory_order_relaxed;
         data_ = std::exchange(other.data_, nullptr);
-        size_.store(other.size_.exchange(0, relaxed), relaxed);
+        size_.store(other.size_.exchange(0, kRelaxed), kRelaxed);
         mapped_ = std::exchange(other.mapped_, 0);
-        lineCount_.store(other.lineCount_.exchange(0, relaxed), relaxed);
-        longest_.store(other.longest_.exchange(0, relaxed), relaxed);
-        complete_.store(other.complete_.exchange(false, relaxed), relaxed);
+        lineCount_.store(other.lineCount_.exchange(0, kRelaxed), kRelaxed);
+        longest_.store(other.longest_.exchange(0, kRelaxed), kRelaxed);
+        complete_.store(other.complete_.exchange(false, kRelaxed), kRelaxed);
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
         wrapAt_ = other.wrapAt_;
