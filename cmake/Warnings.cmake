@@ -14,3 +14,13 @@ if(LINDREL_TSAN)
     target_compile_options(lindrel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(lindrel_options INTERFACE -fsanitize=thread)
 endif()
+if(LINDREL_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "LINDREL_FUZZ needs clang++: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    # The core is instrumented for the fuzzer; the targets link its driver.
+    target_compile_options(lindrel_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer -g)
+    target_link_options(lindrel_options INTERFACE -fsanitize=address,undefined)
+endif()

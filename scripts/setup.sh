@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Lindrel
 # need, only those that are missing. Non-interactive; waits for the dpkg lock.
+# Usage: setup.sh [--fuzz]
 set -euo pipefail
 packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl
           sqlite3 postgresql dpkg-dev appstream desktop-file-utils)
+# The fuzz targets need clang and the fuzzer's runtime; only for fuzzing
+# (--fuzz or LINDREL_FUZZ=1) and in CI.
+if [ "${1:-}" = --fuzz ] || [ "${LINDREL_FUZZ:-}" = 1 ] || [ "${CI:-}" = true ]; then
+    packages+=(clang libfuzzer-14-dev libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

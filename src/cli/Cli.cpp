@@ -11,8 +11,10 @@
 #include "export/SqlQuery.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
+#include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/FileRead.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -41,6 +43,8 @@ constexpr const char* kUsage =
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
     "                  [--table NAME] [--column NAME]\n"
+    "  lindrel-cli --help | -h\n"
+    "  lindrel-cli --version | -V\n"
     "\n"
     "list without FOLDER lists the program's folder, then the user's layouts in\n"
     "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
@@ -165,9 +169,14 @@ class Decimal {
     size_t size_ = 0;
 };
 
+// A layout named on the command line must be there: a typo in its path is an
+// error, not an empty layout.
 Layout loadLayout(const std::string& path)
 {
-    LayoutReadResult read = readLayout(path);
+    std::string text;
+    if (!readWholeFile(path, text))
+        throw Error(msg::cannotOpenFile(path));
+    LayoutReadResult read = readLayout(IniFile::fromText(std::move(text)));
     if (!read.error.empty())
         throw Error(read.error);
     return std::move(read.layout);
@@ -441,11 +450,35 @@ int cmdSql(const Args& args)
     return kExitOk;
 }
 
+// --help or -h anywhere, or --version or -V as the command: the usage or the
+// version on standard output.
+bool printHelpOrVersion(int argc, char** argv)
+{
+    const char* text = nullptr;
+    for (int i = 1; i < argc && !text; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h" || (i == 1 && a == "help"))
+            text = kUsage;
+    }
+    const std::string version = "lindrel-cli " LINDREL_VERSION "\n";
+    if (!text && argc >= 2 &&
+        (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V"))
+        text = version.c_str();
+    if (!text)
+        return false;
+    Output out;
+    out.buf() = text;
+    out.flush();
+    return true;
+}
+
 } // namespace
 
 int runCli(int argc, char** argv)
 {
     try {
+        if (printHelpOrVersion(argc, argv))
+            return kExitOk;
         const Args args = parseArgs(argc, argv);
         if (args.command == "list")
             return cmdList(args);
@@ -465,10 +498,6 @@ int runCli(int argc, char** argv)
             return cmdExport(args);
         if (args.command == "sql")
             return cmdSql(args);
-        if (args.command == "--help" || args.command == "-h" || args.command == "help") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        }
         throw UsageError{"unknown command " + args.command};
     } catch (const UsageError& e) {
         std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), kUsage);

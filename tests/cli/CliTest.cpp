@@ -14,6 +14,28 @@ using lindrel::test::writeFile;
 
 namespace {
 
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Replaces $L, $D and $T (the layout, the data file and the test's folder).
+std::string expand(std::string text, const std::string& layout, const std::string& data,
+                   const std::string& folder)
+{
+    for (auto [from, to] :
+         {std::pair<std::string, std::string>{"$L", layout}, {"$D", data}, {"$T", folder}}) {
+        for (size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, 2, to);
+    }
+    return text;
+}
+
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -278,56 +300,161 @@ class CliErrorTest : public CliTest, public ::testing::WithParamInterface<ErrorC
 
 TEST_P(CliErrorTest, failsWithAClearMessage)
 {
-    std::string args = GetParam().args;
-    for (auto [from, to] : {std::pair<std::string, std::string>{"$L", quote(layout)},
-                            {"$D", quote(data)},
-                            {"$T", quote(dir.path())}}) {
-        for (size_t at; (at = args.find(from)) != std::string::npos;)
-            args.replace(at, 2, to);
-    }
-    const CliRun r = cli(dir, args);
+    const CliRun r =
+        cli(dir, expand(GetParam().args, quote(layout), quote(data), quote(dir.path())));
     EXPECT_EQ(r.status, GetParam().status) << r.err;
-    std::string expected = GetParam().err;
-    for (size_t at; (at = expected.find("$T")) != std::string::npos;)
-        expected.replace(at, 2, dir.path());
+    const std::string expected = expand(GetParam().err, layout, data, dir.path());
     EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("w.ldf")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliErrorTest,
-    ::testing::Values(ErrorCase{"", 64, "usage:"}, ErrorCase{"frobnicate", 64, "usage:"},
-                      ErrorCase{"show $L", 64, "usage:"},
-                      ErrorCase{"show $L $D --line x", 64, "usage:"},
-                      ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
-                      ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
-                      ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},
-                      ErrorCase{"stats $L $D --type 1", 64, "usage:"},
-                      ErrorCase{"show $L $D --all", 64, "usage:"}, ErrorCase{"fit", 64, "usage:"},
-                      ErrorCase{"fit $T/none.txt $T", 2, "Cannot open file $T/none.txt.\n"},
-                      ErrorCase{"filter $L $D --type 3", 2, "Record type 3 does not exist"},
-                      ErrorCase{"export $L $D --format html", 2,
-                                "It is necessary to select a record filter first!\n"},
-                      ErrorCase{"export $L $D --type 0 --format csv", 2,
-                                "It is necessary to select a record filter first!\n"},
-                      ErrorCase{"sql $L", 2, "It is necessary to select a record filter first!\n"},
-                      ErrorCase{"sql $L --type 3", 2, "Record type 3 does not exist"},
-                      ErrorCase{"sql $L --type 1 --dialect oracle", 64, "usage:"},
-                      ErrorCase{"sql $L $D --type 1", 64, "usage:"},
-                      ErrorCase{"sql $T/none.ldf --type 1", 2, "Record type 1 does not exist"},
-                      ErrorCase{"export $L $D --type 1 --format html -o $T/no/x.html", 2,
-                                "Error creating HTML file!\n"},
-                      ErrorCase{"export $L $D --type 1 --format csv -o $T/no/x.csv", 2,
-                                "Error creating CSV file!\n"}));
+    ::testing::Values(
+        ErrorCase{"", 64, "usage:"}, ErrorCase{"frobnicate", 64, "usage:"},
+        ErrorCase{"show $L", 64, "usage:"}, ErrorCase{"show $L $D --line x", 64, "usage:"},
+        ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
+        ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
+        ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},
+        ErrorCase{"stats $L $D --type 1", 64, "usage:"},
+        ErrorCase{"show $L $D --all", 64, "usage:"}, ErrorCase{"fit", 64, "usage:"},
+        ErrorCase{"fit $T/none.txt $T", 2, "Cannot open file $T/none.txt.\n"},
+        ErrorCase{"filter $L $D --type 3", 2, "Record type 3 does not exist"},
+        ErrorCase{"export $L $D --format html", 2,
+                  "It is necessary to select a record filter first!\n"},
+        ErrorCase{"export $L $D --type 0 --format csv", 2,
+                  "It is necessary to select a record filter first!\n"},
+        ErrorCase{"sql $L", 2, "It is necessary to select a record filter first!\n"},
+        ErrorCase{"sql $L --type 3", 2, "Record type 3 does not exist"},
+        ErrorCase{"sql $L --type 1 --dialect oracle", 64, "usage:"},
+        ErrorCase{"sql $L $D --type 1", 64, "usage:"},
+        ErrorCase{"sql $T/none.ldf --type 1", 2, "Cannot open file $T/none.ldf.\n"},
+        ErrorCase{"export $L $D --type 1 --format html -o $T/no/x.html", 2,
+                  "Error creating HTML file!\n"},
+        ErrorCase{"export $L $D --type 1 --format csv -o $T/no/x.csv", 2,
+                  "Error creating CSV file!\n"},
+        // A LAYOUT that is not an existing regular file.
+        ErrorCase{"layout $T/no.ldf", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"layout $T/no.ldf --write $T/w.ldf", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"layout $T", 2, "Cannot open file $T.\n"},
+        ErrorCase{"filter $T/no.ldf $D", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"show /dev/null $D", 2, "Cannot open file /dev/null.\n"},
+        ErrorCase{"validate $T $D", 2, "Cannot open file $T.\n"},
+        ErrorCase{"validate $T/no.ldf $D --all", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"stats $T/no.ldf $D", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"export $T/no.ldf $D --type 1 --format csv", 2, "Cannot open file $T/no.ldf.\n"},
+        ErrorCase{"export $T/no.ldf $D --type 1 --format xlsx -o $T/w.ldf", 2,
+                  "Cannot open file $T/no.ldf.\n"}));
 
-TEST_F(CliTest, failedWriteToStandardOutputIsAnError)
+class CliStdoutFaultTest : public CliTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliStdoutFaultTest, failedWriteToStandardOutputIsAnError)
 {
-    const std::string err = dir.file("err");
-    const std::string cmd = std::string(LINDREL_CLI) + " export " + files() +
-                            " --type 1 --format csv >/dev/full 2>" + quote(err);
-    const int status = std::system(cmd.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(readFile(err), "Unable to write to standard output.\n");
+    const std::string args = expand(GetParam(), quote(layout), quote(data), quote(dir.path()));
+    const CliRun r = lindrel::test::run(
+        dir, "sh -c " + quote("exec " + std::string(LINDREL_CLI) + " " + args + " >/dev/full"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Unable to write to standard output.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CliStdoutFaultTest,
+                         ::testing::Values("list $T", "layout $L", "filter $L $D", "show $L $D",
+                                           "validate $L $D --type 1",
+                                           "export $L $D --type 1 --format csv",
+                                           "export $L $D --type 1 --format html", "--help",
+                                           "--version"));
+
+struct WriteFault {
+    const char* args; // $L, $D and $T as in ErrorCase; the target is $T/old
+    const char* err;
+};
+
+class CliWriteFaultTest : public CliTest, public ::testing::WithParamInterface<WriteFault> {};
+
+// The disk fills up while a file is written: the file size limit of the
+// process stops every write past 512 bytes.
+TEST_P(CliWriteFaultTest, leavesTheOldFileAndNoTemporaryFile)
+{
+    std::string big;
+    for (int i = 100; i < 400; ++i) {
+        big += 'D';
+        big += std::to_string(i);
+        big += "00150\r\n";
+    }
+    writeFile(data, big);
+    writeFile(layout,
+              lindrel::test::ordersLayout("Test") + "LayoutObs=" + std::string(2000, 'x') + "\r\n");
+    const std::string target = dir.file("old");
+    const std::string old = "[Other]\r\nKeep=1\r\n";
+    writeFile(target, old);
+    const std::string temp = dir.file("tmp");
+    std::filesystem::create_directory(temp);
+    const std::vector<std::string> before = entries(dir.path());
+
+    const CliRun r =
+        cli(dir, expand(GetParam().args, quote(layout), quote(data), quote(dir.path())),
+            "trap '' XFSZ; ulimit -f 1; TMPDIR=" + quote(temp) + " ");
+    EXPECT_EQ(r.status, 2);
+    // The workbook library says what failed on standard error; the last line is ours.
+    EXPECT_TRUE(r.err.ends_with(expand(GetParam().err, layout, data, dir.path()))) << r.err;
+    EXPECT_EQ(readFile(target), old);
+    std::vector<std::string> after = entries(dir.path());
+    std::erase(after, "stdout");
+    std::erase(after, "stderr");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(entries(temp).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWritePath, CliWriteFaultTest,
+    ::testing::Values(
+        WriteFault{"layout $L --write $T/old", "Unable to write to $T/old.\n"},
+        WriteFault{"export $L $D --type 2 --format html -o $T/old", "Unable to write to $T/old.\n"},
+        WriteFault{"export $L $D --type 2 --format csv -o $T/old", "Unable to write to $T/old.\n"},
+        WriteFault{"export $L $D --type 2 --format xlsx -o $T/old",
+                   "Unable to write to $T/old.\n"}));
+
+TEST_F(CliTest, exportWithAWidthThatIsNotANumberWritesNothing)
+{
+    std::string text = lindrel::test::ordersLayout("Test");
+    text.replace(text.find("Field002-Size=4"), 15, "Field002-Size=x");
+    writeFile(layout, text);
+    const std::string target = dir.file("out");
+    for (const char* args : {"--format csv", "--format html", "--format csv -o $T/out",
+                             "--format html -o $T/out", "--format xlsx -o $T/out"}) {
+        const CliRun r =
+            cli(dir, "export " + files() + " --type 1 " + expand(args, "", "", quote(dir.path())));
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err, "'x' is not a valid integer value.\n") << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_FALSE(std::filesystem::exists(target)) << args;
+    }
+}
+
+TEST_F(CliTest, helpAndVersionGoToStandardOutput)
+{
+    for (const char* args : {"--help", "-h", "show --help"}) {
+        const CliRun r = lindrel::test::run(
+            dir, "trap '' XFSZ; ulimit -f 1; TMPDIR=" + quote(temp) + " " + LINDREL_CLI + " " +
+                     expand(GetParam().args, quote(layout), quote(data), quote(dir.path())));
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out.rfind("usage:\n", 0), 0u) << args;
+        for (const char* command : {"list", "layout", "filter", "show", "validate", "export",
+                                    "--version", "--type", "--line", "--format", "--write"})
+            EXPECT_NE(r.out.find(command), std::string::npos) << command;
+        EXPECT_EQ(r.err, "");
+    }
+    for (const char* args : {"--version", "-V"}) {
+        const CliRun r = cli(dir, args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, "lindrel-cli " LINDREL_VERSION "\n") << args;
+        EXPECT_EQ(r.err, "");
+    }
+    const CliRun r = cli(dir, "--bogus");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage:\n"), std::string::npos);
 }
 
 TEST_F(CliTest, badCountInTheLayoutIsAnError)

@@ -252,9 +252,10 @@ void Workbook::saveAs(const std::string& path)
     book();
     const lxw_error error = workbook_close(book_);
     book_ = nullptr; // freed by workbook_close
+    // The workbook is written into its own file first: a failure there (a
+    // full disk, say) is a failure to write the user's file.
     if (error != LXW_NO_ERROR)
-        throw AutomationError(std::string("The workbook cannot be written: ") +
-                              lxw_strerror(error));
+        throw AutomationError(msg::unableToWrite(path));
     // Into place only when complete; an old file of the name stays until then.
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -35,7 +35,9 @@ class StringSink final : public ByteSink {
 // pieces: one write a megabyte rather than one a line.
 class BufferedOutput {
   public:
-    explicit BufferedOutput(ByteSink& sink) : sink_(sink) { buf_.reserve(kFlushAt + 4096); }
+    // The buffer starts small and grows to its flush size only for an output
+    // that large: a short output costs no megabyte.
+    explicit BufferedOutput(ByteSink& sink) : sink_(sink) { buf_.reserve(kInitial); }
     std::string& buf() { return buf_; }
     // Passes the buffer on once it is full; call it after each line.
     void maybeFlush()
@@ -51,6 +53,7 @@ class BufferedOutput {
 
   private:
     static constexpr size_t kFlushAt = size_t(1) << 20;
+    static constexpr size_t kInitial = size_t(64) << 10;
     ByteSink& sink_;
     std::string buf_;
 };

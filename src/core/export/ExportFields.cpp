@@ -1,5 +1,6 @@
 #include "export/ExportFields.h"
 
+#include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
@@ -23,6 +24,14 @@ std::vector<ExportField> exportedFields(const RecordType& recordType)
             f.error = msg::notAnInteger(row.size);
     }
     return fields;
+}
+
+void checkWidths(const std::vector<ExportField>& fields)
+{
+    for (const ExportField& f : fields) {
+        if (f.error)
+            throw Error(*f.error);
+    }
 }
 
 } // namespace lindrel

@@ -86,6 +86,8 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
                 ByteSink& sink)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
+    if (pane.lineCount() > 0)
+        checkWidths(fields);
     const bool html = format == ExportFormat::Html;
     const std::string_view eol = html ? "\r\n" : "\n";
     BufferedOutput writer(sink);
@@ -109,17 +111,11 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
     const size_t n = pane.lineCount();
     for (size_t i = 0; i < n; ++i) {
         const std::string_view line = pane.line(i);
-        const size_t rowStart = out.size();
         if (html)
             out += "<tr>";
         int64_t position = 1;
         for (size_t j = 0; j < fields.size(); ++j) {
             const ExportField& f = fields[j];
-            if (f.error) {
-                out.resize(rowStart); // a row is written only when complete
-                writer.flush();
-                throw Error(*f.error);
-            }
             const std::string_view value = trim(cut(line, position, f.width));
             position += f.width;
             if (html) {

@@ -17,8 +17,9 @@ enum class ExportFormat { Html, Csv };
 // it ends, and its value is trimmed. Html: the bare table of the viewer's
 // export (CR LF, header of untrimmed names, "&nbsp;" for empty values, & < > "
 // escaped). Csv: a header of trimmed names, one row a line, RFC 4180 quoting
-// where a value holds a comma, a quote, CR or LF, LF line ends. Throws Error
-// at the first line when an exported width is not a whole number.
+// where a value holds a comma, a quote, CR or LF, LF line ends. Throws Error,
+// before the first byte, when the pane has lines and an exported width is not
+// a whole number.
 void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
                 ByteSink& sink);
 

@@ -32,6 +32,8 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     const size_t n = pane.lineCount();
     if (n + 1 > size_t(kSheetRows))
         throw Error(msg::rowOutsideSheet(kSheetRows + 1, kSheetRows));
+    if (n > 0)
+        checkWidths(fields);
 
     const std::shared_ptr<Object> application = createObject(kSpreadsheetProgId);
     putProperty(*application, "Visible", false);
@@ -58,8 +60,6 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
         const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
         int64_t position = 1;
         for (const ExportField& f : fields) {
-            if (f.error)
-                throw Error(*f.error);
             value.assign(1, '\'');
             value += trim(cut(line, position, f.width));
             position += f.width;

@@ -68,11 +68,21 @@ TEST(HtmlExport, edgeCases)
               "<table border=1>\r\n<tr><td>Skip<td>Tail\r\n<tr><td>&nbsp;<td>tail\r\n</table>\r\n");
 }
 
-TEST(HtmlExport, badWidthRaisesAtTheFirstLineOnly)
+TEST(TableExport, badWidthFailsBeforeTheFirstByteOnlyWhenThereAreLines)
 {
     const RecordType bad{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}}};
     EXPECT_NO_THROW(table(ExportFormat::Html, "", bad));
-    EXPECT_THROW(table(ExportFormat::Html, "ab\n", bad), Error);
+    for (ExportFormat format : {ExportFormat::Html, ExportFormat::Csv}) {
+        const DataText text = DataText::fromBytes("ab\n");
+        StringSink sink;
+        try {
+            writeTable(format, LineView::whole(text), bad, sink);
+            FAIL() << "the export did not fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "'x' is not a valid integer value");
+        }
+        EXPECT_EQ(sink.text, ""); // not even the header
+    }
 }
 
 TEST(CsvExport, trimsAndQuotesOnlyWhereNeeded)

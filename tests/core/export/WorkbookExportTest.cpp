@@ -87,15 +87,12 @@ TEST(WorkbookExport, drivesTheSpreadsheetApplicationCallByCall)
     EXPECT_EQ(callsOf("007\r\n"), expected);
 }
 
-TEST(WorkbookExport, badWidthStopsAfterTheHeaderWithoutSaving)
+TEST(WorkbookExport, badWidthFailsBeforeTheFirstCall)
 {
     const RecordType bad{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}}};
-    const std::vector<std::string> calls = callsOf("ab\n", bad);
-    EXPECT_EQ(calls.back(), "error: 'x' is not a valid integer value");
-    // The header went out whole; the line stops at the field it cannot cut.
-    EXPECT_EQ(calls[calls.size() - 2], "Item.Value put \"'a\"");
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "Item.Value put \"'B\""), calls.end());
-    EXPECT_EQ(callsOf("", bad).back(), "Application.Quit call"); // an empty pane reads no width
+    EXPECT_EQ(callsOf("ab\n", bad),
+              std::vector<std::string>{"error: 'x' is not a valid integer value"});
+    EXPECT_EQ(callsOf("", bad).back(), "Application.Quit call"); // an empty pane cuts no width
 }
 
 TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)

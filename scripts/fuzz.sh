@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Usage: scripts/fuzz.sh [SECONDS]
+# Builds the fuzz targets (clang++, ASan and UBSan) into build-fuzz/ (or
+# $FUZZ_BUILD_DIR) and runs each for SECONDS (default 1800) on its corpus.
+# New inputs go to build-fuzz/corpus/<target>, crashes to
+# build-fuzz/crashes/<target>, each target's output to build-fuzz/<target>.log;
+# the seed corpora in tests/fuzz/corpus stay as they are. FUZZ_TARGETS picks
+# some of the targets; FUZZ_PARALLEL=1 runs them all at once rather than one
+# after the other. Exits non-zero when a target found a crash.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-1800}
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+"$root/scripts/setup.sh" --fuzz
+CXX=clang++ BUILD_DIR=$build "$root/scripts/build.sh" -DLINDREL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+targets=${FUZZ_TARGETS:-$(cd "$root/tests/fuzz/corpus" && echo *)}
+# The files that the targets write go to memory where there is a tmpfs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+
+# Runs one target; its CPU time goes to the end of its log.
+run_target() {
+    local t=$1 status=0
+    mkdir -p "$build/corpus/$t" "$build/crashes/$t"
+    local TIMEFORMAT="cpu: %U s user + %S s system, %R s elapsed"
+    { time "$build/fuzz/$t" -max_total_time="$seconds" -dict="$root/tests/fuzz/lindrel.dict" \
+        -print_final_stats=1 -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$t/" \
+        "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 || status=$?; } \
+        2>>"$build/$t.time"
+    return "$status"
+}
+
+report() {
+    local t=$1 status=$2
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$build/$t.log" >&2
+    fi
+    echo "== $t: $(grep -E '^Done' "$build/$t.log" || echo 'did not finish'); $(tail -n 1 "$build/$t.time")" >&2
+}
+
+failed=()
+if [ "${FUZZ_PARALLEL:-}" = 1 ]; then
+    declare -A pids
+    for t in $targets; do
+        run_target "$t" &
+        pids[$t]=$!
+    done
+    for t in $targets; do
+        status=0
+        wait "${pids[$t]}" || status=$?
+        report "$t" "$status"
+        [ "$status" -eq 0 ] || failed+=("$t")
+    done
+else
+    for t in $targets; do
+        status=0
+        run_target "$t" || status=$?
+        report "$t" "$status"
+        [ "$status" -eq 0 ] || failed+=("$t")
+    done
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found crashes in: ${failed[*]} (inputs in $build/crashes)" >&2
+    exit 1
+fi
+echo "fuzzing found no crash" >&2
