@@ -5,10 +5,12 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/WorkbookExport.h"
+#include "os/AtomicFile.h"
 #include "text/Error.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace lindrel;
 using lindrel::test::readFile;
@@ -168,6 +170,50 @@ TEST(WorkbookExport, failureLeavesTheOldFileAndNoWorkbook)
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.file("folder.xlsx"));
     }
+}
+
+// The workbook is made under TMPDIR. On another file system than its target
+// it is copied beside the target: a copy that fails leaves the old file and
+// no temporary file, there or under TMPDIR.
+TEST(WorkbookExport, failedCopyFromAnotherFileSystemLeavesTheOldFile)
+{
+    TempDir dir;
+    struct stat target {
+    }, shm{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &target) != 0 ||
+        target.st_dev == shm.st_dev)
+        GTEST_SKIP() << "/dev/shm is not a file system of its own here";
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", "/dev/shm", 1);
+    {
+        const TempDir temp; // under /dev/shm
+        ::setenv("TMPDIR", temp.path().c_str(), 1);
+        const std::string path = dir.file("book.xlsx");
+        writeFile(path, "old");
+        const DataText text = DataText::fromBytes("00712\n");
+        AtomicFile::failWritesAfterForTesting(100);
+        try {
+            exportWorkbook(LineView::whole(text), kType, path);
+            ADD_FAILURE() << "the copy did not fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        }
+        AtomicFile::failWritesAfterForTesting(SIZE_MAX);
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+        exportWorkbook(LineView::whole(text), kType, path);
+        EXPECT_EQ(readFile(path).substr(0, 2), "PK");
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    }
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST(WorkbookExport, withoutASpreadsheetApplicationNothingIsWritten)
