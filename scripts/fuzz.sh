@@ -40,26 +40,25 @@ report() {
 }
 
 failed=()
-if [ "${FUZZ_PARALLEL:-}" = 1 ]; then
-    declare -A pids
-    for t in $targets; do
-        run_target "$t" &
-        pids[$t]=$!
-    done
-    for t in $targets; do
-        status=0
-        wait "${pids[$t]}" || status=$?
-        report "$t" "$status"
-        [ "$status" -eq 0 ] || failed+=("$t")
-    done
-else
-    for t in $targets; do
-        status=0
-        run_target "$t" || status=$?
-        report "$t" "$status"
-        [ "$status" -eq 0 ] || failed+=("$t")
-    done
-fi
+# Waits for the run of a target and reports it.
+finish() {
+    local pid=$1 t=$2 status=0
+    wait "$pid" || status=$?
+    report "$t" "$status"
+    [ "$status" -eq 0 ] || failed+=("$t")
+}
+running=()
+for t in $targets; do
+    run_target "$t" &
+    if [ "${FUZZ_PARALLEL:-}" = 1 ]; then
+        running+=("$!:$t")
+    else
+        finish "$!" "$t"
+    fi
+done
+for r in ${running[@]+"${running[@]}"}; do
+    finish "${r%%:*}" "${r#*:}"
+done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzzing found crashes in: ${failed[*]} (inputs in $build/crashes)" >&2
     exit 1
