@@ -83,11 +83,15 @@ LayoutReadResult readLayout(const IniFile& ini)
         const int32_t n = readCount(ini, "RecordTypeCount");
         result.recordTypeCountRead = true;
         layout.recordTypes.reserve(static_cast<size_t>(n));
+        int64_t fields = 0;
         for (int k = 1; k <= n; ++k) {
             RecordType& rt = layout.recordTypes.emplace_back();
             rt.description = read(recordKey(k, "-Description"));
             rt.fields.resize(1); // a new record type's one empty row, until the count is read
             const int32_t m = readCount(ini, recordKey(k, "-FieldCount"));
+            fields += m;
+            if (fields > kMaxLayoutFields)
+                throw Error(msg::tooManyFields(kMaxLayoutFields));
             rt.fields.resize(static_cast<size_t>(m));
             for (int j = 1; j <= m; ++j) {
                 FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];

@@ -11,6 +11,9 @@ class IniFile;
 
 // The largest RecordTypeCount or -FieldCount a layout file may hold.
 inline constexpr int32_t kMaxLayoutCount = 100000;
+// The most field rows of all record types together: a few lines of counts
+// must not make the reader fill the memory with empty rows.
+inline constexpr int64_t kMaxLayoutFields = 1000000;
 
 inline constexpr const char* kMasterSection = "Master";
 
@@ -27,7 +30,8 @@ struct LayoutReadResult {
 };
 
 // Reads a layout file. A missing file, section or key is no error: it gives an
-// empty layout or empty values.
+// empty layout or empty values. A count above kMaxLayoutCount, or field counts
+// above kMaxLayoutFields in all, stop the reading with an error.
 LayoutReadResult readLayout(const std::string& path);
 LayoutReadResult readLayout(const IniFile& ini);
 

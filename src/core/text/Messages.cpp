@@ -53,6 +53,12 @@ std::string columnOutsideSheet(long long column, long long lastColumn)
                    " is outside a sheet, which has columns 1 to ", std::to_string(lastColumn)});
 }
 
+std::string tooManyFields(long long limit)
+{
+    return concat({"The layout has too many fields; a layout may hold at most ",
+                   std::to_string(limit), " in all"});
+}
+
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
 {
     return concat(

@@ -30,6 +30,9 @@ std::string cannotOpenFile(std::string_view path);
 std::string unableToWrite(std::string_view path);
 // A count in a layout file beyond what the program accepts.
 std::string countTooLarge(std::string_view key, std::string_view value, long long limit);
+// A layout whose record types hold more field rows in all than the program
+// accepts.
+std::string tooManyFields(long long limit);
 // A data file that does not fit into the memory that is available.
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes);
 

@@ -256,3 +256,16 @@ TEST(LayoutReader, countsAboveTheLimitStopWithAnErrorNamingKeyAndValue)
     EXPECT_TRUE(r.error.empty());
     EXPECT_EQ(r.layout.recordTypes[0].fields.size(), 100000u);
 }
+
+TEST(LayoutReader, fieldCountsAboveTheLimitInAllStopTheReading)
+{
+    // A few hundred bytes of counts would otherwise ask for gigabytes of rows.
+    std::string text = "[Master]\nRecordTypeCount=400\n";
+    for (int k = 1; k <= 400; ++k)
+        text += recordTypePrefix(k) + "-FieldCount=100000\n";
+    const LayoutReadResult r = readText(text);
+    EXPECT_EQ(r.error, "The layout has too many fields; a layout may hold at most 1000000 in all");
+    ASSERT_EQ(r.layout.recordTypes.size(), 11u);
+    EXPECT_EQ(r.layout.recordTypes[9].fields.size(), 100000u);
+    EXPECT_EQ(r.layout.recordTypes[10].fields.size(), 1u); // as for a count that fails
+}
