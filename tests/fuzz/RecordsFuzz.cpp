@@ -1,11 +1,12 @@
-// Classification, field cutting and validation: any layout on any lines. No
-// read outside a line, whatever the widths (huge, negative, not numbers), and
-// no error but Error. Every line is given its own heap block of its exact
-// size, so that AddressSanitizer sees a read past either end.
+// Classification, field cutting, validation and the line check: any layout on
+// any lines. No read outside a line, whatever the widths (huge, negative, not
+// numbers), and no error but Error. Every line is given its own heap block of
+// its exact size, so that AddressSanitizer sees a read past either end.
 #include "FuzzCommon.h"
 
 #include "data/DataText.h"
 #include "data/DataValidation.h"
+#include "data/LineCheck.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace lindrel;
@@ -81,13 +83,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cutEveryRecordType(layout, line);
     }
 
-    // Validation and the filtered panes over the whole text.
+    // Validation and the line check over the whole text: where both come to
+    // an end, the first line that validation rejects is the check's first
+    // line of a wrong length.
     const LineView whole = LineView::whole(text);
+    std::optional<ValidationResult> validation;
     try {
-        const ValidationResult result = validateData(whole, classifier, layout.recordTypes);
-        FUZZ_CHECK(result.badRecord <= text.lineCount());
-        if (!result.ok())
-            FUZZ_CHECK(result.message().find("Incorrect length") == 0);
+        validation = validateData(whole, classifier, layout.recordTypes);
+        FUZZ_CHECK(validation->badRecord <= text.lineCount());
+    } catch (const Error&) {
+    }
+    try {
+        const LineCheckResult check = checkLines(whole, classifier, layout.recordTypes);
+        FUZZ_CHECK(check.total == text.lineCount());
+        size_t classified = check.unmatched;
+        for (const RecordTypeLines& r : check.recordTypes)
+            classified += r.lines;
+        FUZZ_CHECK(classified == check.total);
+        FUZZ_CHECK(check.fitting() <= check.total);
+        for (const LineProblem& p : check.problems) {
+            FUZZ_CHECK(p.line < text.lineCount());
+            FUZZ_CHECK(p.actual == int64_t(text.line(p.line).size()));
+        }
+        if (validation && !layout.recordTypes.empty()) {
+            const auto firstWrong =
+                std::find_if(check.problems.begin(), check.problems.end(),
+                             [](const LineProblem& p) { return p.wrongLength(); });
+            FUZZ_CHECK(validation->ok() == (check.wrongLength == 0));
+            if (!validation->ok())
+                FUZZ_CHECK(firstWrong != check.problems.end() &&
+                           firstWrong->line + 1 == validation->badRecord);
+        }
     } catch (const Error&) {
     }
     const size_t n = std::min(layout.recordTypes.size(), size_t(3));
