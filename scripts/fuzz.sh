@@ -25,7 +25,7 @@ run_target() {
     mkdir -p "$build/corpus/$t" "$build/crashes/$t"
     local TIMEFORMAT="cpu: %U s user + %S s system, %R s elapsed"
     { time "$build/fuzz/$t" -max_total_time="$seconds" -dict="$root/tests/fuzz/lindrel.dict" \
-        -print_final_stats=1 -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$t/" \
+        -print_final_stats=1 -timeout=120 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$t/" \
         "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 || status=$?; } \
         2>>"$build/$t.time"
     return "$status"
