@@ -440,8 +440,9 @@ TEST_F(CliTest, helpAndVersionGoToStandardOutput)
                      expand(GetParam().args, quote(layout), quote(data), quote(dir.path())));
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.out.rfind("usage:\n", 0), 0u) << args;
-        for (const char* command : {"list", "layout", "filter", "show", "validate", "export",
-                                    "--version", "--type", "--line", "--format", "--write"})
+        for (const char* command :
+             {"list", "layout", "filter", "show", "validate", "stats", "fit", "export", "--version",
+              "--type", "--line", "--format", "--write", "--all", "-o"})
             EXPECT_NE(r.out.find(command), std::string::npos) << command;
         EXPECT_EQ(r.err, "");
     }
