@@ -110,11 +110,11 @@ std::string unescapeHtml(std::string_view text)
 // The rows of the HTML table, each a list of its cells' markup.
 std::vector<Record> readHtml(std::string_view html)
 {
-    constexpr std::string_view head = "<table border=1>\r\n", tail = "</table>\r\n";
-    FUZZ_CHECK(html.substr(0, head.size()) == head);
-    FUZZ_CHECK(html.size() >= head.size() + tail.size());
-    FUZZ_CHECK(html.substr(html.size() - tail.size()) == tail);
-    std::string_view body = html.substr(head.size(), html.size() - head.size() - tail.size());
+    constexpr std::string_view kHead = "<table border=1>\r\n", kTail = "</table>\r\n";
+    FUZZ_CHECK(html.substr(0, kHead.size()) == kHead);
+    FUZZ_CHECK(html.size() >= kHead.size() + kTail.size());
+    FUZZ_CHECK(html.substr(html.size() - kTail.size()) == kTail);
+    std::string_view body = html.substr(kHead.size(), html.size() - kHead.size() - kTail.size());
     std::vector<Record> rows;
     while (!body.empty()) {
         FUZZ_CHECK(body.substr(0, 4) == "<tr>");

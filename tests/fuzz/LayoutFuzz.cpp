@@ -13,7 +13,7 @@ using namespace lindrel;
 
 namespace {
 
-std::string g_path;
+std::string layoutPath;
 
 // The value nearest to `value` that a layout file keeps as it is: no CR, LF
 // or zero byte, no blanks around it, not wrapped in a pair of quotes, and
@@ -63,7 +63,7 @@ void checkSame(const Layout& want, const Layout& got)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_path = fuzz::makeTempFolder("lindrel-fuzz-layout") + "/layout.ldf";
+    layoutPath = fuzz::makeTempFolder("lindrel-fuzz-layout") + "/layout.ldf";
     return 0;
 }
 
@@ -95,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rt.conditionField = row < 0 ? std::string() : rt.fields[size_t(row)].name;
         rt.conditionRow = restoreConditionRow(rt.fields, rt.conditionField);
     }
-    ::unlink(g_path.c_str());
+    ::unlink(layoutPath.c_str());
     try {
-        writeLayout(g_path, want);
+        writeLayout(layoutPath, want);
     } catch (const Error& e) {
         std::fprintf(stderr, "the layout could not be written: %s\n", e.what());
         std::abort();
     }
-    const LayoutReadResult back = readLayout(g_path);
+    const LayoutReadResult back = readLayout(layoutPath);
     FUZZ_CHECK(back.error.empty());
     checkSame(want, back.layout);
     return 0;

@@ -25,8 +25,8 @@ namespace {
 constexpr size_t kMaxLines = 8;
 constexpr size_t kMaxFields = 32;
 
-std::string g_temp;   // the temporary folder of the workbooks (TMPDIR)
-std::string g_output; // the folder of the exported workbook
+std::string workbookTemp;   // the temporary folder of the workbooks (TMPDIR)
+std::string workbookFolder; // the folder of the exported workbook
 
 uint32_t u16(std::string_view b, size_t at)
 {
@@ -131,9 +131,9 @@ size_t entriesOf(const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_temp = fuzz::makeTempFolder("lindrel-fuzz-workbook-temp");
-    g_output = fuzz::makeTempFolder("lindrel-fuzz-workbook");
-    ::setenv("TMPDIR", g_temp.c_str(), 1);
+    workbookTemp = fuzz::makeTempFolder("lindrel-fuzz-workbook-temp");
+    workbookFolder = fuzz::makeTempFolder("lindrel-fuzz-workbook");
+    ::setenv("TMPDIR", workbookTemp.c_str(), 1);
     return 0;
 }
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const DataText text = DataText::fromBytes(input.data.substr(0, end));
 
-    const std::string path = g_output + "/book.xlsx";
+    const std::string path = workbookFolder + "/book.xlsx";
     {
         std::ofstream(path, std::ios::binary) << "old";
     }
@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saved = true;
     } catch (const Error&) {
     }
-    FUZZ_CHECK(entriesOf(g_temp) == 0);
-    FUZZ_CHECK(entriesOf(g_output) == 1);
+    FUZZ_CHECK(entriesOf(workbookTemp) == 0);
+    FUZZ_CHECK(entriesOf(workbookFolder) == 1);
     const std::string written = readAll(path);
     if (!saved) {
         FUZZ_CHECK(written == "old");
