@@ -387,6 +387,7 @@ void MainWindow::chooseLayout()
     // file then fails part-way.
     const LayoutReadResult read = readLayout(layoutPaths_[size_t(index)]);
     recordTypes_ = read.layout.recordTypes;
+    textPane_->setRecordTypes(recordTypes_);
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
         recordFilterCombo_->clear();

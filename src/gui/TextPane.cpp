@@ -1,6 +1,8 @@
 #include "TextPane.h"
 
 #include "TextPaneAccessible.h"
+#include "data/RecordClassifier.h"
+#include "export/ExportFields.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,6 +37,15 @@ int toInt(size_t v)
     return v > size_t(INT_MAX) ? INT_MAX : int(v);
 }
 
+// `base` moved `amount` (0 to 1) of the way towards `towards`: a tint that
+// reads on light and dark palettes alike.
+QColor blend(const QColor& base, const QColor& towards, qreal amount)
+{
+    auto mix = [amount](int a, int b) { return qRound(a + (b - a) * amount); };
+    return QColor(mix(base.red(), towards.red()), mix(base.green(), towards.green()),
+                  mix(base.blue(), towards.blue()));
+}
+
 } // namespace
 
 TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
@@ -48,6 +59,8 @@ TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     updateScrollBars();
 }
+
+TextPane::~TextPane() = default;
 
 void TextPane::updateMetrics()
 {
@@ -141,9 +154,11 @@ void TextPane::setCaret(Position at, bool extend)
     caret_ = clamp(at);
     if (!extend)
         anchor_ = caret_;
+    shownField_ = -1;
     ensureCaretVisible();
     viewport()->update();
     announceCaret();
+    emit caretMoved();
 }
 
 void TextPane::moveCaretToStart()
@@ -165,6 +180,7 @@ void TextPane::selectCharacterAtSelectionStart()
     ensureCaretVisible();
     viewport()->update();
     announceCaret();
+    emit caretMoved();
 }
 
 TextPane::Position TextPane::step(Position p, int delta) const
@@ -280,6 +296,144 @@ void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from
     drawRun(to);
 }
 
+void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes)
+{
+    classifier_ = std::make_unique<RecordClassifier>(recordTypes);
+    shapes_.clear();
+    for (const RecordType& rt : recordTypes) {
+        RecordShape& shape = shapes_.emplace_back();
+        size_t column = 0;
+        bool readable = true;
+        // Rows with a blank width take no columns and are not listed.
+        for (const ExportField& f : exportedFields(rt)) {
+            if (f.error) {
+                readable = false;
+                break;
+            }
+            if (f.width <= 0)
+                continue;
+            shape.fields.push_back({column, column + size_t(f.width), f.row - 1});
+            column += size_t(f.width);
+        }
+        if (readable)
+            shape.length = column;
+    }
+    shownField_ = -1;
+    viewport()->update();
+}
+
+void TextPane::setFieldColoursShown(bool shown)
+{
+    fieldColoursShown_ = shown;
+    viewport()->update();
+}
+
+QColor TextPane::shadeColour(Shade shade) const
+{
+    const QPalette& pal = palette();
+    const QColor base = pal.color(QPalette::Base);
+    const QColor accent = pal.color(QPalette::Active, QPalette::Highlight);
+    switch (shade) {
+    case Shade::EvenField:
+        return blend(base, accent, 0.08);
+    case Shade::OddField:
+        return blend(base, accent, 0.20);
+    case Shade::PastEnd:
+        return blend(base, QColor(255, 120, 0), 0.35);
+    case Shade::ShortEnd:
+        return blend(base, QColor(255, 120, 0), 0.80);
+    case Shade::ChosenField:
+        return blend(base, accent, 0.45);
+    }
+    return base;
+}
+
+const TextPane::RecordShape* TextPane::shapeOf(std::string_view line) const
+{
+    if (shapes_.empty())
+        return nullptr;
+    int t = 0;
+    try {
+        t = classifier_->find(line);
+    } catch (...) {
+        // A width that cannot be read stops classification; the window
+        // reports it when the line becomes the current record.
+        t = 0;
+    }
+    return &shapes_[size_t(t)];
+}
+
+TextPane::FieldAt TextPane::fieldAt(Position at) const
+{
+    FieldAt found;
+    const RecordShape* shape = shapeOf(lineText(at.line));
+    if (!shape)
+        return found;
+    for (const FieldSpan& f : shape->fields) {
+        if (at.column >= f.first && at.column < f.end)
+            return {f.row, f.first, f.end - 1, false};
+    }
+    found.pastEnd = shape->length && at.column >= *shape->length;
+    return found;
+}
+
+void TextPane::showFieldOfCaretLine(int row)
+{
+    shownField_ = -1;
+    if (const RecordShape* shape = shapeOf(lineText(caret_.line))) {
+        for (const FieldSpan& f : shape->fields) {
+            if (f.row != row)
+                continue;
+            shownField_ = row;
+            // Its last column, then its first, so that a field wider than
+            // the pane shows from its start.
+            QScrollBar* h = horizontalScrollBar();
+            const qreal right = qreal(f.end) * advance_;
+            if (right > h->value() + viewport()->width())
+                h->setValue(int(std::min(std::ceil(right) - viewport()->width(), qreal(INT_MAX))));
+            const qreal left = qreal(f.first) * advance_;
+            if (left < h->value())
+                h->setValue(int(std::floor(left)));
+            break;
+        }
+    }
+    viewport()->update();
+}
+
+void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
+                           size_t firstColumn, size_t endColumn, int y, int chosenRow) const
+{
+    auto fill = [&](size_t from, size_t to, const QColor& colour) {
+        from = std::max(from, firstColumn);
+        to = std::min(to, endColumn);
+        if (to > from) {
+            const qreal left = columnX(from);
+            painter.fillRect(QRectF(left, y, columnX(to) - left, lineHeight_), colour);
+        }
+    };
+    const QColor even = shadeColour(Shade::EvenField), odd = shadeColour(Shade::OddField);
+    // Fields alternate by their place among the fields that take columns, so
+    // that neighbours always differ.
+    for (size_t i = 0; i < shape.fields.size(); ++i) {
+        const FieldSpan& f = shape.fields[i];
+        if (f.first >= endColumn)
+            break;
+        if (f.row == chosenRow)
+            fill(f.first, f.end, shadeColour(Shade::ChosenField));
+        else if (fieldColoursShown_)
+            fill(f.first, f.end, i % 2 ? odd : even);
+    }
+    if (!fieldColoursShown_ || !shape.length)
+        return;
+    const size_t length = *shape.length;
+    if (lineLength > length) {
+        fill(length, lineLength, shadeColour(Shade::PastEnd));
+    } else if (lineLength < length && lineLength >= firstColumn && lineLength < endColumn) {
+        const int x = int(std::floor(columnX(lineLength)));
+        painter.fillRect(QRect(x, y, 2, lineHeight_), shadeColour(Shade::ShortEnd));
+    }
+}
+
 void TextPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -298,6 +452,12 @@ void TextPane::paintEvent(QPaintEvent*)
         const int y = int(line - first) * lineHeight_;
         const std::string_view text = lineText(line);
         const size_t visibleEnd = std::min(text.size(), firstColumn + columns);
+        const bool chosen = shownField_ >= 0 && line == caret_.line;
+        if ((fieldColoursShown_ || chosen) && line < lineCount()) {
+            if (const RecordShape* shape = shapeOf(text))
+                paintFields(painter, *shape, text.size(), firstColumn, firstColumn + columns, y,
+                            chosen ? shownField_ : -1);
+        }
         painter.setPen(pal.color(QPalette::Text));
         if (firstColumn < visibleEnd)
             drawColumns(painter, text, firstColumn, visibleEnd, y + ascent_);

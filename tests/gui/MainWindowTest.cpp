@@ -382,6 +382,46 @@ class MainWindowTest : public QObject {
         QCOMPARE(cell(1, 2), QString());
     }
 
+    void fieldColoursFollowEachLinesRecordType_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("shade");
+        using S = TextPane::Shade;
+        // Header: K(1) Title(4), 5 long; Detail: K(1) Id(3) Note() Amount(5), 9 long.
+        QTest::newRow("header key") << 0 << 0 << int(S::EvenField);
+        QTest::newRow("header title starts") << 0 << 1 << int(S::OddField);
+        QTest::newRow("header title ends") << 0 << 4 << int(S::OddField);
+        QTest::newRow("past the header's length") << 0 << 5 << int(S::PastEnd);
+        QTest::newRow("last column of a long line") << 0 << 6 << int(S::PastEnd);
+        QTest::newRow("detail id ends") << 1 << 3 << int(S::OddField);
+        QTest::newRow("blank width takes no column") << 1 << 4 << int(S::EvenField);
+        QTest::newRow("detail amount ends") << 1 << 8 << int(S::EvenField);
+        QTest::newRow("short line's end is marked") << 2 << 4 << int(S::ShortEnd);
+        QTest::newRow("unmatched line as the first type") << 3 << 1 << int(S::OddField);
+        QTest::newRow("unmatched line past the end") << 3 << 5 << int(S::PastEnd);
+    }
+
+    void fieldColoursFollowEachLinesRecordType()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, shade);
+        writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\nXline12\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        const QImage image = pane->viewport()->grab().toImage();
+        const QRectF cell = pane->cellRect({size_t(line), size_t(column)});
+        // The top row of the cell, where no character draws; the mark of a
+        // short line stands at the left edge of its first empty column.
+        const int x = shade == int(TextPane::Shade::ShortEnd) ? int(std::floor(cell.left()))
+                                                              : int(cell.center().x());
+        const QColor painted = image.pixelColor(x, int(cell.top()) + 1);
+        QCOMPARE(painted, pane->shadeColour(TextPane::Shade(shade)));
+    }
+
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()
     {
         showWindow();
