@@ -241,6 +241,8 @@ void MainWindow::createControls()
         bar->addWidget(panel);
     }
     statusLabel_->setText(QStringLiteral(" "));
+    caretStatusLabel_ = created<QLabel>(this, "StatusCaret");
+    bar->addPermanentWidget(caretStatusLabel_);
     bar->setSizeGripEnabled(true);
     setStatusBar(bar);
 
@@ -254,6 +256,10 @@ void MainWindow::createControls()
     connectHandler(textPane_, &TextPane::clicked, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::keyReleased, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::focusLost, this, &MainWindow::leaveTextPane);
+    connect(textPane_, &TextPane::caretMoved, this, &MainWindow::followCaret);
+    // A click on the row the caret has already selected marks its field too.
+    connect(fieldTable_, &QTableWidget::currentCellChanged, this, &MainWindow::showChosenField);
+    connect(fieldTable_, &QTableWidget::cellClicked, this, &MainWindow::showChosenField);
 }
 
 void MainWindow::createMenu()
@@ -586,11 +592,43 @@ void MainWindow::showCurrentRecord()
         throw;
     }
     show(false);
+    followCaret();
 }
 
 void MainWindow::leaveTextPane()
 {
     textPane_->selectCharacterAtSelectionStart();
+}
+
+void MainWindow::followCaret()
+{
+    const TextPane::Position at = textPane_->selectionStart();
+    QString text = QStringLiteral("Line %1, Column %2").arg(at.line + 1).arg(at.column + 1);
+    const TextPane::FieldAt field = textPane_->fieldAt(at);
+    if (field.row >= 0 && size_t(field.recordType) < recordTypes_.size()) {
+        const FieldRow& row = recordTypes_[size_t(field.recordType)].fields[size_t(field.row)];
+        text += QStringLiteral("   %1 (%2-%3)")
+                    .arg(fromBytes(trim(row.name)))
+                    .arg(field.first + 1)
+                    .arg(field.last + 1);
+    } else if (field.pastEnd) {
+        text += QStringLiteral("   past the end of the record");
+    }
+    caretStatusLabel_->setText(text);
+    if (field.row >= 0 && field.row < fieldTable_->rowCount()) {
+        followingCaret_ = true;
+        fieldTable_->setCurrentCell(field.row, 1);
+        followingCaret_ = false;
+    }
+}
+
+void MainWindow::showChosenField()
+{
+    // Only the user's own choice in the table; not a row the caret selected
+    // or the table refilled.
+    if (followingCaret_ || !fieldTable_->hasFocus())
+        return;
+    textPane_->showFieldOfCurrentLine(fieldTable_->currentRow());
 }
 
 void MainWindow::validateData()

@@ -85,6 +85,12 @@ class MainWindow : public QMainWindow {
     void chooseDataFile();
     void showCurrentRecord();
     void leaveTextPane();
+    // Shows the caret's line, column and field in the status bar and selects
+    // that field's row in the field table.
+    void followCaret();
+    // Marks the characters of the field table's current row in the current
+    // line.
+    void showChosenField();
     void openLayoutEditor();
     void validateData();
     void exportHtml();
@@ -152,6 +158,10 @@ class MainWindow : public QMainWindow {
     QLineEdit* recordTypeEdit_ = nullptr;
     QTableWidget* fieldTable_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* caretStatusLabel_ = nullptr;
+    // Set while the caret selects a row of the field table, which must not
+    // mark the field in the line then.
+    bool followingCaret_ = false;
 
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;

@@ -348,39 +348,44 @@ QColor TextPane::shadeColour(Shade shade) const
     return base;
 }
 
-const TextPane::RecordShape* TextPane::shapeOf(std::string_view line) const
+int TextPane::recordTypeOf(std::string_view line) const
 {
     if (shapes_.empty())
-        return nullptr;
-    int t = 0;
+        return -1;
     try {
-        t = classifier_->find(line);
+        return classifier_->find(line);
     } catch (...) {
         // A width that cannot be read stops classification; the window
         // reports it when the line becomes the current record.
-        t = 0;
+        return 0;
     }
-    return &shapes_[size_t(t)];
+}
+
+const TextPane::RecordShape* TextPane::shapeOf(std::string_view line) const
+{
+    const int t = recordTypeOf(line);
+    return t < 0 ? nullptr : &shapes_[size_t(t)];
 }
 
 TextPane::FieldAt TextPane::fieldAt(Position at) const
 {
     FieldAt found;
-    const RecordShape* shape = shapeOf(lineText(at.line));
-    if (!shape)
+    found.recordType = recordTypeOf(lineText(at.line));
+    if (found.recordType < 0)
         return found;
+    const RecordShape* shape = &shapes_[size_t(found.recordType)];
     for (const FieldSpan& f : shape->fields) {
         if (at.column >= f.first && at.column < f.end)
-            return {f.row, f.first, f.end - 1, false};
+            return {found.recordType, f.row, f.first, f.end - 1, false};
     }
     found.pastEnd = shape->length && at.column >= *shape->length;
     return found;
 }
 
-void TextPane::showFieldOfCaretLine(int row)
+void TextPane::showFieldOfCurrentLine(int row)
 {
     shownField_ = -1;
-    if (const RecordShape* shape = shapeOf(lineText(caret_.line))) {
+    if (const RecordShape* shape = shapeOf(lineText(selectionStart().line))) {
         for (const FieldSpan& f : shape->fields) {
             if (f.row != row)
                 continue;
@@ -452,7 +457,7 @@ void TextPane::paintEvent(QPaintEvent*)
         const int y = int(line - first) * lineHeight_;
         const std::string_view text = lineText(line);
         const size_t visibleEnd = std::min(text.size(), firstColumn + columns);
-        const bool chosen = shownField_ >= 0 && line == caret_.line;
+        const bool chosen = shownField_ >= 0 && line == selA.line;
         if ((fieldColoursShown_ || chosen) && line < lineCount()) {
             if (const RecordShape* shape = shapeOf(text))
                 paintFields(painter, *shape, text.size(), firstColumn, firstColumn + columns, y,

@@ -106,7 +106,8 @@ class TextPane : public QAbstractScrollArea {
     // field row (from 0) and its columns [first, last]. `pastEnd` when the
     // column lies beyond the record type's length.
     struct FieldAt {
-        int row = -1; // -1: no field covers the column
+        int recordType = -1; // -1: no record types
+        int row = -1;        // -1: no field covers the column
         size_t first = 0;
         size_t last = 0;
         bool pastEnd = false;
@@ -114,9 +115,11 @@ class TextPane : public QAbstractScrollArea {
     // The field under `at`, by the record type of its line as classification
     // gives it (a line that matches none counts as the first record type).
     FieldAt fieldAt(Position at) const;
-    // Shows the characters of field row `row` of the caret line in the chosen
-    // field's colour and scrolls them into view; -1 takes the mark away.
-    void showFieldOfCaretLine(int row);
+    // Shows the characters of field row `row` of the current line (the line
+    // of the selection's start) in the chosen field's colour and scrolls them
+    // into view; -1, or a row that takes no columns, takes the mark away. The
+    // mark goes when the caret moves.
+    void showFieldOfCurrentLine(int row);
     int shownField() const { return shownField_; }
 
   signals:
@@ -163,6 +166,7 @@ class TextPane : public QAbstractScrollArea {
     };
     // The shape of the record type of `line`, or nothing without record types.
     const RecordShape* shapeOf(std::string_view line) const;
+    int recordTypeOf(std::string_view line) const;
     void paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
                      size_t firstColumn, size_t endColumn, int y, int chosenRow) const;
 

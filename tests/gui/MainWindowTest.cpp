@@ -125,6 +125,7 @@ class MainWindowTest : public QObject {
     QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
     QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
     TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
+    QLabel* StatusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
     QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
 
     // Shows the window and lets its first activation list the layouts.
@@ -420,6 +421,70 @@ class MainWindowTest : public QObject {
                                                               : int(cell.center().x());
         const QColor painted = image.pixelColor(x, int(cell.top()) + 1);
         QCOMPARE(painted, pane->shadeColour(TextPane::Shade(shade)));
+    }
+
+    void caretShowsItsFieldAndSelectsItsGridRow_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("gridRow");
+        QTest::newRow("detail key") << 1 << 0 << "Line 2, Column 1   K (1-1)" << 0;
+        QTest::newRow("detail id") << 1 << 2 << "Line 2, Column 3   Id (2-4)" << 1;
+        QTest::newRow("after a blank width") << 1 << 4 << "Line 2, Column 5   Amount (5-9)" << 3;
+        QTest::newRow("header title") << 0 << 4 << "Line 1, Column 5   Title (2-5)" << 1;
+        QTest::newRow("past the end")
+            << 0 << 6 << "Line 1, Column 7   past the end of the record" << -1;
+        QTest::newRow("short line within the record")
+            << 2 << 4 << "Line 3, Column 5   Amount (5-9)" << 3;
+    }
+
+    void caretShowsItsFieldAndSelectsItsGridRow()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, status);
+        QFETCH(int, gridRow);
+        writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\n");
+        showWindow();
+        openData();
+        sgCampos()->setCurrentCell(-1, -1);
+        const QRectF cell = mFile()->cellRect({size_t(line), size_t(column)});
+        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {},
+                          QPoint(int(cell.left() + cell.width() * 0.3), int(cell.center().y())));
+        QCOMPARE(StatusCaret()->text(), status);
+        QCOMPARE(sgCampos()->currentRow(), gridRow);
+    }
+
+    void gridRowMarksItsFieldInTheCurrentLine()
+    {
+        writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        QTest::keyClick(pane, Qt::Key_Down);
+        pane->horizontalScrollBar()->setValue(pane->horizontalScrollBar()->maximum());
+        auto chosen = [&](int column) {
+            const QImage image = pane->viewport()->grab().toImage();
+            const QRectF cell = pane->cellRect({1, size_t(column)});
+            return image.pixelColor(int(cell.center().x()), int(cell.top()) + 1) ==
+                   pane->shadeColour(TextPane::Shade::ChosenField);
+        };
+        // A click on the grid row of the key: its one column, scrolled into view.
+        const QRect keyRow = sgCampos()->visualItemRect(sgCampos()->item(0, 1));
+        QTest::mouseClick(sgCampos()->viewport(), Qt::LeftButton, {}, keyRow.center());
+        QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+        QVERIFY(chosen(0));
+        QVERIFY(!chosen(1));
+        // Arrow keys down to the amount, past the note, which takes no columns.
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QVERIFY(chosen(1) && chosen(3) && !chosen(4));
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QCOMPARE(pane->shownField(), -1);
+        QVERIFY(!chosen(1));
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QVERIFY(chosen(4) && chosen(8) && !chosen(9));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/2"));
     }
 
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()
