@@ -285,6 +285,19 @@ void MainWindow::createMenu()
     exportHtmlAction_ = action(exportMenu_, "MenuExportHtml", &MainWindow::exportHtml);
     exportWorkbookAction_ = action(exportMenu_, "MenuExportXls", &MainWindow::exportWorkbook);
     exportCsvAction_ = action(exportMenu_, "MenuExportCsv", &MainWindow::exportCsv);
+    viewMenu_ = menuBar()->addMenu(QString());
+    viewMenu_->setObjectName(QStringLiteral("MenuView"));
+    // Checkable, on at start; the choice is not kept when the program ends.
+    auto toggle = [this](const char* name, void (TextPane::*show)(bool)) {
+        auto* a = viewMenu_->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, textPane_, show);
+        return a;
+    };
+    fieldColoursAction_ = toggle("MenuFieldColours", &TextPane::setFieldColoursShown);
+    rulerAction_ = toggle("MenuRuler", &TextPane::setRulerShown);
     helpMenu_ = menuBar()->addMenu(QString());
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
     manualAction_ = action(helpMenu_, "MenuHelp2", &MainWindow::openManual);
@@ -315,6 +328,9 @@ void MainWindow::setCaptions()
     exportWorkbookAction_->setText(QStringLiteral("to Excel/XLS (slow)"));
     exportCsvAction_->setText(QStringLiteral("CSV file"));
     recordsTableAction_->setText(QStringLiteral("Records Table"));
+    viewMenu_->setTitle(QStringLiteral("View"));
+    fieldColoursAction_->setText(QStringLiteral("Field Colours"));
+    rulerAction_->setText(QStringLiteral("Ruler"));
     helpMenu_->setTitle(QStringLiteral("Help"));
     manualAction_->setText(QStringLiteral("Online Manual"));
     aboutAction_->setText(QStringLiteral("About..."));

@@ -171,6 +171,9 @@ class MainWindow : public QMainWindow {
     QAction* exportWorkbookAction_ = nullptr;
     QAction* exportCsvAction_ = nullptr;
     QAction* recordsTableAction_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* fieldColoursAction_ = nullptr;
+    QAction* rulerAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* manualAction_ = nullptr;
     QAction* aboutAction_ = nullptr;

@@ -46,9 +46,52 @@ QColor blend(const QColor& base, const QColor& towards, qreal amount)
                   mix(base.blue(), towards.blue()));
 }
 
+// The column ruler above the pane's lines, on the pane's own column grid.
+class ColumnRuler final : public QWidget {
+  public:
+    explicit ColumnRuler(TextPane* pane) : QWidget(pane), pane_(pane)
+    {
+        setObjectName(QStringLiteral("columnRuler"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        painter.fillRect(rect(), pal.color(QPalette::Window));
+        const qreal advance = pane_->columnWidth();
+        const size_t first = size_t(std::max<qreal>(0, -pane_->columnX(0)) / advance);
+        const size_t end = first + size_t(width() / advance) + 2;
+        const size_t caret = pane_->caret().column;
+        if (caret >= first && caret < end) {
+            const qreal left = pane_->columnX(caret);
+            painter.fillRect(QRectF(left, 0, advance, height()),
+                             pal.color(QPalette::Active, QPalette::Highlight));
+        }
+        painter.setPen(pal.color(QPalette::WindowText));
+        const int h = height();
+        const int ascent = fontMetrics().ascent();
+        for (size_t c = first; c < end; ++c) {
+            const size_t number = c + 1;
+            // A tick in the middle of each column, longer every five.
+            const qreal x = pane_->columnX(c) + advance / 2;
+            const int tick = number % 10 == 0 ? h / 2 : number % 5 == 0 ? h / 3 : h / 5;
+            painter.drawLine(QPointF(x, h - tick), QPointF(x, h));
+            if (number == 1 || number % 10 == 0)
+                painter.drawText(QPointF(pane_->columnX(c), ascent), QString::number(number));
+        }
+        painter.drawLine(0, h - 1, width(), h - 1);
+    }
+
+  private:
+    TextPane* pane_;
+};
+
 } // namespace
 
-TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
+TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent), ruler_(new ColumnRuler(this))
 {
     installTextPaneAccessibility();
     setFont(paneFont());
@@ -57,7 +100,28 @@ TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::ClickFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    placeRuler();
     updateScrollBars();
+}
+
+void TextPane::placeRuler()
+{
+    const int h = ruler_->isHidden() ? 0 : QFontMetrics(font()).height() + 4;
+    setViewportMargins(0, h, 0, 0);
+    const QRect v = viewport()->geometry();
+    ruler_->setGeometry(v.x(), v.y() - h, v.width(), h);
+}
+
+void TextPane::setRulerShown(bool shown)
+{
+    ruler_->setVisible(shown);
+    placeRuler();
+    updateScrollBars();
+}
+
+bool TextPane::rulerShown() const
+{
+    return !ruler_->isHidden();
 }
 
 TextPane::~TextPane() = default;
@@ -82,6 +146,7 @@ void TextPane::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
+        placeRuler();
         updateScrollBars();
         viewport()->update();
     }
@@ -268,6 +333,7 @@ void TextPane::ensureCaretVisible()
 void TextPane::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeRuler();
     updateScrollBars();
 }
 
@@ -441,6 +507,8 @@ void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t l
 
 void TextPane::paintEvent(QPaintEvent*)
 {
+    // The ruler follows every scroll and caret move that repaints the lines.
+    ruler_->update();
     QPainter painter(viewport());
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));

@@ -95,6 +95,13 @@ class TextPane : public QAbstractScrollArea {
     void setFieldColoursShown(bool shown);
     bool fieldColoursShown() const { return fieldColoursShown_; }
 
+    // Whether the column ruler shows above the lines (at start it does). It
+    // numbers the columns from 1 with a tick each, a label every ten, scrolls
+    // with the text and marks the caret's column.
+    void setRulerShown(bool shown);
+    bool rulerShown() const;
+    QWidget* ruler() const { return ruler_; }
+
     // The colours of the field shading, derived from the palette: fields
     // alternate between the first two; columns past the record type's length
     // get the warm one; a line shorter than its record type is marked where
@@ -153,6 +160,7 @@ class TextPane : public QAbstractScrollArea {
     void ensureCaretVisible();
     void updateScrollBars();
     int linesPerPage() const;
+    void placeRuler();
 
     // Where the fields of one record type lie in a line.
     struct FieldSpan {
@@ -186,6 +194,7 @@ class TextPane : public QAbstractScrollArea {
     std::vector<RecordShape> shapes_;
     bool fieldColoursShown_ = true;
     int shownField_ = -1;
+    QWidget* ruler_ = nullptr;
 };
 
 } // namespace lindrel

@@ -487,6 +487,59 @@ class MainWindowTest : public QObject {
         QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/2"));
     }
 
+    void rulerMarksTheCaretColumnAndScrollsWithTheText_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("first column") << 0;
+        QTest::newRow("a labelled column") << 9;
+        QTest::newRow("scrolled far right") << 280;
+    }
+
+    void rulerMarksTheCaretColumnAndScrollsWithTheText()
+    {
+        QFETCH(int, column);
+        writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        pane->setCaret({1, size_t(column)});
+        QWidget* ruler = named<QWidget>(window.get(), "columnRuler");
+        QVERIFY(ruler->isVisible());
+        // The ruler lies right above the lines, as wide as they are.
+        QCOMPARE(ruler->geometry().bottom() + 1, pane->viewport()->geometry().top());
+        QCOMPARE(ruler->width(), pane->viewport()->width());
+        const QImage image = ruler->grab().toImage();
+        const QColor mark = pane->palette().color(QPalette::Active, QPalette::Highlight);
+        auto at = [&](int c) {
+            return image.pixelColor(int(pane->columnX(size_t(c)) + pane->columnWidth() * 0.2), 1);
+        };
+        QCOMPARE(at(column), mark);
+        QVERIFY(at(column + 1) != mark);
+        if (column > 0)
+            QVERIFY(at(column - 1) != mark);
+    }
+
+    void viewMenuTurnsColoursAndRulerOff()
+    {
+        showWindow();
+        openData();
+        auto* colours = named<QAction>(window.get(), "MenuFieldColours");
+        auto* rulerAction = named<QAction>(window.get(), "MenuRuler");
+        QCOMPARE(named<QMenu>(window.get(), "MenuView")->title(), QStringLiteral("View"));
+        QVERIFY(colours->isChecked() && rulerAction->isChecked());
+        TextPane* pane = mFile();
+        const int top = pane->viewport()->geometry().top();
+        colours->trigger();
+        rulerAction->trigger();
+        QVERIFY(!named<QWidget>(window.get(), "columnRuler")->isVisible());
+        QVERIFY(pane->viewport()->geometry().top() < top);
+        const QImage image = pane->viewport()->grab().toImage();
+        const QRectF cell = pane->cellRect({1, 1});
+        QCOMPARE(image.pixelColor(int(cell.center().x()), int(cell.top()) + 1),
+                 pane->palette().color(QPalette::Base));
+    }
+
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()
     {
         showWindow();
