@@ -4,6 +4,7 @@
 #include "BusyState.h"
 #include "Dialogs.h"
 #include "ExportFlow.h"
+#include "FindBar.h"
 #include "Handlers.h"
 #include "Job.h"
 #include "LayoutEditor.h"
@@ -16,6 +17,7 @@
 #include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
+#include "data/TextFind.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
@@ -172,7 +174,16 @@ void MainWindow::createControls()
     splitter_ = created<QSplitter>(client, "splitter");
     splitter_->setOrientation(Qt::Vertical);
     splitter_->setChildrenCollapsible(false);
-    textPane_ = created<TextPane>(splitter_, "mFile");
+    // The pane with its find bar under it.
+    auto* textPanel = created<QWidget>(splitter_, "textPanel");
+    textPane_ = created<TextPane>(textPanel, "mFile");
+    findBar_ = new FindBar(textPanel);
+    findBar_->hide();
+    auto* textPanelLayout = new QVBoxLayout(textPanel);
+    textPanelLayout->setContentsMargins(0, 0, 0, 0);
+    textPanelLayout->setSpacing(2);
+    textPanelLayout->addWidget(textPane_, 1);
+    textPanelLayout->addWidget(findBar_);
     useFormColour(textPane_);
     auto* textPaneShortcut = new QShortcut(kTextPaneKey, this);
     connect(textPaneShortcut, &QShortcut::activated, textPane_,
@@ -214,7 +225,7 @@ void MainWindow::createControls()
     recordLayout->addLayout(labelledRow(recordTypeLabel_, kRecordLabelWidth, {recordTypeEdit_}));
     recordLayout->addWidget(fieldTable_, 1);
 
-    splitter_->addWidget(textPane_);
+    splitter_->addWidget(textPanel);
     splitter_->addWidget(record);
     // A larger window gives its extra height to the field table.
     splitter_->setStretchFactor(0, 0);
@@ -257,6 +268,8 @@ void MainWindow::createControls()
     connectHandler(textPane_, &TextPane::keyReleased, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::focusLost, this, &MainWindow::leaveTextPane);
     connect(textPane_, &TextPane::caretMoved, this, &MainWindow::followCaret);
+    connect(findBar_, &FindBar::findRequested, this,
+            [this](bool forward) { guarded(this, [&] { find(forward); }); });
     // A click on the row the caret has already selected marks its field too.
     connect(fieldTable_, &QTableWidget::currentCellChanged, this, &MainWindow::showChosenField);
     connect(fieldTable_, &QTableWidget::cellClicked, this, &MainWindow::showChosenField);
@@ -274,6 +287,18 @@ void MainWindow::createMenu()
         connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
+    editMenu_ = menuBar()->addMenu(QString());
+    editMenu_->setObjectName(QStringLiteral("MenuEdit"));
+    copyAction_ = action(editMenu_, "MenuCopy", &MainWindow::copySelection);
+    copyAction_->setShortcut(QKeySequence::Copy);
+    findAction_ = action(editMenu_, "MenuFind", &MainWindow::openFindBar);
+    findAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction_ = action(editMenu_, "MenuFindNext", &MainWindow::findNext);
+    findNextAction_->setShortcut(QKeySequence(Qt::Key_F3));
+    findPreviousAction_ = action(editMenu_, "MenuFindPrevious", &MainWindow::findPrevious);
+    findPreviousAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    goToLineAction_ = action(editMenu_, "MenuGoToLine", &MainWindow::goToLine);
+    goToLineAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     toolsMenu_ = menuBar()->addMenu(QString());
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", &MainWindow::openLayoutEditor);
@@ -320,6 +345,12 @@ void MainWindow::setCaptions()
     recordTypeLabel_->setText(QStringLiteral("Record Type:"));
     recordCountLabel_->setText(QStringLiteral("Record Count:"));
     recordFilterLabel_->setText(QStringLiteral("Record Filter:"));
+    editMenu_->setTitle(QStringLiteral("Edit"));
+    copyAction_->setText(QStringLiteral("Copy"));
+    findAction_->setText(QStringLiteral("Find..."));
+    findNextAction_->setText(QStringLiteral("Find Next"));
+    findPreviousAction_->setText(QStringLiteral("Find Previous"));
+    goToLineAction_->setText(QStringLiteral("Go to Line..."));
     toolsMenu_->setTitle(QStringLiteral("Tools"));
     layoutEditorAction_->setText(QStringLiteral("Layout Editor"));
     validateAction_->setText(QStringLiteral("Validate Data"));
@@ -645,6 +676,75 @@ void MainWindow::showChosenField()
     if (followingCaret_ || !fieldTable_->hasFocus())
         return;
     textPane_->showFieldOfCurrentLine(fieldTable_->currentRow());
+}
+
+void MainWindow::copySelection()
+{
+    textPane_->copy();
+}
+
+void MainWindow::openFindBar()
+{
+    findBar_->open();
+}
+
+void MainWindow::findNext()
+{
+    find(true);
+}
+
+void MainWindow::findPrevious()
+{
+    find(false);
+}
+
+void MainWindow::find(bool forward)
+{
+    const QString needle = findBar_->text();
+    if (needle.isEmpty()) {
+        findBar_->open();
+        return;
+    }
+    std::optional<FindHit> hit;
+    // A character beyond Latin-1 is in no line.
+    if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 256; })) {
+        const QByteArray bytes = needle.toLatin1();
+        const TextPane::Position from =
+            forward ? textPane_->selectionEnd() : textPane_->selectionStart();
+        hit = findText(textPane_->pane(), std::string_view(bytes.data(), size_t(bytes.size())),
+                       from.line, from.column, forward, findBar_->matchCase());
+    }
+    statusLabel_->setText(QStringLiteral(" "));
+    if (!hit) {
+        findBar_->setNote(QStringLiteral("Not found"));
+        return;
+    }
+    findBar_->setNote(QString());
+    textPane_->setCaret({hit->line, hit->column});
+    textPane_->setCaret({hit->line, hit->column + size_t(needle.size())}, true);
+    if (hit->wrapped)
+        statusLabel_->setText(forward ? QStringLiteral(" Search went on from the top")
+                                      : QStringLiteral(" Search went on from the bottom"));
+    showCurrentRecord();
+}
+
+void MainWindow::goToLine()
+{
+    const size_t lines = textPane_->lineCount();
+    const std::optional<QString> answer = Dialogs::instance().askText(
+        this, QStringLiteral("Go to Line"), QStringLiteral("Line number (1-%1):").arg(lines),
+        QString::number(textPane_->selectionStart().line + 1));
+    if (!answer)
+        return;
+    bool ok = false;
+    const qulonglong line = trimmed(*answer).toULongLong(&ok);
+    if (!ok || line < 1 || line > lines) {
+        Dialogs::instance().information(
+            this, lines == 0 ? QStringLiteral("There are no lines to go to.")
+                             : QStringLiteral("Enter a line number from 1 to %1.").arg(lines));
+        return;
+    }
+    moveCaretToLine(qsizetype(line - 1));
 }
 
 void MainWindow::validateData()

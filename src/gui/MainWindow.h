@@ -24,6 +24,7 @@ class QTableWidget;
 namespace lindrel {
 
 class AboutDialog;
+class FindBar;
 class Job;
 class LayoutEditor;
 class RecordsTable;
@@ -100,6 +101,11 @@ class MainWindow : public QMainWindow {
     void openManual();
     void showAbout();
     void exitProgram();
+    void copySelection();
+    void openFindBar();
+    void findNext();
+    void findPrevious();
+    void goToLine();
 
   private:
     void createControls();
@@ -135,6 +141,10 @@ class MainWindow : public QMainWindow {
     // Shows the record filter's lines in the records table, or closes it
     // when no record type is chosen.
     void refreshRecordsTable();
+    // Selects the next (or previous) match of the find bar's text, from the
+    // selection, going round the pane's end; tells in the bar when there is
+    // none and in the status bar when the search went round.
+    void find(bool forward);
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -163,6 +173,14 @@ class MainWindow : public QMainWindow {
     // mark the field in the line then.
     bool followingCaret_ = false;
 
+    FindBar* findBar_ = nullptr;
+
+    QMenu* editMenu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    QAction* goToLineAction_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;
     QAction* validateAction_ = nullptr;

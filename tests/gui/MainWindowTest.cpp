@@ -11,6 +11,7 @@
 #include "Widgets.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -538,6 +539,101 @@ class MainWindowTest : public QObject {
         const QRectF cell = pane->cellRect({1, 1});
         QCOMPARE(image.pixelColor(int(cell.center().x()), int(cell.top()) + 1),
                  pane->palette().color(QPalette::Base));
+    }
+
+    void findSelectsTheNextOrPreviousMatch_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("fromLine");
+        QTest::addColumn<int>("line"); // -1: not found
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("status");
+        // HTEST / D00100150 / D00200075 / Xline
+        QTest::newRow("enter finds on a later line")
+            << "002" << false << "Enter" << 0 << 2 << 1 << " ";
+        QTest::newRow("f3 finds the next") << "00" << false << "F3" << 1 << 1 << 1 << " ";
+        QTest::newRow("shift f3 finds the previous")
+            << "00" << false << "Shift+F3" << 2 << 1 << 4 << " ";
+        QTest::newRow("forward goes round to the top")
+            << "test" << false << "F3" << 3 << 0 << 1 << " Search went on from the top";
+        QTest::newRow("backward goes round to the bottom")
+            << "LINE" << false << "Shift+F3" << 0 << 3 << 1 << " Search went on from the bottom";
+        QTest::newRow("match case finds nothing") << "xline" << true << "F3" << 0 << -1 << 0 << " ";
+        QTest::newRow("without match case") << "xline" << false << "F3" << 0 << 3 << 0 << " ";
+    }
+
+    void findSelectsTheNextOrPreviousMatch()
+    {
+        QFETCH(QString, needle);
+        QFETCH(bool, matchCase);
+        QFETCH(QString, key);
+        QFETCH(int, fromLine);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, status);
+        showWindow();
+        openData();
+        mFile()->setCaret({size_t(fromLine), 0});
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* text = named<QLineEdit>(window.get(), "findText");
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClicks(text, needle);
+        named<QCheckBox>(window.get(), "findMatchCase")->setChecked(matchCase);
+        if (key == "Enter")
+            QTest::keyClick(text, Qt::Key_Return);
+        else
+            QTest::keySequence(text, QKeySequence(key));
+        auto* note = named<QLabel>(window.get(), "findNote");
+        if (line < 0) {
+            QCOMPARE(note->text(), QStringLiteral("Not found"));
+            QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(fromLine), 0}));
+            QVERIFY(dialogs->take().isEmpty());
+            return;
+        }
+        QCOMPARE(note->text(), QString());
+        QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(line), size_t(column)}));
+        QCOMPARE(mFile()->selectedText().toLower(), needle.toLower());
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("%1/4").arg(line + 1));
+        QCOMPARE(StatusPanel0()->text(), status);
+    }
+
+    void goToLineMovesTheCaretOrExplains_data()
+    {
+        QTest::addColumn<QString>("answer"); // "-": cancelled
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("info: Enter a line number from 1 to 4.");
+        QTest::newRow("in range") << "3"
+                                  << "3/4" << QString();
+        QTest::newRow("the last line") << " 4 "
+                                       << "4/4" << QString();
+        QTest::newRow("zero") << "0"
+                              << "1/4" << range;
+        QTest::newRow("past the last line") << "5"
+                                            << "1/4" << range;
+        QTest::newRow("not a number") << "x"
+                                      << "1/4" << range;
+        QTest::newRow("cancelled") << "-"
+                                   << "1/4" << QString();
+    }
+
+    void goToLineMovesTheCaretOrExplains()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        showWindow();
+        openData();
+        if (answer != "-")
+            dialogs->texts = {answer};
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+        QStringList expected = {QStringLiteral("ask: Go to Line: Line number (1-4):")};
+        if (!message.isEmpty())
+            expected << message;
+        QCOMPARE(dialogs->take(), expected);
+        QCOMPARE(EditRecordCount()->text(), count);
     }
 
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()
