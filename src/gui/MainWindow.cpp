@@ -290,7 +290,9 @@ void MainWindow::createMenu()
     editMenu_ = menuBar()->addMenu(QString());
     editMenu_->setObjectName(QStringLiteral("MenuEdit"));
     copyAction_ = action(editMenu_, "MenuCopy", &MainWindow::copySelection);
+    // Shown in the menu; the pane handles the key itself, and other windows keep it.
     copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
     findAction_ = action(editMenu_, "MenuFind", &MainWindow::openFindBar);
     findAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     findNextAction_ = action(editMenu_, "MenuFindNext", &MainWindow::findNext);
@@ -541,8 +543,7 @@ void MainWindow::showLoadedFile()
     if (recordFilterCombo_->currentIndex() == 0) {
         emit recordViewChanged();
         showCurrentRecord();
-    }
-    else
+    } else
         applyRecordFilter([this] { showCurrentRecord(); });
 }
 
