@@ -1,7 +1,9 @@
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines and to the end of the
 // load, switching the record filter, Esc during a load, jumping to the end and
-// moving the caret, the workbook export of the second record type (compare
+// moving the caret, painting one screen with field colours and ruler, paging
+// through the file, a find that matches only at the end (against grep -c of
+// the same text), the workbook export of the second record type (compare
 // with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
 // same file), and the peak memory. While a load or a filter runs, the pane is
 // asked to repaint every few milliseconds; the longest gap between two paints
@@ -11,8 +13,8 @@
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
-#include "ShellOpen.h"
 #include "RecordsTable.h"
+#include "ShellOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
 #include "layout/LayoutFile.h"
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -54,6 +57,11 @@ class BenchDialogs final : public lindrel::Dialogs {
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return file;
+    }
+    std::optional<QString> askText(QWidget*, const QString&, const QString&,
+                                   const QString&) override
+    {
+        return std::nullopt;
     }
 };
 
@@ -298,6 +306,56 @@ int main(int argc, char** argv)
     QTest::keyClick(pane, Qt::Key_PageUp);
     pane->viewport()->repaint();
     std::printf("caret one page up:            %8.1f ms\n", ms(t));
+
+    // One screen with field colours and ruler, the best of 20 paints.
+    {
+        double best = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            pane->viewport()->repaint();
+            pane->ruler()->repaint();
+            best = std::min(best, ms(t));
+        }
+        std::printf("one screen, colours + ruler:  %8.3f ms (best of 20)\n", best);
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        const int pages = 2000;
+        t.restart();
+        for (int i = 0; i < pages; ++i) {
+            QTest::keyClick(pane, Qt::Key_PageDown);
+            pane->viewport()->repaint();
+        }
+        std::printf("page down, painted:           %8.3f ms a page (%d pages)\n", ms(t) / pages,
+                    pages);
+    }
+
+    // Find the last line's text from the top (it matches only at the end),
+    // as F3 in the find bar, against grep -c of the same text.
+    {
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        const std::string_view last = pane->lineText(pane->lineCount() - 1);
+        const QString needle = QString::fromLatin1(last.data(), qsizetype(last.size()));
+        lindrel::named<QAction>(&window, "MenuFind")->trigger();
+        lindrel::named<QLineEdit>(&window, "findText")->setText(needle);
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            pane->setCaret({0, 0});
+            t.restart();
+            lindrel::named<QAction>(&window, "MenuFindNext")->trigger();
+            best = std::min(best, ms(t));
+        }
+        double grep = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            QProcess process;
+            t.restart();
+            process.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"),
+                                                   QStringLiteral("--"), needle, dialogs.file});
+            process.waitForFinished(-1);
+            grep = std::min(grep, ms(t));
+        }
+        std::printf("find near the end:            %8.1f ms (line %zu), grep -c %.1f ms, "
+                    "ratio %.2f (best of 3)\n",
+                    best, pane->caret().line + 1, grep, best / grep);
+    }
 
     // The workbook export of record type 2, as Tools > Export Data > Excel.
     {

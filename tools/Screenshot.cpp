@@ -26,6 +26,11 @@ class YesDialogs final : public lindrel::Dialogs {
     {
         return std::nullopt;
     }
+    std::optional<QString> askText(QWidget*, const QString&, const QString&,
+                                   const QString&) override
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "text/Messages.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace lindrel {
@@ -32,6 +34,15 @@ class QtDialogs final : public Dialogs {
     {
         QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& label,
+                                   const QString& value) override
+    {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
     }
 
     std::optional<QString> fileDialog(QWidget* parent, const FileDialogOptions& o) override

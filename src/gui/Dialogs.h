@@ -36,6 +36,11 @@ class Dialogs {
     virtual std::optional<QString> fileDialog(QWidget* parent,
                                               const FileDialogOptions& options) = 0;
 
+    // A one-line text asked for under `label`, starting as `value`; nothing
+    // when the user cancels.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& value) = 0;
+
     static Dialogs& instance();
     // Replaces the instance (for tests); nullptr restores Qt's own boxes.
     static void setInstance(Dialogs* dialogs);

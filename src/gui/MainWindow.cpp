@@ -4,6 +4,7 @@
 #include "BusyState.h"
 #include "Dialogs.h"
 #include "ExportFlow.h"
+#include "FindBar.h"
 #include "Handlers.h"
 #include "Job.h"
 #include "LayoutEditor.h"
@@ -16,6 +17,7 @@
 #include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
+#include "data/TextFind.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
@@ -172,7 +174,16 @@ void MainWindow::createControls()
     splitter_ = created<QSplitter>(client, "splitter");
     splitter_->setOrientation(Qt::Vertical);
     splitter_->setChildrenCollapsible(false);
-    textPane_ = created<TextPane>(splitter_, "mFile");
+    // The pane with its find bar under it.
+    auto* textPanel = created<QWidget>(splitter_, "textPanel");
+    textPane_ = created<TextPane>(textPanel, "mFile");
+    findBar_ = new FindBar(textPanel);
+    findBar_->hide();
+    auto* textPanelLayout = new QVBoxLayout(textPanel);
+    textPanelLayout->setContentsMargins(0, 0, 0, 0);
+    textPanelLayout->setSpacing(2);
+    textPanelLayout->addWidget(textPane_, 1);
+    textPanelLayout->addWidget(findBar_);
     useFormColour(textPane_);
     auto* textPaneShortcut = new QShortcut(kTextPaneKey, this);
     connect(textPaneShortcut, &QShortcut::activated, textPane_,
@@ -214,7 +225,7 @@ void MainWindow::createControls()
     recordLayout->addLayout(labelledRow(recordTypeLabel_, kRecordLabelWidth, {recordTypeEdit_}));
     recordLayout->addWidget(fieldTable_, 1);
 
-    splitter_->addWidget(textPane_);
+    splitter_->addWidget(textPanel);
     splitter_->addWidget(record);
     // A larger window gives its extra height to the field table.
     splitter_->setStretchFactor(0, 0);
@@ -241,6 +252,8 @@ void MainWindow::createControls()
         bar->addWidget(panel);
     }
     statusLabel_->setText(QStringLiteral(" "));
+    caretStatusLabel_ = created<QLabel>(this, "StatusCaret");
+    bar->addPermanentWidget(caretStatusLabel_);
     bar->setSizeGripEnabled(true);
     setStatusBar(bar);
 
@@ -254,6 +267,12 @@ void MainWindow::createControls()
     connectHandler(textPane_, &TextPane::clicked, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::keyReleased, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::focusLost, this, &MainWindow::leaveTextPane);
+    connect(textPane_, &TextPane::caretMoved, this, &MainWindow::followCaret);
+    connect(findBar_, &FindBar::findRequested, this,
+            [this](bool forward) { guarded(this, [&] { find(forward); }); });
+    // A click on the row the caret has already selected marks its field too.
+    connect(fieldTable_, &QTableWidget::currentCellChanged, this, &MainWindow::showChosenField);
+    connect(fieldTable_, &QTableWidget::cellClicked, this, &MainWindow::showChosenField);
 }
 
 void MainWindow::createMenu()
@@ -268,6 +287,20 @@ void MainWindow::createMenu()
         connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
+    editMenu_ = menuBar()->addMenu(QString());
+    editMenu_->setObjectName(QStringLiteral("MenuEdit"));
+    copyAction_ = action(editMenu_, "MenuCopy", &MainWindow::copySelection);
+    // Shown in the menu; the pane handles the key itself, and other windows keep it.
+    copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
+    findAction_ = action(editMenu_, "MenuFind", &MainWindow::openFindBar);
+    findAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction_ = action(editMenu_, "MenuFindNext", &MainWindow::findNext);
+    findNextAction_->setShortcut(QKeySequence(Qt::Key_F3));
+    findPreviousAction_ = action(editMenu_, "MenuFindPrevious", &MainWindow::findPrevious);
+    findPreviousAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    goToLineAction_ = action(editMenu_, "MenuGoToLine", &MainWindow::goToLine);
+    goToLineAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     toolsMenu_ = menuBar()->addMenu(QString());
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", &MainWindow::openLayoutEditor);
@@ -279,6 +312,19 @@ void MainWindow::createMenu()
     exportHtmlAction_ = action(exportMenu_, "MenuExportHtml", &MainWindow::exportHtml);
     exportWorkbookAction_ = action(exportMenu_, "MenuExportXls", &MainWindow::exportWorkbook);
     exportCsvAction_ = action(exportMenu_, "MenuExportCsv", &MainWindow::exportCsv);
+    viewMenu_ = menuBar()->addMenu(QString());
+    viewMenu_->setObjectName(QStringLiteral("MenuView"));
+    // Checkable, on at start; the choice is not kept when the program ends.
+    auto toggle = [this](const char* name, void (TextPane::*show)(bool)) {
+        auto* a = viewMenu_->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, textPane_, show);
+        return a;
+    };
+    fieldColoursAction_ = toggle("MenuFieldColours", &TextPane::setFieldColoursShown);
+    rulerAction_ = toggle("MenuRuler", &TextPane::setRulerShown);
     helpMenu_ = menuBar()->addMenu(QString());
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
     manualAction_ = action(helpMenu_, "MenuHelp2", &MainWindow::openManual);
@@ -301,6 +347,12 @@ void MainWindow::setCaptions()
     recordTypeLabel_->setText(QStringLiteral("Record Type:"));
     recordCountLabel_->setText(QStringLiteral("Record Count:"));
     recordFilterLabel_->setText(QStringLiteral("Record Filter:"));
+    editMenu_->setTitle(QStringLiteral("Edit"));
+    copyAction_->setText(QStringLiteral("Copy"));
+    findAction_->setText(QStringLiteral("Find..."));
+    findNextAction_->setText(QStringLiteral("Find Next"));
+    findPreviousAction_->setText(QStringLiteral("Find Previous"));
+    goToLineAction_->setText(QStringLiteral("Go to Line..."));
     toolsMenu_->setTitle(QStringLiteral("Tools"));
     layoutEditorAction_->setText(QStringLiteral("Layout Editor"));
     validateAction_->setText(QStringLiteral("Validate Data"));
@@ -309,6 +361,9 @@ void MainWindow::setCaptions()
     exportWorkbookAction_->setText(QStringLiteral("to Excel/XLS (slow)"));
     exportCsvAction_->setText(QStringLiteral("CSV file"));
     recordsTableAction_->setText(QStringLiteral("Records Table"));
+    viewMenu_->setTitle(QStringLiteral("View"));
+    fieldColoursAction_->setText(QStringLiteral("Field Colours"));
+    rulerAction_->setText(QStringLiteral("Ruler"));
     helpMenu_->setTitle(QStringLiteral("Help"));
     manualAction_->setText(QStringLiteral("Online Manual"));
     aboutAction_->setText(QStringLiteral("About..."));
@@ -387,6 +442,7 @@ void MainWindow::chooseLayout()
     // file then fails part-way.
     const LayoutReadResult read = readLayout(layoutPaths_[size_t(index)]);
     recordTypes_ = read.layout.recordTypes;
+    textPane_->setRecordTypes(recordTypes_);
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
         recordFilterCombo_->clear();
@@ -487,8 +543,7 @@ void MainWindow::showLoadedFile()
     if (recordFilterCombo_->currentIndex() == 0) {
         emit recordViewChanged();
         showCurrentRecord();
-    }
-    else
+    } else
         applyRecordFilter([this] { showCurrentRecord(); });
 }
 
@@ -585,11 +640,112 @@ void MainWindow::showCurrentRecord()
         throw;
     }
     show(false);
+    followCaret();
 }
 
 void MainWindow::leaveTextPane()
 {
     textPane_->selectCharacterAtSelectionStart();
+}
+
+void MainWindow::followCaret()
+{
+    const TextPane::Position at = textPane_->selectionStart();
+    QString text = QStringLiteral("Line %1, Column %2").arg(at.line + 1).arg(at.column + 1);
+    const TextPane::FieldAt field = textPane_->fieldAt(at);
+    if (field.row >= 0 && size_t(field.recordType) < recordTypes_.size()) {
+        const FieldRow& row = recordTypes_[size_t(field.recordType)].fields[size_t(field.row)];
+        text += QStringLiteral("   %1 (%2-%3)")
+                    .arg(fromBytes(trim(row.name)))
+                    .arg(field.first + 1)
+                    .arg(field.last + 1);
+    } else if (field.pastEnd) {
+        text += QStringLiteral("   past the end of the record");
+    }
+    caretStatusLabel_->setText(text);
+    if (field.row >= 0 && field.row < fieldTable_->rowCount()) {
+        followingCaret_ = true;
+        fieldTable_->setCurrentCell(field.row, 1);
+        followingCaret_ = false;
+    }
+}
+
+void MainWindow::showChosenField()
+{
+    // Only the user's own choice in the table; not a row the caret selected
+    // or the table refilled.
+    if (followingCaret_ || !fieldTable_->hasFocus())
+        return;
+    textPane_->showFieldOfCurrentLine(fieldTable_->currentRow());
+}
+
+void MainWindow::copySelection()
+{
+    textPane_->copy();
+}
+
+void MainWindow::openFindBar()
+{
+    findBar_->open();
+}
+
+void MainWindow::findNext()
+{
+    find(true);
+}
+
+void MainWindow::findPrevious()
+{
+    find(false);
+}
+
+void MainWindow::find(bool forward)
+{
+    const QString needle = findBar_->text();
+    if (needle.isEmpty()) {
+        findBar_->open();
+        return;
+    }
+    std::optional<FindHit> hit;
+    // A character beyond Latin-1 is in no line.
+    if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 256; })) {
+        const QByteArray bytes = needle.toLatin1();
+        const TextPane::Position from =
+            forward ? textPane_->selectionEnd() : textPane_->selectionStart();
+        hit = findText(textPane_->pane(), std::string_view(bytes.data(), size_t(bytes.size())),
+                       from.line, from.column, forward, findBar_->matchCase());
+    }
+    statusLabel_->setText(QStringLiteral(" "));
+    if (!hit) {
+        findBar_->setNote(QStringLiteral("Not found"));
+        return;
+    }
+    findBar_->setNote(QString());
+    textPane_->setCaret({hit->line, hit->column});
+    textPane_->setCaret({hit->line, hit->column + size_t(needle.size())}, true);
+    if (hit->wrapped)
+        statusLabel_->setText(forward ? QStringLiteral(" Search went on from the top")
+                                      : QStringLiteral(" Search went on from the bottom"));
+    showCurrentRecord();
+}
+
+void MainWindow::goToLine()
+{
+    const size_t lines = textPane_->lineCount();
+    const std::optional<QString> answer = Dialogs::instance().askText(
+        this, QStringLiteral("Go to Line"), QStringLiteral("Line number (1-%1):").arg(lines),
+        QString::number(textPane_->selectionStart().line + 1));
+    if (!answer)
+        return;
+    bool ok = false;
+    const qulonglong line = trimmed(*answer).toULongLong(&ok);
+    if (!ok || line < 1 || line > lines) {
+        Dialogs::instance().information(
+            this, lines == 0 ? QStringLiteral("There are no lines to go to.")
+                             : QStringLiteral("Enter a line number from 1 to %1.").arg(lines));
+        return;
+    }
+    moveCaretToLine(qsizetype(line - 1));
 }
 
 void MainWindow::validateData()

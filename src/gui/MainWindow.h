@@ -24,6 +24,7 @@ class QTableWidget;
 namespace lindrel {
 
 class AboutDialog;
+class FindBar;
 class Job;
 class LayoutEditor;
 class RecordsTable;
@@ -85,6 +86,12 @@ class MainWindow : public QMainWindow {
     void chooseDataFile();
     void showCurrentRecord();
     void leaveTextPane();
+    // Shows the caret's line, column and field in the status bar and selects
+    // that field's row in the field table.
+    void followCaret();
+    // Marks the characters of the field table's current row in the current
+    // line.
+    void showChosenField();
     void openLayoutEditor();
     void validateData();
     void exportHtml();
@@ -94,6 +101,11 @@ class MainWindow : public QMainWindow {
     void openManual();
     void showAbout();
     void exitProgram();
+    void copySelection();
+    void openFindBar();
+    void findNext();
+    void findPrevious();
+    void goToLine();
 
   private:
     void createControls();
@@ -129,6 +141,10 @@ class MainWindow : public QMainWindow {
     // Shows the record filter's lines in the records table, or closes it
     // when no record type is chosen.
     void refreshRecordsTable();
+    // Selects the next (or previous) match of the find bar's text, from the
+    // selection, going round the pane's end; tells in the bar when there is
+    // none and in the status bar when the search went round.
+    void find(bool forward);
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -152,7 +168,19 @@ class MainWindow : public QMainWindow {
     QLineEdit* recordTypeEdit_ = nullptr;
     QTableWidget* fieldTable_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* caretStatusLabel_ = nullptr;
+    // Set while the caret selects a row of the field table, which must not
+    // mark the field in the line then.
+    bool followingCaret_ = false;
 
+    FindBar* findBar_ = nullptr;
+
+    QMenu* editMenu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    QAction* goToLineAction_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;
     QAction* validateAction_ = nullptr;
@@ -161,6 +189,9 @@ class MainWindow : public QMainWindow {
     QAction* exportWorkbookAction_ = nullptr;
     QAction* exportCsvAction_ = nullptr;
     QAction* recordsTableAction_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* fieldColoursAction_ = nullptr;
+    QAction* rulerAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* manualAction_ = nullptr;
     QAction* aboutAction_ = nullptr;

@@ -1,6 +1,8 @@
 #include "TextPane.h"
 
 #include "TextPaneAccessible.h"
+#include "data/RecordClassifier.h"
+#include "export/ExportFields.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,9 +37,61 @@ int toInt(size_t v)
     return v > size_t(INT_MAX) ? INT_MAX : int(v);
 }
 
+// `base` moved `amount` (0 to 1) of the way towards `towards`: a tint that
+// reads on light and dark palettes alike.
+QColor blend(const QColor& base, const QColor& towards, qreal amount)
+{
+    auto mix = [amount](int a, int b) { return qRound(a + (b - a) * amount); };
+    return QColor(mix(base.red(), towards.red()), mix(base.green(), towards.green()),
+                  mix(base.blue(), towards.blue()));
+}
+
+// The column ruler above the pane's lines, on the pane's own column grid.
+class ColumnRuler final : public QWidget {
+  public:
+    explicit ColumnRuler(TextPane* pane) : QWidget(pane), pane_(pane)
+    {
+        setObjectName(QStringLiteral("columnRuler"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        painter.fillRect(rect(), pal.color(QPalette::Window));
+        const qreal advance = pane_->columnWidth();
+        const size_t first = size_t(std::max<qreal>(0, -pane_->columnX(0)) / advance);
+        const size_t end = first + size_t(width() / advance) + 2;
+        const size_t caret = pane_->caret().column;
+        if (caret >= first && caret < end) {
+            const qreal left = pane_->columnX(caret);
+            painter.fillRect(QRectF(left, 0, advance, height()),
+                             pal.color(QPalette::Active, QPalette::Highlight));
+        }
+        painter.setPen(pal.color(QPalette::WindowText));
+        const int h = height();
+        const int ascent = fontMetrics().ascent();
+        for (size_t c = first; c < end; ++c) {
+            const size_t number = c + 1;
+            // A tick in the middle of each column, longer every five.
+            const qreal x = pane_->columnX(c) + advance / 2;
+            const int tick = number % 10 == 0 ? h / 2 : number % 5 == 0 ? h / 3 : h / 5;
+            painter.drawLine(QPointF(x, h - tick), QPointF(x, h));
+            if (number == 1 || number % 10 == 0)
+                painter.drawText(QPointF(pane_->columnX(c), ascent), QString::number(number));
+        }
+        painter.drawLine(0, h - 1, width(), h - 1);
+    }
+
+  private:
+    TextPane* pane_;
+};
+
 } // namespace
 
-TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
+TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent), ruler_(new ColumnRuler(this))
 {
     installTextPaneAccessibility();
     setFont(paneFont());
@@ -46,8 +100,31 @@ TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::ClickFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    placeRuler();
     updateScrollBars();
 }
+
+void TextPane::placeRuler()
+{
+    const int h = ruler_->isHidden() ? 0 : QFontMetrics(font()).height() + 4;
+    setViewportMargins(0, h, 0, 0);
+    const QRect v = viewport()->geometry();
+    ruler_->setGeometry(v.x(), v.y() - h, v.width(), h);
+}
+
+void TextPane::setRulerShown(bool shown)
+{
+    ruler_->setVisible(shown);
+    placeRuler();
+    updateScrollBars();
+}
+
+bool TextPane::rulerShown() const
+{
+    return !ruler_->isHidden();
+}
+
+TextPane::~TextPane() = default;
 
 void TextPane::updateMetrics()
 {
@@ -69,6 +146,7 @@ void TextPane::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
+        placeRuler();
         updateScrollBars();
         viewport()->update();
     }
@@ -141,9 +219,11 @@ void TextPane::setCaret(Position at, bool extend)
     caret_ = clamp(at);
     if (!extend)
         anchor_ = caret_;
+    shownField_ = -1;
     ensureCaretVisible();
     viewport()->update();
     announceCaret();
+    emit caretMoved();
 }
 
 void TextPane::moveCaretToStart()
@@ -165,6 +245,7 @@ void TextPane::selectCharacterAtSelectionStart()
     ensureCaretVisible();
     viewport()->update();
     announceCaret();
+    emit caretMoved();
 }
 
 TextPane::Position TextPane::step(Position p, int delta) const
@@ -252,6 +333,7 @@ void TextPane::ensureCaretVisible()
 void TextPane::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeRuler();
     updateScrollBars();
 }
 
@@ -280,8 +362,153 @@ void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from
     drawRun(to);
 }
 
+void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes)
+{
+    classifier_ = std::make_unique<RecordClassifier>(recordTypes);
+    shapes_.clear();
+    for (const RecordType& rt : recordTypes) {
+        RecordShape& shape = shapes_.emplace_back();
+        size_t column = 0;
+        bool readable = true;
+        // Rows with a blank width take no columns and are not listed.
+        for (const ExportField& f : exportedFields(rt)) {
+            if (f.error) {
+                readable = false;
+                break;
+            }
+            if (f.width <= 0)
+                continue;
+            shape.fields.push_back({column, column + size_t(f.width), f.row - 1});
+            column += size_t(f.width);
+        }
+        if (readable)
+            shape.length = column;
+    }
+    shownField_ = -1;
+    viewport()->update();
+}
+
+void TextPane::setFieldColoursShown(bool shown)
+{
+    fieldColoursShown_ = shown;
+    viewport()->update();
+}
+
+QColor TextPane::shadeColour(Shade shade) const
+{
+    const QPalette& pal = palette();
+    const QColor base = pal.color(QPalette::Base);
+    const QColor accent = pal.color(QPalette::Active, QPalette::Highlight);
+    switch (shade) {
+    case Shade::EvenField:
+        return blend(base, accent, 0.08);
+    case Shade::OddField:
+        return blend(base, accent, 0.20);
+    case Shade::PastEnd:
+        return blend(base, QColor(255, 120, 0), 0.35);
+    case Shade::ShortEnd:
+        return blend(base, QColor(255, 120, 0), 0.80);
+    case Shade::ChosenField:
+        return blend(base, accent, 0.45);
+    }
+    return base;
+}
+
+int TextPane::recordTypeOf(std::string_view line) const
+{
+    if (shapes_.empty())
+        return -1;
+    try {
+        return classifier_->find(line);
+    } catch (...) {
+        // A width that cannot be read stops classification; the window
+        // reports it when the line becomes the current record.
+        return 0;
+    }
+}
+
+const TextPane::RecordShape* TextPane::shapeOf(std::string_view line) const
+{
+    const int t = recordTypeOf(line);
+    return t < 0 ? nullptr : &shapes_[size_t(t)];
+}
+
+TextPane::FieldAt TextPane::fieldAt(Position at) const
+{
+    FieldAt found;
+    found.recordType = recordTypeOf(lineText(at.line));
+    if (found.recordType < 0)
+        return found;
+    const RecordShape* shape = &shapes_[size_t(found.recordType)];
+    for (const FieldSpan& f : shape->fields) {
+        if (at.column >= f.first && at.column < f.end)
+            return {found.recordType, f.row, f.first, f.end - 1, false};
+    }
+    found.pastEnd = shape->length && at.column >= *shape->length;
+    return found;
+}
+
+void TextPane::showFieldOfCurrentLine(int row)
+{
+    shownField_ = -1;
+    if (const RecordShape* shape = shapeOf(lineText(selectionStart().line))) {
+        for (const FieldSpan& f : shape->fields) {
+            if (f.row != row)
+                continue;
+            shownField_ = row;
+            // Its last column, then its first, so that a field wider than
+            // the pane shows from its start.
+            QScrollBar* h = horizontalScrollBar();
+            const qreal right = qreal(f.end) * advance_;
+            if (right > h->value() + viewport()->width())
+                h->setValue(int(std::min(std::ceil(right) - viewport()->width(), qreal(INT_MAX))));
+            const qreal left = qreal(f.first) * advance_;
+            if (left < h->value())
+                h->setValue(int(std::floor(left)));
+            break;
+        }
+    }
+    viewport()->update();
+}
+
+void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
+                           size_t firstColumn, size_t endColumn, int y, int chosenRow) const
+{
+    auto fill = [&](size_t from, size_t to, const QColor& colour) {
+        from = std::max(from, firstColumn);
+        to = std::min(to, endColumn);
+        if (to > from) {
+            const qreal left = columnX(from);
+            painter.fillRect(QRectF(left, y, columnX(to) - left, lineHeight_), colour);
+        }
+    };
+    const QColor even = shadeColour(Shade::EvenField), odd = shadeColour(Shade::OddField);
+    // Fields alternate by their place among the fields that take columns, so
+    // that neighbours always differ.
+    for (size_t i = 0; i < shape.fields.size(); ++i) {
+        const FieldSpan& f = shape.fields[i];
+        if (f.first >= endColumn)
+            break;
+        if (f.row == chosenRow)
+            fill(f.first, f.end, shadeColour(Shade::ChosenField));
+        else if (fieldColoursShown_)
+            fill(f.first, f.end, i % 2 ? odd : even);
+    }
+    if (!fieldColoursShown_ || !shape.length)
+        return;
+    const size_t length = *shape.length;
+    if (lineLength > length) {
+        fill(length, lineLength, shadeColour(Shade::PastEnd));
+    } else if (lineLength < length && lineLength >= firstColumn && lineLength < endColumn) {
+        const int x = int(std::floor(columnX(lineLength)));
+        painter.fillRect(QRect(x, y, 2, lineHeight_), shadeColour(Shade::ShortEnd));
+    }
+}
+
 void TextPane::paintEvent(QPaintEvent*)
 {
+    // The ruler follows every scroll and caret move that repaints the lines.
+    ruler_->update();
     QPainter painter(viewport());
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
@@ -298,6 +525,12 @@ void TextPane::paintEvent(QPaintEvent*)
         const int y = int(line - first) * lineHeight_;
         const std::string_view text = lineText(line);
         const size_t visibleEnd = std::min(text.size(), firstColumn + columns);
+        const bool chosen = shownField_ >= 0 && line == selA.line;
+        if ((fieldColoursShown_ || chosen) && line < lineCount()) {
+            if (const RecordShape* shape = shapeOf(text))
+                paintFields(painter, *shape, text.size(), firstColumn, firstColumn + columns, y,
+                            chosen ? shownField_ : -1);
+        }
         painter.setPen(pal.color(QPalette::Text));
         if (firstColumn < visibleEnd)
             drawColumns(painter, text, firstColumn, visibleEnd, y + ascent_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LineView.h"
+#include "layout/Layout.h"
 
 #include <QAbstractScrollArea>
 
@@ -8,9 +9,13 @@ class QPainter;
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lindrel {
+
+class RecordClassifier;
 
 // The read-only text pane of the main window. It shows the lines of a pane
 // view of the data text and paints only the lines that are visible, so a file
@@ -34,6 +39,7 @@ class TextPane : public QAbstractScrollArea {
     };
 
     explicit TextPane(QWidget* parent = nullptr);
+    ~TextPane() override;
 
     // Shows `pane`, which views `text`; the pane keeps `text` alive. The view
     // may still be growing: see linesAdded.
@@ -81,7 +87,51 @@ class TextPane : public QAbstractScrollArea {
     // the column boundary nearest to it, clamped to the text.
     Position positionAt(const QPointF& point) const;
 
+    // The record types by which lines are shaded field by field; none: no
+    // shading. A record type whose widths cannot be read is shaded up to the
+    // first such width and gets no record length.
+    void setRecordTypes(const std::vector<RecordType>& recordTypes);
+    // Whether the field colours are painted (at start they are).
+    void setFieldColoursShown(bool shown);
+    bool fieldColoursShown() const { return fieldColoursShown_; }
+
+    // Whether the column ruler shows above the lines (at start it does). It
+    // numbers the columns from 1 with a tick each, a label every ten, scrolls
+    // with the text and marks the caret's column.
+    void setRulerShown(bool shown);
+    bool rulerShown() const;
+    QWidget* ruler() const { return ruler_; }
+
+    // The colours of the field shading, derived from the palette: fields
+    // alternate between the first two; columns past the record type's length
+    // get the warm one; a line shorter than its record type is marked where
+    // it ends; the field chosen in the field table shows in the last.
+    enum class Shade { EvenField, OddField, PastEnd, ShortEnd, ChosenField };
+    QColor shadeColour(Shade shade) const;
+
+    // The field of a line's record type that covers `column` (from 0): its
+    // field row (from 0) and its columns [first, last]. `pastEnd` when the
+    // column lies beyond the record type's length.
+    struct FieldAt {
+        int recordType = -1; // -1: no record types
+        int row = -1;        // -1: no field covers the column
+        size_t first = 0;
+        size_t last = 0;
+        bool pastEnd = false;
+    };
+    // The field under `at`, by the record type of its line as classification
+    // gives it (a line that matches none counts as the first record type).
+    FieldAt fieldAt(Position at) const;
+    // Shows the characters of field row `row` of the current line (the line
+    // of the selection's start) in the chosen field's colour and scrolls them
+    // into view; -1, or a row that takes no columns, takes the mark away. The
+    // mark goes when the caret moves.
+    void showFieldOfCurrentLine(int row);
+    int shownField() const { return shownField_; }
+
   signals:
+    // The caret moved, by the keyboard, the mouse or a call.
+    void caretMoved();
     void clicked();
     void keyReleased();
     void focusLost();
@@ -110,6 +160,23 @@ class TextPane : public QAbstractScrollArea {
     void ensureCaretVisible();
     void updateScrollBars();
     int linesPerPage() const;
+    void placeRuler();
+
+    // Where the fields of one record type lie in a line.
+    struct FieldSpan {
+        size_t first = 0; // columns [first, end)
+        size_t end = 0;
+        int row = 0; // the field row, from 0
+    };
+    struct RecordShape {
+        std::vector<FieldSpan> fields;
+        std::optional<size_t> length; // none: a width cannot be read
+    };
+    // The shape of the record type of `line`, or nothing without record types.
+    const RecordShape* shapeOf(std::string_view line) const;
+    int recordTypeOf(std::string_view line) const;
+    void paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
+                     size_t firstColumn, size_t endColumn, int y, int chosenRow) const;
 
     std::shared_ptr<const DataText> text_;
     LineView pane_;
@@ -123,6 +190,11 @@ class TextPane : public QAbstractScrollArea {
     // others (placeholders from a fallback font, say) are drawn one by one.
     std::array<bool, 256> onGrid_{};
     bool selecting_ = false;
+    std::unique_ptr<RecordClassifier> classifier_;
+    std::vector<RecordShape> shapes_;
+    bool fieldColoursShown_ = true;
+    int shownField_ = -1;
+    QWidget* ruler_ = nullptr;
 };
 
 } // namespace lindrel

@@ -11,6 +11,7 @@
 #include "Widgets.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -125,6 +126,7 @@ class MainWindowTest : public QObject {
     QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
     QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
     TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
+    QLabel* StatusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
     QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
 
     // Shows the window and lets its first activation list the layouts.
@@ -380,6 +382,258 @@ class MainWindowTest : public QObject {
         QTest::keyClick(mFile(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(EditRecordCount()->text(), QStringLiteral("5/4"));
         QCOMPARE(cell(1, 2), QString());
+    }
+
+    void fieldColoursFollowEachLinesRecordType_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("shade");
+        using S = TextPane::Shade;
+        // Header: K(1) Title(4), 5 long; Detail: K(1) Id(3) Note() Amount(5), 9 long.
+        QTest::newRow("header key") << 0 << 0 << int(S::EvenField);
+        QTest::newRow("header title starts") << 0 << 1 << int(S::OddField);
+        QTest::newRow("header title ends") << 0 << 4 << int(S::OddField);
+        QTest::newRow("past the header's length") << 0 << 5 << int(S::PastEnd);
+        QTest::newRow("last column of a long line") << 0 << 6 << int(S::PastEnd);
+        QTest::newRow("detail id ends") << 1 << 3 << int(S::OddField);
+        QTest::newRow("blank width takes no column") << 1 << 4 << int(S::EvenField);
+        QTest::newRow("detail amount ends") << 1 << 8 << int(S::EvenField);
+        QTest::newRow("short line's end is marked") << 2 << 4 << int(S::ShortEnd);
+        QTest::newRow("unmatched line as the first type") << 3 << 1 << int(S::OddField);
+        QTest::newRow("unmatched line past the end") << 3 << 5 << int(S::PastEnd);
+    }
+
+    void fieldColoursFollowEachLinesRecordType()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, shade);
+        writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\nXline12\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        const QImage image = pane->viewport()->grab().toImage();
+        const QRectF cell = pane->cellRect({size_t(line), size_t(column)});
+        // The top row of the cell, where no character draws; the mark of a
+        // short line stands at the left edge of its first empty column.
+        const int x = shade == int(TextPane::Shade::ShortEnd) ? int(std::floor(cell.left()))
+                                                              : int(cell.center().x());
+        const QColor painted = image.pixelColor(x, int(cell.top()) + 1);
+        QCOMPARE(painted, pane->shadeColour(TextPane::Shade(shade)));
+    }
+
+    void caretShowsItsFieldAndSelectsItsGridRow_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("gridRow");
+        QTest::newRow("detail key") << 1 << 0 << "Line 2, Column 1   K (1-1)" << 0;
+        QTest::newRow("detail id") << 1 << 2 << "Line 2, Column 3   Id (2-4)" << 1;
+        QTest::newRow("after a blank width") << 1 << 4 << "Line 2, Column 5   Amount (5-9)" << 3;
+        QTest::newRow("header title") << 0 << 4 << "Line 1, Column 5   Title (2-5)" << 1;
+        QTest::newRow("past the end")
+            << 0 << 6 << "Line 1, Column 7   past the end of the record" << -1;
+        QTest::newRow("short line within the record")
+            << 2 << 4 << "Line 3, Column 5   Amount (5-9)" << 3;
+    }
+
+    void caretShowsItsFieldAndSelectsItsGridRow()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, status);
+        QFETCH(int, gridRow);
+        writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\n");
+        showWindow();
+        openData();
+        sgCampos()->setCurrentCell(-1, -1);
+        const QRectF cell = mFile()->cellRect({size_t(line), size_t(column)});
+        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {},
+                          QPoint(int(cell.left() + cell.width() * 0.3), int(cell.center().y())));
+        QCOMPARE(StatusCaret()->text(), status);
+        QCOMPARE(sgCampos()->currentRow(), gridRow);
+    }
+
+    void gridRowMarksItsFieldInTheCurrentLine()
+    {
+        writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        QTest::keyClick(pane, Qt::Key_Down);
+        pane->horizontalScrollBar()->setValue(pane->horizontalScrollBar()->maximum());
+        auto chosen = [&](int column) {
+            const QImage image = pane->viewport()->grab().toImage();
+            const QRectF cell = pane->cellRect({1, size_t(column)});
+            return image.pixelColor(int(cell.center().x()), int(cell.top()) + 1) ==
+                   pane->shadeColour(TextPane::Shade::ChosenField);
+        };
+        // A click on the grid row of the key: its one column, scrolled into view.
+        const QRect keyRow = sgCampos()->visualItemRect(sgCampos()->item(0, 1));
+        QTest::mouseClick(sgCampos()->viewport(), Qt::LeftButton, {}, keyRow.center());
+        QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+        QVERIFY(chosen(0));
+        QVERIFY(!chosen(1));
+        // Arrow keys down to the amount, past the note, which takes no columns.
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QVERIFY(chosen(1) && chosen(3) && !chosen(4));
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QCOMPARE(pane->shownField(), -1);
+        QVERIFY(!chosen(1));
+        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QVERIFY(chosen(4) && chosen(8) && !chosen(9));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/2"));
+    }
+
+    void rulerMarksTheCaretColumnAndScrollsWithTheText_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("first column") << 0;
+        QTest::newRow("a labelled column") << 9;
+        QTest::newRow("scrolled far right") << 280;
+    }
+
+    void rulerMarksTheCaretColumnAndScrollsWithTheText()
+    {
+        QFETCH(int, column);
+        writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
+        showWindow();
+        openData();
+        TextPane* pane = mFile();
+        useFractionalAdvance(pane);
+        pane->setCaret({1, size_t(column)});
+        QWidget* ruler = named<QWidget>(window.get(), "columnRuler");
+        QVERIFY(ruler->isVisible());
+        // The ruler lies right above the lines, as wide as they are.
+        QCOMPARE(ruler->geometry().bottom() + 1, pane->viewport()->geometry().top());
+        QCOMPARE(ruler->width(), pane->viewport()->width());
+        const QImage image = ruler->grab().toImage();
+        const QColor mark = pane->palette().color(QPalette::Active, QPalette::Highlight);
+        auto at = [&](int c) {
+            return image.pixelColor(int(pane->columnX(size_t(c)) + pane->columnWidth() * 0.2), 1);
+        };
+        QCOMPARE(at(column), mark);
+        QVERIFY(at(column + 1) != mark);
+        if (column > 0)
+            QVERIFY(at(column - 1) != mark);
+    }
+
+    void viewMenuTurnsColoursAndRulerOff()
+    {
+        showWindow();
+        openData();
+        auto* colours = named<QAction>(window.get(), "MenuFieldColours");
+        auto* rulerAction = named<QAction>(window.get(), "MenuRuler");
+        QCOMPARE(named<QMenu>(window.get(), "MenuView")->title(), QStringLiteral("View"));
+        QVERIFY(colours->isChecked() && rulerAction->isChecked());
+        TextPane* pane = mFile();
+        const int top = pane->viewport()->geometry().top();
+        colours->trigger();
+        rulerAction->trigger();
+        QVERIFY(!named<QWidget>(window.get(), "columnRuler")->isVisible());
+        QVERIFY(pane->viewport()->geometry().top() < top);
+        const QImage image = pane->viewport()->grab().toImage();
+        const QRectF cell = pane->cellRect({1, 1});
+        QCOMPARE(image.pixelColor(int(cell.center().x()), int(cell.top()) + 1),
+                 pane->palette().color(QPalette::Base));
+    }
+
+    void findSelectsTheNextOrPreviousMatch_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("fromLine");
+        QTest::addColumn<int>("line"); // -1: not found
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("status");
+        // HTEST / D00100150 / D00200075 / Xline
+        QTest::newRow("enter finds on a later line")
+            << "002" << false << "Enter" << 0 << 2 << 1 << " ";
+        QTest::newRow("f3 finds the next") << "00" << false << "F3" << 1 << 1 << 1 << " ";
+        QTest::newRow("shift f3 finds the previous")
+            << "00" << false << "Shift+F3" << 2 << 1 << 4 << " ";
+        QTest::newRow("forward goes round to the top")
+            << "test" << false << "F3" << 3 << 0 << 1 << " Search went on from the top";
+        QTest::newRow("backward goes round to the bottom")
+            << "LINE" << false << "Shift+F3" << 0 << 3 << 1 << " Search went on from the bottom";
+        QTest::newRow("match case finds nothing") << "xline" << true << "F3" << 0 << -1 << 0 << " ";
+        QTest::newRow("without match case") << "xline" << false << "F3" << 0 << 3 << 0 << " ";
+    }
+
+    void findSelectsTheNextOrPreviousMatch()
+    {
+        QFETCH(QString, needle);
+        QFETCH(bool, matchCase);
+        QFETCH(QString, key);
+        QFETCH(int, fromLine);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, status);
+        showWindow();
+        openData();
+        mFile()->setCaret({size_t(fromLine), 0});
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* text = named<QLineEdit>(window.get(), "findText");
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClicks(text, needle);
+        named<QCheckBox>(window.get(), "findMatchCase")->setChecked(matchCase);
+        if (key == "Enter")
+            QTest::keyClick(text, Qt::Key_Return);
+        else
+            QTest::keySequence(text, QKeySequence(key));
+        auto* note = named<QLabel>(window.get(), "findNote");
+        if (line < 0) {
+            QCOMPARE(note->text(), QStringLiteral("Not found"));
+            QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(fromLine), 0}));
+            QVERIFY(dialogs->take().isEmpty());
+            return;
+        }
+        QCOMPARE(note->text(), QString());
+        QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(line), size_t(column)}));
+        QCOMPARE(mFile()->selectedText().toLower(), needle.toLower());
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("%1/4").arg(line + 1));
+        QCOMPARE(StatusPanel0()->text(), status);
+    }
+
+    void goToLineMovesTheCaretOrExplains_data()
+    {
+        QTest::addColumn<QString>("answer"); // "-": cancelled
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("info: Enter a line number from 1 to 4.");
+        QTest::newRow("in range") << "3"
+                                  << "3/4" << QString();
+        QTest::newRow("the last line") << " 4 "
+                                       << "4/4" << QString();
+        QTest::newRow("zero") << "0"
+                              << "1/4" << range;
+        QTest::newRow("past the last line") << "5"
+                                            << "1/4" << range;
+        QTest::newRow("not a number") << "x"
+                                      << "1/4" << range;
+        QTest::newRow("cancelled") << "-"
+                                   << "1/4" << QString();
+    }
+
+    void goToLineMovesTheCaretOrExplains()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        showWindow();
+        openData();
+        if (answer != "-")
+            dialogs->texts = {answer};
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+        QStringList expected = {QStringLiteral("ask: Go to Line: Line number (1-4):")};
+        if (!message.isEmpty())
+            expected << message;
+        QCOMPARE(dialogs->take(), expected);
+        QCOMPARE(EditRecordCount()->text(), count);
     }
 
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()

@@ -80,6 +80,17 @@ class ScriptedDialogs final : public Dialogs {
         return file;
     }
 
+    std::optional<QString> askText(QWidget*, const QString& title, const QString& label,
+                                   const QString&) override
+    {
+        shown << "ask: " + title + ": " + label;
+        if (texts.empty())
+            return std::nullopt;
+        const std::optional<QString> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
+
     // Takes what was shown so far.
     QStringList take()
     {
@@ -92,6 +103,7 @@ class ScriptedDialogs final : public Dialogs {
     QStringList shown;
     std::deque<bool> answers;
     std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> texts; // answers to askText
     std::vector<FileDialogOptions> dialogs;
     std::vector<QUrl> opened;
 
