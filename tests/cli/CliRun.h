@@ -34,10 +34,12 @@ inline CliRun run(const TempDir& dir, const std::string& command)
 
 // Runs lindrel-cli with `args` (already quoted where needed). The user's
 // layouts are looked for in `dir`/data/lindrel/layouts, never in the home
-// folder of whoever runs the tests.
-inline CliRun cli(const TempDir& dir, const std::string& args)
+// folder of whoever runs the tests. `shellPrefix` goes before the command
+// (limits and variables of the shell that runs it).
+inline CliRun cli(const TempDir& dir, const std::string& args, const std::string& shellPrefix = {})
 {
-    return run(dir, "XDG_DATA_HOME=" + quote(dir.file("data")) + " " + LINDREL_CLI + " " + args);
+    return run(dir, shellPrefix + "XDG_DATA_HOME=" + quote(dir.file("data")) + " " + LINDREL_CLI +
+                        " " + args);
 }
 
 } // namespace lindrel::test

@@ -435,9 +435,7 @@ TEST_F(CliTest, exportWithAWidthThatIsNotANumberWritesNothing)
 TEST_F(CliTest, helpAndVersionGoToStandardOutput)
 {
     for (const char* args : {"--help", "-h", "show --help"}) {
-        const CliRun r = lindrel::test::run(
-            dir, "trap '' XFSZ; ulimit -f 1; TMPDIR=" + quote(temp) + " " + LINDREL_CLI + " " +
-                     expand(GetParam().args, quote(layout), quote(data), quote(dir.path())));
+        const CliRun r = cli(dir, args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.out.rfind("usage:\n", 0), 0u) << args;
         for (const char* command :

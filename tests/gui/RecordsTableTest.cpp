@@ -60,6 +60,9 @@ class RecordsTableTest : public QObject {
     QLabel* RowCount() const { return named<QLabel>(table(), "RowCount"); }
     QLabel* StatusText() const { return named<QLabel>(table(), "StatusText"); }
 
+    // Loading and the record filter run in the background: waits for them.
+    void waitForJob() { QVERIFY(QTest::qWaitFor([this] { return !window->jobRunning(); })); }
+
     // Shows the window, chooses the layout, opens the data and chooses the
     // record filter `item`.
     void openData(int item)
@@ -71,7 +74,9 @@ class RecordsTableTest : public QObject {
         choose(layouts, 0);
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        waitForJob();
         choose(ComboTypeFilter(), item);
+        waitForJob();
         dialogs->take();
     }
 
@@ -279,6 +284,7 @@ class RecordsTableTest : public QObject {
     {
         openTable();
         choose(ComboTypeFilter(), 1);
+        waitForJob();
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
                  QStringLiteral("Records Table - Orders - Header - 1 rows"));
@@ -286,6 +292,7 @@ class RecordsTableTest : public QObject {
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        waitForJob();
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(ComboTypeFilter(), 0);
