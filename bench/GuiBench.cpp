@@ -54,6 +54,10 @@ class BenchDialogs final : public lindrel::Dialogs {
     {
         std::printf("error: %s\n", qPrintable(t));
     }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override
+    {
+        return 0;
+    }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return file;
