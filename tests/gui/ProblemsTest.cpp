@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "CheckTask.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
@@ -16,7 +17,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace lindrel;
 using lindrel::test::ScriptedDialogs;
@@ -241,6 +244,37 @@ class ProblemsTest : public QObject {
         named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
         QCOMPARE(dialogs->take(), QStringList{"error: The layout has no record types."});
         QVERIFY(!panel()->checking());
+    }
+
+    void escCancelsARunningCheck()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        CheckTask task(window.get(), QStringLiteral("Checking..."), nullptr);
+        QStringList status;
+        connect(&task, &CheckTask::statusChanged, this, [&](const QString& s) { status << s; });
+        std::optional<bool> cancelled;
+        std::atomic<bool> halfway{false};
+        task.start(
+            [&](const std::atomic<bool>& cancel, const CheckTask::Progress& progress) {
+                progress(1, 2);
+                halfway = true;
+                // Runs until cancelled, as a long check would (ten seconds at most).
+                for (int i = 0; i < 1000 && !cancel; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            },
+            [&](const std::optional<QString>& error, bool c) {
+                QVERIFY(!error);
+                cancelled = c;
+            });
+        QTRY_VERIFY(halfway);
+        QTRY_VERIFY(status.contains(QStringLiteral("Checking... 50%")));
+        QVERIFY(task.running());
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(cancelled.has_value());
+        QVERIFY(*cancelled);
+        QVERIFY(!task.running());
+        QCOMPARE(status.last(), QString());
     }
 
     void suggestLayoutActivatesTheChosenLayout()
