@@ -1,5 +1,6 @@
 // Check All Lines, the Problems panel and Suggest Layout, through the real
 // window.
+#include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
@@ -22,6 +23,8 @@
 #include <thread>
 
 using namespace lindrel;
+using lindrel::test::choose;
+using lindrel::test::q;
 using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
@@ -31,17 +34,6 @@ namespace {
 // Header (5 characters) and Detail (9): a fitting line of each, a short
 // Detail, a long Header, a line of neither, and a fitting Detail.
 const char* kData = "HTEST\r\nD00100150\r\nD0020007\r\nHTITLEX\r\nXline\r\nD00300001\r\n";
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-void choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 // A layout whose record types, described by `types`, hold a key K of one
 // character (the condition, equal to the description's first letter) and a
