@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Widgets.h"
+
 #include <QComboBox>
 #include <QString>
+#include <QtTest>
 
 #include <string>
 
@@ -19,6 +22,14 @@ inline void choose(QComboBox* combo, int index)
 {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// Shows a main window and waits for its first activation to list the layouts.
+inline void showWindow(QWidget* window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(named<QComboBox>(window, "ComboBox1")->count() > 0);
 }
 
 } // namespace lindrel::test

@@ -84,9 +84,7 @@ class ProblemsTest : public QObject {
     // Shows the window, chooses the layout and opens the data file.
     void openData()
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(ComboBox1()->count() > 0);
+        test::showWindow(window.get());
         choose(ComboBox1(), indexOf(layout));
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);

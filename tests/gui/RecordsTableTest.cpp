@@ -64,11 +64,8 @@ class RecordsTableTest : public QObject {
     // record filter `item`.
     void openData(int item)
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto* layouts = named<QComboBox>(window.get(), "ComboBox1");
-        QTRY_VERIFY(layouts->count() > 0);
-        choose(layouts, 0);
+        test::showWindow(window.get());
+        choose(named<QComboBox>(window.get(), "ComboBox1"), 0);
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
         choose(ComboTypeFilter(), item);
