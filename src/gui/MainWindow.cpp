@@ -144,7 +144,8 @@ void MainWindow::enableWorkControls(bool enabled)
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
     for (QAction* a :
-         {layoutEditorAction_, validateAction_, exportHtmlAction_, exportWorkbookAction_})
+         {layoutEditorAction_, validateAction_, checkAllLinesAction_, nextProblemAction_,
+          previousProblemAction_, suggestLayoutAction_, exportHtmlAction_, exportWorkbookAction_})
         a->setEnabled(enabled);
 }
 
@@ -284,11 +285,9 @@ void MainWindow::createControls()
     connect(problemsPanel_, &ProblemsPanel::lineChosen, this, &MainWindow::moveCaretToLine);
     // The problems found name lines of the pane that goes.
     connect(this, &MainWindow::recordViewChanging, problemsPanel_, &ProblemsPanel::clear);
-    connect(problemsPanel_, &ProblemsPanel::statusChanged, this, &MainWindow::showStatus);
     layoutSuggester_ = new LayoutSuggester(this);
     connect(layoutSuggester_, &LayoutSuggester::layoutChosen, this,
             [this](const std::string& path) { guarded(this, [&] { activateLayout(path); }); });
-    connect(layoutSuggester_, &LayoutSuggester::statusChanged, this, &MainWindow::showStatus);
 }
 
 void MainWindow::createMenu()
@@ -798,7 +797,7 @@ void MainWindow::checkAllLines()
         problemsPanel_->show();
         splitter_->setSizes({sizes[0], sizes[2] / 3, sizes[2] - sizes[2] / 3});
     }
-    problemsPanel_->check(textPane_->text(), textPane_->pane(), recordTypes_);
+    problemsPanel_->check(*job_, textPane_->text(), textPane_->pane(), recordTypes_);
 }
 
 void MainWindow::chooseNextProblem()
@@ -816,7 +815,7 @@ void MainWindow::suggestLayout()
     QStringList titles;
     for (int i = 0; i < layoutCombo_->count(); ++i)
         titles << layoutCombo_->itemText(i);
-    layoutSuggester_->suggest(loadedText_, layoutPaths_, titles);
+    layoutSuggester_->suggest(*job_, loadedText_, layoutPaths_, titles);
 }
 
 void MainWindow::activateLayout(const std::string& path)

@@ -1,7 +1,6 @@
 #include "ProblemsPanel.h"
 
-#include "CheckTask.h"
-#include "Dialogs.h"
+#include "Job.h"
 #include "QtText.h"
 #include "Widgets.h"
 #include "data/RecordClassifier.h"
@@ -103,8 +102,6 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
     layout->addLayout(header);
     layout->addWidget(problemList_, 1);
 
-    task_ = new CheckTask(window(), QStringLiteral("Checking lines..."), this);
-    connect(task_, &CheckTask::statusChanged, this, &ProblemsPanel::statusChanged);
     // A click chooses a problem; Enter and a double click activate it.
     connect(problemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         emit lineChosen(model_->problems()[size_t(index.row())].line);
@@ -112,24 +109,16 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
     connect(problemList_, &QListView::activated, this, [this](const QModelIndex& index) {
         emit lineChosen(model_->problems()[size_t(index.row())].line);
     });
-    connect(closeButton_, &QToolButton::clicked, this, [this] {
-        task_->cancel();
-        hide();
-    });
+    connect(closeButton_, &QToolButton::clicked, this, &QWidget::hide);
 }
 
-ProblemsPanel::~ProblemsPanel()
-{
-    // The check must not end into a panel that is gone.
-    task_->abandon();
-}
-
-void ProblemsPanel::check(std::shared_ptr<const DataText> text, const LineView& pane,
+void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
                           std::vector<RecordType> recordTypes)
 {
     if (recordTypes.empty() && pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
-    task_->abandon();
+    if (job.running())
+        return;
     QStringList descriptions;
     for (const RecordType& rt : recordTypes)
         descriptions << fromBytes(rt.description);
@@ -143,23 +132,27 @@ void ProblemsPanel::check(std::shared_ptr<const DataText> text, const LineView& 
         LineCheckResult result;
     };
     auto state = std::make_shared<Check>(Check{std::move(text), pane, std::move(recordTypes), {}});
-    task_->start(
-        [state](const std::atomic<bool>& cancel, const CheckTask::Progress& progress) {
-            const RecordClassifier classifier(state->recordTypes);
-            LineCheckOptions options;
-            options.progress = progress;
-            options.cancel = &cancel;
-            state->result = checkLines(state->pane, classifier, state->recordTypes, options);
-        },
-        [this, state, descriptions](const std::optional<QString>& error, bool) {
-            if (error) {
-                summaryLabel_->clear();
-                showError(window(), *error);
-            } else {
-                showResult(std::move(state->result), descriptions, state->pane.lineCount());
-            }
-            emit checkEnded();
-        });
+    auto work = [state](Job::Control& control) {
+        const RecordClassifier classifier(state->recordTypes);
+        const Progress progress = control.asProgress();
+        std::atomic<bool> stop{false};
+        LineCheckOptions options;
+        options.progress = [&](size_t done, size_t total) {
+            if (!progress(done, total))
+                stop = true;
+        };
+        options.cancel = &stop;
+        state->result = checkLines(state->pane, classifier, state->recordTypes, options);
+    };
+    // A failed check's error box comes from the job.
+    job.start({QString(), QStringLiteral("Checking")}, std::move(work), {},
+              [this, state, descriptions](Job::Outcome outcome) {
+                  if (outcome == Job::Outcome::Failed)
+                      summaryLabel_->clear();
+                  else
+                      showResult(std::move(state->result), descriptions, state->pane.lineCount());
+                  emit checkEnded();
+              });
 }
 
 void ProblemsPanel::showResult(LineCheckResult result, const QStringList& descriptions,
@@ -177,19 +170,8 @@ void ProblemsPanel::showResult(LineCheckResult result, const QStringList& descri
 
 void ProblemsPanel::clear()
 {
-    task_->abandon();
     model_->setProblems({}, {});
     summaryLabel_->clear();
-}
-
-bool ProblemsPanel::checking() const
-{
-    return task_->running();
-}
-
-void ProblemsPanel::waitForCheck()
-{
-    task_->wait();
 }
 
 void ProblemsPanel::chooseNext(size_t line)

@@ -17,8 +17,8 @@ class QToolButton;
 
 namespace lindrel {
 
-class CheckTask;
 class DataText;
+class Job;
 
 // The problems of a check, one row each, worded for the user; the text of a
 // row is made only when the row is shown, so millions of rows cost no more
@@ -53,22 +53,18 @@ class ProblemsPanel final : public QWidget {
     Q_OBJECT
   public:
     explicit ProblemsPanel(QWidget* parent = nullptr);
-    ~ProblemsPanel() override;
 
     // Checks every line of `pane` (which views `text`) against `recordTypes`
-    // off the UI thread, in place of the problems shown. Progress goes to the
-    // status bar (statusChanged) and Esc in the window cancels the check; the
-    // problems found until then stay. A width that is needed and is not a
-    // whole number ends the check with its error in the error box. Throws
-    // Error("The layout has no record types.") for a pane with lines under a
-    // layout without record types, as Validate Data does.
-    void check(std::shared_ptr<const DataText> text, const LineView& pane,
+    // through the window's `job`, in place of the problems shown: progress in
+    // the status bar, and Esc cancels the check, keeping the problems found
+    // until then. A width that is needed and is not a whole number ends the
+    // check with its error in the error box. Throws Error("The layout has no
+    // record types.") for a pane with lines under a layout without record
+    // types, as Validate Data does. Nothing happens while another job runs.
+    void check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
                std::vector<RecordType> recordTypes);
-    // Forgets the problems, whose pane has changed, and stops a running check.
+    // Forgets the problems, whose pane has changed.
     void clear();
-    bool checking() const;
-    // Waits for a running check to end and shows its problems.
-    void waitForCheck();
 
     // Chooses the first problem on a line after `line` (the previous: before
     // it), going round to the first (last) problem; nothing without problems.
@@ -80,8 +76,6 @@ class ProblemsPanel final : public QWidget {
   signals:
     // The user chose the problem on line `line` of the pane (from 0).
     void lineChosen(qsizetype line);
-    // The status bar's text during a check; empty when it ends.
-    void statusChanged(const QString& text);
     // A check ended (done, cancelled or failed) and its problems are shown.
     void checkEnded();
 
@@ -93,7 +87,6 @@ class ProblemsPanel final : public QWidget {
     QToolButton* closeButton_ = nullptr;
     QListView* problemList_ = nullptr;
     ProblemListModel* model_ = nullptr;
-    CheckTask* task_ = nullptr;
 };
 
 } // namespace lindrel

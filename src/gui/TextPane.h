@@ -51,8 +51,6 @@ class TextPane : public QAbstractScrollArea {
 
     const std::shared_ptr<const DataText>& text() const { return text_; }
     const LineView& pane() const { return pane_; }
-    // The text the pane views.
-    const std::shared_ptr<const DataText>& text() const { return text_; }
     size_t lineCount() const { return pane_.lineCount(); }
     // Lines where the caret can stand: one more than the lines when an empty
     // position follows the last line break, and one in an empty pane.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindow.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -30,6 +31,12 @@ inline void showWindow(QWidget* window)
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_VERIFY(named<QComboBox>(window, "ComboBox1")->count() > 0);
+}
+
+// Waits for the window's running load, filter or check to end.
+inline void settle(const MainWindow* window)
+{
+    QVERIFY(QTest::qWaitFor([window] { return !window->jobRunning(); }));
 }
 
 } // namespace lindrel::test

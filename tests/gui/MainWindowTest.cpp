@@ -133,10 +133,7 @@ class MainWindowTest : public QObject {
     void showWindow() { test::showWindow(window.get()); }
 
     // Waits for the running load, filter or validation to end.
-    void settle()
-    {
-        QVERIFY(QTest::qWaitFor([this] { return !window->jobRunning(); }));
-    }
+    void settle() { test::settle(window.get()); }
 
     void choose(QComboBox* combo, int index)
     {

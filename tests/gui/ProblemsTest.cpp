@@ -4,7 +4,6 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "CheckTask.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
@@ -18,9 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace lindrel;
 using lindrel::test::choose;
@@ -81,13 +78,24 @@ class ProblemsTest : public QObject {
         return int(std::find(paths.begin(), paths.end(), path) - paths.begin());
     }
 
+    // Waits for the running load or filter to end.
+    void settle() { test::settle(window.get()); }
+
+    void chooseFilter(int item)
+    {
+        choose(ComboTypeFilter(), item);
+        settle();
+    }
+
     // Shows the window, chooses the layout and opens the data file.
     void openData()
     {
         test::showWindow(window.get());
         choose(ComboBox1(), indexOf(layout));
+        settle();
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        settle();
     }
 
     // Tools > Check All Lines, until its problems are shown.
@@ -149,7 +157,7 @@ class ProblemsTest : public QObject {
         QFETCH(QStringList, problems);
         QFETCH(QString, summary);
         openData();
-        choose(ComboTypeFilter(), filter);
+        chooseFilter(filter);
         QVERIFY(panel()->isHidden());
         checkAllLines();
         QVERIFY(panel()->isVisible());
@@ -160,7 +168,7 @@ class ProblemsTest : public QObject {
         QVERIFY(dialogs->take().isEmpty());
 
         // Another pane: the problems of the old one go.
-        choose(ComboTypeFilter(), filter == 0 ? 1 : 0);
+        chooseFilter(filter == 0 ? 1 : 0);
         QCOMPARE(list()->model()->rowCount(), 0);
         QCOMPARE(this->summary()->text(), QString());
     }
@@ -233,38 +241,6 @@ class ProblemsTest : public QObject {
         openData();
         named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
         QCOMPARE(dialogs->take(), QStringList{"error: The layout has no record types."});
-        QVERIFY(!panel()->checking());
-    }
-
-    void escCancelsARunningCheck()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        CheckTask task(window.get(), QStringLiteral("Checking..."), nullptr);
-        QStringList status;
-        connect(&task, &CheckTask::statusChanged, this, [&](const QString& s) { status << s; });
-        std::optional<bool> cancelled;
-        std::atomic<bool> halfway{false};
-        task.start(
-            [&](const std::atomic<bool>& cancel, const CheckTask::Progress& progress) {
-                progress(1, 2);
-                halfway = true;
-                // Runs until cancelled, as a long check would (ten seconds at most).
-                for (int i = 0; i < 1000 && !cancel; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            },
-            [&](const std::optional<QString>& error, bool c) {
-                QVERIFY(!error);
-                cancelled = c;
-            });
-        QTRY_VERIFY(halfway);
-        QTRY_VERIFY(status.contains(QStringLiteral("Checking... 50%")));
-        QVERIFY(task.running());
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(cancelled.has_value());
-        QVERIFY(*cancelled);
-        QVERIFY(!task.running());
-        QCOMPARE(status.last(), QString());
     }
 
     void suggestLayoutActivatesTheChosenLayout()
@@ -279,6 +255,7 @@ class ProblemsTest : public QObject {
         dialogs->choices = {0};
         named<QAction>(window.get(), "MenuSuggestLayout")->trigger();
         QTRY_COMPARE(ComboBox1()->currentText(), QStringLiteral("Better"));
+        settle();
         QCOMPARE(dialogs->take(), (QStringList{"choice: Layouts by the share of lines they fit:\n"
                                                "66.7%  Better\n50.0%  Orders\n0.0%  Other",
                                                "question: Load default data file:\n\n" +

@@ -66,9 +66,12 @@ class RecordsTableTest : public QObject {
     {
         test::showWindow(window.get());
         choose(named<QComboBox>(window.get(), "ComboBox1"), 0);
+        test::settle(window.get());
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        test::settle(window.get());
         choose(ComboTypeFilter(), item);
+        test::settle(window.get());
         dialogs->take();
     }
 
@@ -276,6 +279,7 @@ class RecordsTableTest : public QObject {
     {
         openTable();
         choose(ComboTypeFilter(), 1);
+        test::settle(window.get());
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
                  QStringLiteral("Records Table - Orders - Header - 1 rows"));
@@ -283,9 +287,11 @@ class RecordsTableTest : public QObject {
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        test::settle(window.get());
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(ComboTypeFilter(), 0);
+        test::settle(window.get());
         QVERIFY(!table()->isVisible());
         QCOMPARE(RecordsView()->model()->rowCount(), 0);
     }
