@@ -361,67 +361,69 @@ int main(int argc, char** argv)
         std::printf("find near the end:            %8.1f ms (line %zu), grep -c %.1f ms, "
                     "ratio %.2f (best of 3)\n",
                     best, pane->caret().line + 1, grep, best / grep);
-        // Check All Lines on the whole file, from the menu until the problems
-        // are painted; a few runs, as the machine is noisy.
-        auto* problems = lindrel::named<lindrel::ProblemsPanel>(&window, "ProblemsPanel");
-        for (int run = 1; run <= 3; ++run) {
-            QSignalSpy ended(problems, &lindrel::ProblemsPanel::checkEnded);
-            t.restart();
-            lindrel::named<QAction>(&window, "MenuCheckAllLines")->trigger();
-            if (ended.isEmpty() && !ended.wait(600000))
-                return 1;
-            lindrel::named<QListView>(&window, "ListProblems")->viewport()->repaint();
-            std::printf("check all lines, run %d:       %8.1f ms (%d problems)\n", run, ms(t),
-                        problems->problems().rowCount());
-        }
-
-        // The workbook export of record type 2, as Tools > Export Data > Excel.
-        {
-            lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
-            emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
-            waitForIdle(window, pane);
-            const QString data = dialogs.file;
-            dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
-            t.restart();
-            lindrel::named<QAction>(&window, "MenuExportXls")->trigger();
-            std::printf("workbook export:              %8.1f ms (%zu lines)\n", ms(t),
-                        pane->lineCount());
-            dialogs.file = data;
-        }
-
-        // The layout editor on 10 record types of 1,000 fields each.
-        {
-            lindrel::Layout big;
-            big.title = "Big";
-            for (int k = 0; k < 10; ++k) {
-                lindrel::RecordType& rt = big.recordTypes.emplace_back();
-                rt.description = std::to_string(k + 1);
-                rt.conditionField = "F1";
-                for (int j = 0; j < 1000; ++j) {
-                    std::string name(1, 'F');
-                    name += std::to_string(j + 1);
-                    rt.fields.push_back({name, "C", "10", "", "field"});
-                }
-            }
-            const QString path = folder.filePath(QStringLiteral("big.ldf"));
-            lindrel::writeLayout(path.toStdString(), big);
-            lindrel::LayoutEditor editor;
-            editor.startNewLayout();
-            editor.show();
-            dialogs.file = path;
-            t.restart();
-            lindrel::named<QAction>(&editor, "MenuOpenLayout")->trigger();
-            std::printf("editor, open 10 x 1,000 fields: %6.1f ms\n", ms(t));
-            t.restart();
-            lindrel::named<QAction>(&editor, "MenuSaveLayout")->trigger();
-            std::printf("editor, save 10 x 1,000 fields: %6.1f ms\n", ms(t));
-        }
-
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const double peakMb = double(usage.ru_maxrss) / 1024.0;
-        std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb,
-                    peakMb / fileMb);
-        lindrel::Dialogs::setInstance(nullptr);
-        return 0;
     }
+
+    // Check All Lines on the whole file, from the menu until the problems
+    // are painted; a few runs, as the machine is noisy.
+    auto* problems = lindrel::named<lindrel::ProblemsPanel>(&window, "ProblemsPanel");
+    for (int run = 1; run <= 3; ++run) {
+        QSignalSpy ended(problems, &lindrel::ProblemsPanel::checkEnded);
+        t.restart();
+        lindrel::named<QAction>(&window, "MenuCheckAllLines")->trigger();
+        if (ended.isEmpty() && !ended.wait(600000))
+            return 1;
+        lindrel::named<QListView>(&window, "ListProblems")->viewport()->repaint();
+        std::printf("check all lines, run %d:       %8.1f ms (%d problems)\n", run, ms(t),
+                    problems->problems().rowCount());
+    }
+
+    // The workbook export of record type 2, as Tools > Export Data > Excel.
+    {
+        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
+        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        waitForIdle(window, pane);
+        const QString data = dialogs.file;
+        dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
+        t.restart();
+        lindrel::named<QAction>(&window, "MenuExportXls")->trigger();
+        std::printf("workbook export:              %8.1f ms (%zu lines)\n", ms(t),
+                    pane->lineCount());
+        dialogs.file = data;
+    }
+
+    // The layout editor on 10 record types of 1,000 fields each.
+    {
+        lindrel::Layout big;
+        big.title = "Big";
+        for (int k = 0; k < 10; ++k) {
+            lindrel::RecordType& rt = big.recordTypes.emplace_back();
+            rt.description = std::to_string(k + 1);
+            rt.conditionField = "F1";
+            for (int j = 0; j < 1000; ++j) {
+                std::string name(1, 'F');
+                name += std::to_string(j + 1);
+                rt.fields.push_back({name, "C", "10", "", "field"});
+            }
+        }
+        const QString path = folder.filePath(QStringLiteral("big.ldf"));
+        lindrel::writeLayout(path.toStdString(), big);
+        lindrel::LayoutEditor editor;
+        editor.startNewLayout();
+        editor.show();
+        dialogs.file = path;
+        t.restart();
+        lindrel::named<QAction>(&editor, "MenuOpenLayout")->trigger();
+        std::printf("editor, open 10 x 1,000 fields: %6.1f ms\n", ms(t));
+        t.restart();
+        lindrel::named<QAction>(&editor, "MenuSaveLayout")->trigger();
+        std::printf("editor, save 10 x 1,000 fields: %6.1f ms\n", ms(t));
+    }
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = double(usage.ru_maxrss) / 1024.0;
+    std::printf("peak memory: %.1f MB for a file of %.1f MB (%.2fx)\n", peakMb, fileMb,
+                peakMb / fileMb);
+    lindrel::Dialogs::setInstance(nullptr);
+    return 0;
+}

@@ -48,6 +48,8 @@ class QtDialogs final : public Dialogs {
         const QString text =
             QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
+    }
+
     std::optional<int> choice(QWidget* parent, const QString& text,
                               const QStringList& items) override
     {
