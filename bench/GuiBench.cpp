@@ -5,7 +5,9 @@
 // through the file, a find that matches only at the end (against grep -c of
 // the same text), the workbook export of the second record type (compare
 // with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
-// same file), and the peak memory. While a load or a filter runs, the pane is
+// same file), Tools > Check All Lines on every line (from the menu to the
+// painted problems; compare with `lindrel-cli stats LAYOUT DATA`), and the
+// peak memory. While a load or a filter runs, the pane is
 // asked to repaint every few milliseconds; the longest gap between two paints
 // shows how long the window was stuck.
 //
@@ -13,6 +15,7 @@
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
+#include "ProblemsPanel.h"
 #include "RecordsTable.h"
 #include "ShellOpen.h"
 #include "TextPane.h"
@@ -28,8 +31,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +59,7 @@ class BenchDialogs final : public lindrel::Dialogs {
     {
         std::printf("error: %s\n", qPrintable(t));
     }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override { return 0; }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return file;
@@ -355,6 +361,20 @@ int main(int argc, char** argv)
         std::printf("find near the end:            %8.1f ms (line %zu), grep -c %.1f ms, "
                     "ratio %.2f (best of 3)\n",
                     best, pane->caret().line + 1, grep, best / grep);
+    }
+
+    // Check All Lines on the whole file, from the menu until the problems
+    // are painted; a few runs, as the machine is noisy.
+    auto* problems = lindrel::named<lindrel::ProblemsPanel>(&window, "ProblemsPanel");
+    for (int run = 1; run <= 3; ++run) {
+        QSignalSpy ended(problems, &lindrel::ProblemsPanel::checkEnded);
+        t.restart();
+        lindrel::named<QAction>(&window, "MenuCheckAllLines")->trigger();
+        if (ended.isEmpty() && !ended.wait(600000))
+            return 1;
+        lindrel::named<QListView>(&window, "ListProblems")->viewport()->repaint();
+        std::printf("check all lines, run %d:       %8.1f ms (%d problems)\n", run, ms(t),
+                    problems->problems().rowCount());
     }
 
     // The workbook export of record type 2, as Tools > Export Data > Excel.

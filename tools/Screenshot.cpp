@@ -22,6 +22,10 @@ class YesDialogs final : public lindrel::Dialogs {
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override
+    {
+        return 0;
+    }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return std::nullopt;

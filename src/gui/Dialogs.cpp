@@ -2,9 +2,14 @@
 
 #include "text/Messages.h"
 
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 
 namespace lindrel {
@@ -43,6 +48,30 @@ class QtDialogs final : public Dialogs {
         const QString text =
             QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
+    }
+
+    std::optional<int> choice(QWidget* parent, const QString& text,
+                              const QStringList& items) override
+    {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title());
+        auto* label = new QLabel(text, &dialog);
+        auto* list = new QListWidget(&dialog);
+        list->addItems(items);
+        list->setCurrentRow(0);
+        label->setBuddy(list);
+        auto* buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(label);
+        layout->addWidget(list, 1);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+            return std::nullopt;
+        return list->currentRow();
     }
 
     std::optional<QString> fileDialog(QWidget* parent, const FileDialogOptions& o) override

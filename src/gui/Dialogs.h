@@ -32,6 +32,11 @@ class Dialogs {
     virtual bool question(QWidget* parent, const QString& text) = 0;
     // The error icon and OK; `text` is shown as it is given.
     virtual void errorBox(QWidget* parent, const QString& text) = 0;
+    // A list of `items` under `text`, the first chosen at the start; the row
+    // the user chooses (OK, Enter or a double click), or nothing when they
+    // cancel.
+    virtual std::optional<int> choice(QWidget* parent, const QString& text,
+                                      const QStringList& items) = 0;
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<QString> fileDialog(QWidget* parent,
                                               const FileDialogOptions& options) = 0;

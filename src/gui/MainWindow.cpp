@@ -9,6 +9,8 @@
 #include "Job.h"
 #include "LayoutEditor.h"
 #include "LayoutFolders.h"
+#include "LayoutSuggester.h"
+#include "ProblemsPanel.h"
 #include "QtText.h"
 #include "RecordsTable.h"
 #include "ShellOpen.h"
@@ -142,7 +144,8 @@ void MainWindow::enableWorkControls(bool enabled)
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
     for (QAction* a :
-         {layoutEditorAction_, validateAction_, exportHtmlAction_, exportWorkbookAction_})
+         {layoutEditorAction_, validateAction_, checkAllLinesAction_, nextProblemAction_,
+          previousProblemAction_, suggestLayoutAction_, exportHtmlAction_, exportWorkbookAction_})
         a->setEnabled(enabled);
 }
 
@@ -225,11 +228,17 @@ void MainWindow::createControls()
     recordLayout->addLayout(labelledRow(recordTypeLabel_, kRecordLabelWidth, {recordTypeEdit_}));
     recordLayout->addWidget(fieldTable_, 1);
 
+    // Check All Lines opens the problems between the pane and the record.
+    problemsPanel_ = created<ProblemsPanel>(splitter_, "ProblemsPanel");
+    problemsPanel_->hide();
+
     splitter_->addWidget(textPanel);
+    splitter_->addWidget(problemsPanel_);
     splitter_->addWidget(record);
     // A larger window gives its extra height to the field table.
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
+    splitter_->setStretchFactor(2, 1);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(6, 4, 6, 2);
@@ -273,6 +282,12 @@ void MainWindow::createControls()
     // A click on the row the caret has already selected marks its field too.
     connect(fieldTable_, &QTableWidget::currentCellChanged, this, &MainWindow::showChosenField);
     connect(fieldTable_, &QTableWidget::cellClicked, this, &MainWindow::showChosenField);
+    connect(problemsPanel_, &ProblemsPanel::lineChosen, this, &MainWindow::moveCaretToLine);
+    // The problems found name lines of the pane that goes.
+    connect(this, &MainWindow::recordViewChanging, problemsPanel_, &ProblemsPanel::clear);
+    layoutSuggester_ = new LayoutSuggester(this);
+    connect(layoutSuggester_, &LayoutSuggester::layoutChosen, this,
+            [this](const std::string& path) { guarded(this, [&] { activateLayout(path); }); });
 }
 
 void MainWindow::createMenu()
@@ -307,6 +322,13 @@ void MainWindow::createMenu()
     validateAction_ = action(toolsMenu_, "MenuValidateData", &MainWindow::validateData);
     recordsTableAction_ = action(toolsMenu_, "MenuRecordsTable", &MainWindow::openRecordsTable);
     recordsTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    checkAllLinesAction_ = action(toolsMenu_, "MenuCheckAllLines", &MainWindow::checkAllLines);
+    nextProblemAction_ = action(toolsMenu_, "MenuNextProblem", &MainWindow::chooseNextProblem);
+    nextProblemAction_->setShortcut(Qt::Key_F8);
+    previousProblemAction_ =
+        action(toolsMenu_, "MenuPreviousProblem", &MainWindow::choosePreviousProblem);
+    previousProblemAction_->setShortcut(Qt::SHIFT | Qt::Key_F8);
+    suggestLayoutAction_ = action(toolsMenu_, "MenuSuggestLayout", &MainWindow::suggestLayout);
     exportMenu_ = toolsMenu_->addMenu(QString());
     exportMenu_->setObjectName(QStringLiteral("MenuExportData"));
     exportHtmlAction_ = action(exportMenu_, "MenuExportHtml", &MainWindow::exportHtml);
@@ -356,6 +378,10 @@ void MainWindow::setCaptions()
     toolsMenu_->setTitle(QStringLiteral("Tools"));
     layoutEditorAction_->setText(QStringLiteral("Layout Editor"));
     validateAction_->setText(QStringLiteral("Validate Data"));
+    checkAllLinesAction_->setText(QStringLiteral("Check All Lines"));
+    nextProblemAction_->setText(QStringLiteral("Next Problem"));
+    previousProblemAction_->setText(QStringLiteral("Previous Problem"));
+    suggestLayoutAction_->setText(QStringLiteral("Suggest Layout"));
     exportMenu_->setTitle(QStringLiteral("Exporta Data"));
     exportHtmlAction_->setText(QStringLiteral("to HTML (very fast)"));
     exportWorkbookAction_->setText(QStringLiteral("to Excel/XLS (slow)"));
@@ -384,7 +410,7 @@ void MainWindow::showEvent(QShowEvent* e)
         centreOnScreen(this);
         // The text pane starts at its design height; the rest goes below.
         const int total = splitter_->height() - splitter_->handleWidth();
-        splitter_->setSizes({kTextPaneHeight, std::max(0, total - kTextPaneHeight)});
+        splitter_->setSizes({kTextPaneHeight, 0, std::max(0, total - kTextPaneHeight)});
     }
 }
 
@@ -761,6 +787,45 @@ void MainWindow::validateData()
                     if (outcome == Job::Outcome::Done)
                         Dialogs::instance().information(this, fromBytes(result->message()));
                 });
+}
+
+void MainWindow::checkAllLines()
+{
+    if (problemsPanel_->isHidden()) {
+        // The panel takes a third of the room below the pane.
+        const QList<int> sizes = splitter_->sizes();
+        problemsPanel_->show();
+        splitter_->setSizes({sizes[0], sizes[2] / 3, sizes[2] - sizes[2] / 3});
+    }
+    problemsPanel_->check(*job_, textPane_->text(), textPane_->pane(), recordTypes_);
+}
+
+void MainWindow::chooseNextProblem()
+{
+    problemsPanel_->chooseNext(textPane_->selectionStart().line);
+}
+
+void MainWindow::choosePreviousProblem()
+{
+    problemsPanel_->choosePrevious(textPane_->selectionStart().line);
+}
+
+void MainWindow::suggestLayout()
+{
+    QStringList titles;
+    for (int i = 0; i < layoutCombo_->count(); ++i)
+        titles << layoutCombo_->itemText(i);
+    layoutSuggester_->suggest(*job_, loadedText_, layoutPaths_, titles);
+}
+
+void MainWindow::activateLayout(const std::string& path)
+{
+    const auto found = std::find(layoutPaths_.begin(), layoutPaths_.end(), path);
+    // The list was refreshed meanwhile and lost the layout.
+    if (found == layoutPaths_.end())
+        return;
+    layoutCombo_->setCurrentIndex(int(found - layoutPaths_.begin()));
+    chooseLayout();
 }
 
 const RecordType& MainWindow::exportedRecordType()

@@ -27,6 +27,8 @@ class AboutDialog;
 class FindBar;
 class Job;
 class LayoutEditor;
+class LayoutSuggester;
+class ProblemsPanel;
 class RecordsTable;
 class TextPane;
 
@@ -94,6 +96,10 @@ class MainWindow : public QMainWindow {
     void showChosenField();
     void openLayoutEditor();
     void validateData();
+    void checkAllLines();
+    void chooseNextProblem();
+    void choosePreviousProblem();
+    void suggestLayout();
     void exportHtml();
     void exportCsv();
     void openRecordsTable();
@@ -145,6 +151,8 @@ class MainWindow : public QMainWindow {
     // selection, going round the pane's end; tells in the bar when there is
     // none and in the status bar when the search went round.
     void find(bool forward);
+    // Activates the layout at `path` as choosing it in the layout list does.
+    void activateLayout(const std::string& path);
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -167,6 +175,8 @@ class MainWindow : public QMainWindow {
     QLabel* recordTypeLabel_ = nullptr;
     QLineEdit* recordTypeEdit_ = nullptr;
     QTableWidget* fieldTable_ = nullptr;
+    ProblemsPanel* problemsPanel_ = nullptr;
+    LayoutSuggester* layoutSuggester_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* caretStatusLabel_ = nullptr;
     // Set while the caret selects a row of the field table, which must not
@@ -184,6 +194,10 @@ class MainWindow : public QMainWindow {
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;
     QAction* validateAction_ = nullptr;
+    QAction* checkAllLinesAction_ = nullptr;
+    QAction* nextProblemAction_ = nullptr;
+    QAction* previousProblemAction_ = nullptr;
+    QAction* suggestLayoutAction_ = nullptr;
     QMenu* exportMenu_ = nullptr;
     QAction* exportHtmlAction_ = nullptr;
     QAction* exportWorkbookAction_ = nullptr;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MainWindow.h"
+#include "Widgets.h"
+
 #include <QComboBox>
 #include <QString>
+#include <QtTest>
 
 #include <string>
 
@@ -19,6 +23,20 @@ inline void choose(QComboBox* combo, int index)
 {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// Shows a main window and waits for its first activation to list the layouts.
+inline void showWindow(QWidget* window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(named<QComboBox>(window, "ComboBox1")->count() > 0);
+}
+
+// Waits for the window's running load, filter or check to end.
+inline void settle(const MainWindow* window)
+{
+    QVERIFY(QTest::qWaitFor([window] { return !window->jobRunning(); }));
 }
 
 } // namespace lindrel::test

@@ -130,18 +130,10 @@ class MainWindowTest : public QObject {
     QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
 
     // Shows the window and lets its first activation list the layouts.
-    void showWindow()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(ComboBox1()->count() > 0);
-    }
+    void showWindow() { test::showWindow(window.get()); }
 
     // Waits for the running load, filter or validation to end.
-    void settle()
-    {
-        QVERIFY(QTest::qWaitFor([this] { return !window->jobRunning(); }));
-    }
+    void settle() { test::settle(window.get()); }
 
     void choose(QComboBox* combo, int index)
     {

@@ -60,23 +60,18 @@ class RecordsTableTest : public QObject {
     QLabel* RowCount() const { return named<QLabel>(table(), "RowCount"); }
     QLabel* StatusText() const { return named<QLabel>(table(), "StatusText"); }
 
-    // Loading and the record filter run in the background: waits for them.
-    void waitForJob() { QVERIFY(QTest::qWaitFor([this] { return !window->jobRunning(); })); }
-
     // Shows the window, chooses the layout, opens the data and chooses the
     // record filter `item`.
     void openData(int item)
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto* layouts = named<QComboBox>(window.get(), "ComboBox1");
-        QTRY_VERIFY(layouts->count() > 0);
-        choose(layouts, 0);
+        test::showWindow(window.get());
+        choose(named<QComboBox>(window.get(), "ComboBox1"), 0);
+        test::settle(window.get());
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
-        waitForJob();
+        test::settle(window.get());
         choose(ComboTypeFilter(), item);
-        waitForJob();
+        test::settle(window.get());
         dialogs->take();
     }
 
@@ -284,7 +279,7 @@ class RecordsTableTest : public QObject {
     {
         openTable();
         choose(ComboTypeFilter(), 1);
-        waitForJob();
+        test::settle(window.get());
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
                  QStringLiteral("Records Table - Orders - Header - 1 rows"));
@@ -292,10 +287,11 @@ class RecordsTableTest : public QObject {
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
-        waitForJob();
+        test::settle(window.get());
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(ComboTypeFilter(), 0);
+        test::settle(window.get());
         QVERIFY(!table()->isVisible());
         QCOMPARE(RecordsView()->model()->rowCount(), 0);
     }

@@ -18,13 +18,13 @@ namespace lindrel::test {
 
 // Stands in for every message box and file dialog: records what the program
 // shows and answers from a script. An unscripted question is answered No, an
-// unscripted file dialog is cancelled.
+// unscripted choice or file dialog is cancelled.
 //
 // With `realBoxes` set, message boxes are the program's real modal boxes,
 // each running its own event loop as it does for a user, so that focus
 // changes and deferred deletes happen while it is open. A timer answers each
 // box once it is on screen, from the script, and records the text it shows.
-// File dialogs stay scripted.
+// Choices and file dialogs stay scripted.
 class ScriptedDialogs final : public Dialogs {
   public:
     ScriptedDialogs()
@@ -70,6 +70,15 @@ class ScriptedDialogs final : public Dialogs {
         answeredOnScreen(parent, "error: ", QMessageBox::Ok,
                          [&] { Dialogs::onScreen().errorBox(parent, text); });
     }
+    std::optional<int> choice(QWidget*, const QString& text, const QStringList& items) override
+    {
+        shown << "choice: " + text + "\n" + items.join('\n');
+        if (choices.empty())
+            return std::nullopt;
+        const std::optional<int> row = choices.front();
+        choices.pop_front();
+        return row;
+    }
     std::optional<QString> fileDialog(QWidget*, const FileDialogOptions& options) override
     {
         dialogs.push_back(options);
@@ -102,6 +111,7 @@ class ScriptedDialogs final : public Dialogs {
     bool realBoxes = false;
     QStringList shown;
     std::deque<bool> answers;
+    std::deque<std::optional<int>> choices;
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QString>> texts; // answers to askText
     std::vector<FileDialogOptions> dialogs;

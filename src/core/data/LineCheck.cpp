@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <sys/mman.h>
+
 namespace lindrel {
 namespace {
 
@@ -66,12 +68,32 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
     result_.total += lines.size();
 }
 
+void LineChecker::reserveProblems(size_t lines)
+{
+    if (!listProblems_)
+        return;
+    result_.problems.reserve(lines);
+#ifdef MADV_HUGEPAGE
+    // A file full of problems fills the list page by page, and each page's
+    // first fault costs far more than the check of its lines; huge pages make
+    // those faults few. Only whole huge pages inside the list are advised.
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(result_.problems.data());
+    const uintptr_t end = begin + lines * sizeof(LineProblem);
+    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = end & ~(kHuge - 1);
+    if (from < to)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
                            const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options)
 {
     LineChecker checker(classifier, recordTypes, options.listProblems);
     const size_t n = pane.lineCount();
+    checker.reserveProblems(n);
     std::vector<std::string_view> lines;
     lines.reserve(n < kBlock ? n : kBlock);
     for (size_t from = 0; from < n; from += kBlock) {

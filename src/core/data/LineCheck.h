@@ -89,6 +89,10 @@ class LineChecker {
     // Checks a stretch of lines that starts at line `first` of the pane;
     // stretches come in pane order.
     void check(std::span<const std::string_view> lines, size_t first);
+    // Makes room for the problems of `lines` lines, when they are listed, so
+    // that a file full of problems is not copied as the list grows. Only the
+    // room that problems take is ever touched.
+    void reserveProblems(size_t lines);
     const LineCheckResult& result() const { return result_; }
     LineCheckResult takeResult() { return std::move(result_); }
 

@@ -1,0 +1,61 @@
+#include "LayoutSuggester.h"
+
+#include "Dialogs.h"
+#include "Handlers.h"
+#include "Job.h"
+#include "QtText.h"
+#include "data/DataText.h"
+#include "data/LayoutFit.h"
+#include "data/LineCheck.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <optional>
+
+namespace lindrel {
+
+LayoutSuggester::LayoutSuggester(QWidget* window) : QObject(window), window_(window) {}
+
+void LayoutSuggester::suggest(Job& job, std::shared_ptr<const DataText> text,
+                              std::vector<std::string> paths, QStringList titles)
+{
+    struct Ranking {
+        std::shared_ptr<const DataText> text;
+        std::vector<std::string> paths;
+        std::optional<std::vector<LayoutFit>> fits;
+    };
+    auto state = std::make_shared<Ranking>(Ranking{std::move(text), std::move(paths), {}});
+    auto work = [state](Job::Control& control) {
+        const Progress progress = control.asProgress();
+        std::atomic<bool> stop{false};
+        state->fits = rankLayouts(
+            *state->text, state->paths,
+            [&](size_t done, size_t total) {
+                if (!progress(done, total))
+                    stop = true;
+            },
+            &stop);
+    };
+    job.start(
+        {QString(), QStringLiteral("Scoring layouts")}, std::move(work), {},
+        [this, state, titles](Job::Outcome outcome) {
+            if (outcome != Job::Outcome::Done || !state->fits)
+                return;
+            guarded(window_, [&] {
+                const std::vector<LayoutFit>& fits = *state->fits;
+                const size_t lines = state->text->lineCount();
+                QStringList items;
+                for (const LayoutFit& f : fits)
+                    items << (f.checked ? fromBytes(fitPercent(f.fitting, lines)) + QLatin1Char('%')
+                                        : QStringLiteral("-")) +
+                                 QStringLiteral("  ") + titles.value(qsizetype(f.index));
+                const std::optional<int> chosen = Dialogs::instance().choice(
+                    window_, QStringLiteral("Layouts by the share of lines they fit:"), items);
+                if (chosen)
+                    emit layoutChosen(state->paths[fits[size_t(*chosen)].index]);
+            });
+        });
+}
+
+} // namespace lindrel
