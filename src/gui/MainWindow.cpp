@@ -123,7 +123,13 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     setMinimumSize(size());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The records table reads the text pane's lines: it goes before the
+    // window's controls do.
+    delete recordsTable_;
+    recordsTable_ = nullptr;
+}
 
 bool MainWindow::jobRunning() const
 {
