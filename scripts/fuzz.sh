@@ -6,7 +6,10 @@
 # build-fuzz/crashes/<target>, each target's output to build-fuzz/<target>.log;
 # the seed corpora in tests/fuzz/corpus stay as they are. FUZZ_TARGETS picks
 # some of the targets; FUZZ_PARALLEL=1 runs them all at once rather than one
-# after the other. Exits non-zero when a target found a crash.
+# after the other. FUZZ_CPU=1 counts SECONDS in processor time rather than
+# wall time, so that a busy machine still gives every target its share: each
+# target runs until it has used that much processor time. Exits non-zero when
+# a target found a crash.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-1800}
@@ -19,15 +22,52 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
 
+fuzz_args() {
+    local t=$1
+    echo -dict="$root/tests/fuzz/lindrel.dict" -print_final_stats=1 -timeout=120 \
+        -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$t/"
+}
+
 # Runs one target; its CPU time goes to the end of its log.
 run_target() {
     local t=$1 status=0
     mkdir -p "$build/corpus/$t" "$build/crashes/$t"
+    if [ "${FUZZ_CPU:-}" = 1 ]; then
+        run_target_for_cpu "$t"
+        return
+    fi
     local TIMEFORMAT="cpu: %U s user + %S s system, %R s elapsed"
-    { time "$build/fuzz/$t" -max_total_time="$seconds" -dict="$root/tests/fuzz/lindrel.dict" \
-        -print_final_stats=1 -timeout=120 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$t/" \
+    # shellcheck disable=SC2046
+    { time "$build/fuzz/$t" -max_total_time="$seconds" $(fuzz_args "$t") \
         "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 || status=$?; } \
         2>>"$build/$t.time"
+    return "$status"
+}
+
+# Runs one target until it has used $seconds of processor time, then stops it
+# with SIGINT, which libFuzzer answers with its final statistics.
+run_target_for_cpu() {
+    local t=$1 status=0 ticks cpu=0 start=$SECONDS stopped=0
+    ticks=$(getconf CLK_TCK)
+    # shellcheck disable=SC2046
+    "$build/fuzz/$t" $(fuzz_args "$t") \
+        "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        # Fields 14 and 15 of the stat line: user and system time in ticks.
+        cpu=$(awk -v t="$ticks" '{ printf "%d", ($14 + $15) / t }' "/proc/$pid/stat" 2>/dev/null || echo "$cpu")
+        if [ "$cpu" -ge "$seconds" ]; then
+            kill -INT "$pid" 2>/dev/null && stopped=1
+            break
+        fi
+        sleep 5
+    done
+    wait "$pid" || status=$?
+    # libFuzzer exits with 72 when it was interrupted.
+    if [ "$stopped" = 1 ] && [ "$status" = 72 ]; then
+        status=0
+    fi
+    echo "cpu: $cpu s user + system, $((SECONDS - start)) s elapsed" >>"$build/$t.time"
     return "$status"
 }
 
@@ -36,7 +76,7 @@ report() {
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$build/$t.log" >&2
     fi
-    echo "== $t: $(grep -E '^Done' "$build/$t.log" || echo 'did not finish'); $(tail -n 1 "$build/$t.time")" >&2
+    echo "== $t: $(grep -E '^Done|run interrupted' "$build/$t.log" || echo 'did not finish'); $(tail -n 1 "$build/$t.time")" >&2
 }
 
 failed=()
