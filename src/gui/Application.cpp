@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AboutDialog.h"
+#include "CommandLine.h"
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
@@ -11,26 +12,38 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace lindrel {
 
 namespace {
 
-// --help and --version print and end the program; an unknown option ends it
-// with status 1. Qt's own options (-platform, -style) are taken by
-// QApplication before.
-void processOptions(const QCoreApplication& app)
+// The files the command line names. --help and --version print on standard
+// output and end the program; a usage error prints the reason and the usage
+// on standard error and ends it with status 1. Qt's own options (-platform,
+// -style) are taken by QApplication before.
+StartFiles processCommandLine(const QCoreApplication& app)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lindrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LINDREL_VERSION));
-    QCommandLineParser options;
-    options.setApplicationDescription(
-        QStringLiteral("View fixed-width data files record by record, field by field.\n"
-                       "The manual: man lindrel, and Help > Online Manual in the window."));
-    options.addHelpOption();
-    options.addVersionOption();
-    options.process(app);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    QString error;
+    const std::optional<StartFiles> files = readStartFiles(parser, app.arguments(), error);
+    if (!files) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(parser.helpText()));
+        std::exit(1);
+    }
+    // The parser's own handling prints these texts (--help-all with Qt's
+    // options) and ends the program.
+    for (const char* text : {"help", "help-all", "version"}) {
+        if (parser.isSet(QString::fromLatin1(text)))
+            parser.process(app);
+    }
+    return *files;
 }
 
 // True when the arguments ask only for a text that needs no display.
@@ -38,7 +51,8 @@ bool asksForText(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "-h" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version")
+        if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" ||
+            a == "--version")
             return true;
     }
     return false;
@@ -50,11 +64,11 @@ int runApplication(int argc, char** argv)
 {
     if (asksForText(argc, argv)) {
         QCoreApplication text(argc, argv);
-        processOptions(text);
+        processCommandLine(text);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Lindrel"));
-    processOptions(app);
+    const StartFiles start = processCommandLine(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("lindrel"));
     // The desktop's installed icon, or the program's own copy of it.
     QApplication::setWindowIcon(
@@ -65,6 +79,7 @@ int runApplication(int argc, char** argv)
         AboutDialog form4(&form1);
         form1.setLayoutEditor(&form3);
         form1.setAboutDialog(&form4);
+        form1.openAtStart(start.layoutPath, start.dataPath);
         form1.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

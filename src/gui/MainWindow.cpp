@@ -32,19 +32,24 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace lindrel {
@@ -109,6 +114,7 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
             [this](bool running) { enableWorkControls(!running); });
     connect(job_.get(), &Job::statusChanged, this, &MainWindow::showStatus);
     setWindowTitle(kTitle);
+    setAcceptDrops(true);
     createControls();
     createMenu();
     setCaptions();
@@ -425,6 +431,10 @@ bool MainWindow::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         guarded(this, [this] { fillLayoutList(); });
+        // After this activation is handled, so that the window is up when a
+        // box shows.
+        if (!startLayoutPath_.isEmpty() || !startDataPath_.isEmpty())
+            QTimer::singleShot(0, this, [this] { openStartFiles(); });
     }
     return QMainWindow::event(e);
 }
@@ -452,6 +462,12 @@ void MainWindow::fillLayoutList()
         for (CatalogueEntry& entry : listLayouts(toPath(userFolder)))
             entries.push_back(std::move(entry));
     }
+    for (const std::string& path : addedLayoutPaths_) {
+        if (std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& entry) {
+                return entry.path == path;
+            }) == entries.end())
+            entries.push_back(catalogueEntry(path));
+    }
     for (CatalogueEntry& entry : entries) {
         layoutCombo_->addItem(fromBytes(entry.title));
         layoutPaths_.push_back(std::move(entry.path));
@@ -466,6 +482,11 @@ void MainWindow::refreshLayouts()
 }
 
 void MainWindow::chooseLayout()
+{
+    useChosenLayout(true);
+}
+
+void MainWindow::useChosenLayout(bool offerDefaultDataFile)
 {
     const int index = layoutCombo_->currentIndex();
     if (index < 0 || size_t(index) >= layoutPaths_.size())
@@ -486,7 +507,8 @@ void MainWindow::chooseLayout()
         throw Error(read.error);
 
     recordFilterCombo_->setCurrentIndex(0);
-    if (!defaultDataFile_.isEmpty() && defaultDataFile_ != trimmed(dataFileEdit_->text())) {
+    if (offerDefaultDataFile && !defaultDataFile_.isEmpty() &&
+        defaultDataFile_ != trimmed(dataFileEdit_->text())) {
         const QString question =
             QStringLiteral("Load default data file:\n\n") + defaultDataFile_ + QStringLiteral(" ?");
         if (Dialogs::instance().question(this, question)) {
@@ -498,21 +520,107 @@ void MainWindow::chooseLayout()
     applyRecordFilter([this] { showCurrentRecord(); });
 }
 
-void MainWindow::chooseDataFile()
+void MainWindow::requireLayout()
 {
     if (layoutCombo_->currentIndex() == -1) {
         Dialogs::instance().information(this, QStringLiteral("Select a layout first!"));
         throw SilentAbort{};
     }
+}
+
+void MainWindow::chooseDataFile()
+{
+    requireLayout();
     FileDialogOptions options;
     options.filters = {QStringLiteral("All Files (*)")};
     options.fileName = lastOpenedFile_;
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         throw SilentAbort{};
-    lastOpenedFile_ = *chosen;
-    dataFileEdit_->setText(*chosen);
+    openDataFile(*chosen);
+}
+
+void MainWindow::openDataFile(const QString& path)
+{
+    if (job_->running())
+        throw SilentAbort{};
+    lastOpenedFile_ = path;
+    dataFileEdit_->setText(path);
     loadDataFile([this] { showLoadedFile(); });
+}
+
+void MainWindow::openAtStart(const QString& layoutPath, const QString& dataPath)
+{
+    startLayoutPath_ = layoutPath;
+    startDataPath_ = dataPath;
+}
+
+void MainWindow::openStartFiles()
+{
+    // A layout that cannot be chosen still leaves the data file to open.
+    if (!startLayoutPath_.isEmpty())
+        guarded(this, [this] { useLayoutFile(startLayoutPath_, startDataPath_.isEmpty()); });
+    if (!startDataPath_.isEmpty())
+        guarded(this, [this] { openDataFile(startDataPath_); });
+    startLayoutPath_.clear();
+    startDataPath_.clear();
+}
+
+void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw Error(msg::cannotOpenFile(toPath(path)));
+    auto listed = [this, &file] {
+        for (size_t i = 0; i < layoutPaths_.size(); ++i) {
+            if (QFileInfo(fromPath(layoutPaths_[i])).canonicalFilePath() ==
+                file.canonicalFilePath())
+                return int(i);
+        }
+        return -1;
+    };
+    int index = listed();
+    if (index < 0) {
+        addedLayoutPaths_.push_back(toPath(file.absoluteFilePath()));
+        fillLayoutList();
+        index = listed();
+    }
+    layoutCombo_->setCurrentIndex(index);
+    useChosenLayout(offerDefaultDataFile);
+}
+
+namespace {
+
+// The one local file that a drag carries, or an empty path.
+QString draggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return QString();
+    return data->urls()[0].toLocalFile();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!draggedFile(e->mimeData()).isEmpty() && !job_->running())
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e)
+{
+    const QString path = draggedFile(e->mimeData());
+    if (path.isEmpty() || job_->running())
+        return;
+    e->acceptProposedAction();
+    // After the drop has ended, so that its source is not held while a box
+    // shows.
+    QTimer::singleShot(0, this, [this, path] {
+        guarded(this, [&] {
+            requireLayout();
+            openDataFile(path);
+        });
+    });
 }
 
 void MainWindow::loadDataFile(std::function<void()> then)
@@ -572,7 +680,9 @@ void MainWindow::loadDataFile(std::function<void()> then)
 
 void MainWindow::showLoadedFile()
 {
-    if (recordFilterCombo_->currentIndex() == 0) {
+    // Before any layout is chosen (a file opened from the command line) the
+    // record filter is empty and every line shows.
+    if (recordFilterCombo_->currentIndex() <= 0) {
         emit recordViewChanged();
         showCurrentRecord();
     } else

@@ -69,6 +69,13 @@ class MainWindow : public QMainWindow {
     // the field table show it.
     void moveCaretToLine(qsizetype line);
 
+    // What the command line names, opened once the window has first listed
+    // its layouts: the layout at `layoutPath` is chosen (and added to the
+    // list when the list lacks it), then the data file at `dataPath` is
+    // loaded; the layout's default data file is offered only when no data
+    // file is named. Either path may be empty. Errors show in the error box.
+    void openAtStart(const QString& layoutPath, const QString& dataPath);
+
   signals:
     // The pane's lines are about to change (a new record filter, file or
     // layout); whatever views them lets go of them now.
@@ -80,6 +87,9 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A data file dropped on the window loads as Select TXT File loads it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private slots:
     void chooseLayout();
@@ -118,6 +128,18 @@ class MainWindow : public QMainWindow {
     void createMenu();
     void setCaptions();
     void fillLayoutList();
+    // Chooses the layout of the list's current item; asks whether to load its
+    // default data file when `offerDefaultDataFile`.
+    void useChosenLayout(bool offerDefaultDataFile);
+    // Chooses the layout at `path`, adding it to the list when the list
+    // lacks it.
+    void useLayoutFile(const QString& path, bool offerDefaultDataFile);
+    // Opens what openAtStart named.
+    void openStartFiles();
+    // Refuses, with the message, when no layout is chosen.
+    void requireLayout();
+    // Puts `path` in the file box and loads it.
+    void openDataFile(const QString& path);
     // Reads the data file named in the file box in the background, showing
     // its lines in the pane as they arrive; then runs `then`. On failure the
     // loaded text is empty, the pane shows again what it showed before, and
@@ -212,6 +234,11 @@ class MainWindow : public QMainWindow {
     QAction* exitAction_ = nullptr;
 
     std::vector<std::string> layoutPaths_;
+    // Layouts named on the command line from outside the listed folders; the
+    // list keeps them through a refresh.
+    std::vector<std::string> addedLayoutPaths_;
+    QString startLayoutPath_;
+    QString startDataPath_;
     std::vector<RecordType> recordTypes_;
     QString defaultDataFile_;
     std::shared_ptr<const DataText> loadedText_;

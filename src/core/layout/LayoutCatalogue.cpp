@@ -51,12 +51,16 @@ std::vector<CatalogueEntry> listLayouts(const std::string& folder)
         std::string path = prefix + name;
         if (!isFileOrFolder(*entry, path))
             continue;
-        const IniFile ini(path);
-        entries.push_back({std::string(trim(ini.readString(kMasterSection, "LayoutTitle", ""))),
-                           std::move(path)});
+        entries.push_back(catalogueEntry(std::move(path)));
     }
     ::closedir(dir);
     return entries;
+}
+
+CatalogueEntry catalogueEntry(std::string path)
+{
+    const IniFile ini(path);
+    return {std::string(trim(ini.readString(kMasterSection, "LayoutTitle", ""))), std::move(path)};
 }
 
 std::string programFolder()

@@ -16,6 +16,9 @@ struct CatalogueEntry {
 // readable Master section or LayoutTitle, has an empty title.
 std::vector<CatalogueEntry> listLayouts(const std::string& folder);
 
+// The entry of the layout at `path`, as a folder's list gives it.
+CatalogueEntry catalogueEntry(std::string path);
+
 // The folder of the running program's executable, with a trailing "/".
 std::string programFolder();
 
