@@ -2,6 +2,7 @@
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "WindowFixture.h"
 
 #include "AboutDialog.h"
 #include "LayoutEditor.h"
@@ -99,23 +100,14 @@ std::string longLine()
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     std::string layout, data;
 
-    // The window's controls, found by their names.
-    QPushButton* BitBtnLoadTXT() const { return named<QPushButton>(window.get(), "BitBtnLoadTXT"); }
+    // The window's other controls, found by their names.
     QPushButton* BitBtnRefresh() const { return named<QPushButton>(window.get(), "BitBtnRefresh"); }
-    QComboBox* ComboBox1() const { return named<QComboBox>(window.get(), "ComboBox1"); }
-    QComboBox* ComboTypeFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
-    QLineEdit* EditFileName() const { return named<QLineEdit>(window.get(), "EditFileName"); }
-    QLineEdit* EditRecordCount() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
-    QLineEdit* EditRecordType() const { return named<QLineEdit>(window.get(), "EditRecordType"); }
     QLabel* Label1() const { return named<QLabel>(window.get(), "Label1"); }
     QLabel* LabelTypeFilter() const { return named<QLabel>(window.get(), "LabelTypeFilter"); }
     QAction* MenuExit() const { return named<QAction>(window.get(), "MenuExit"); }
@@ -124,16 +116,8 @@ class MainWindowTest : public QObject {
     QAction* MenuExportXls() const { return named<QAction>(window.get(), "MenuExportXls"); }
     QAction* MenuHelp2() const { return named<QAction>(window.get(), "MenuHelp2"); }
     QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
-    QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
-    TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
     QLabel* StatusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
     QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
-
-    // Shows the window and lets its first activation list the layouts.
-    void showWindow() { test::showWindow(window.get()); }
-
-    // Waits for the running load, filter or validation to end.
-    void settle() { test::settle(window.get()); }
 
     void choose(QComboBox* combo, int index)
     {
@@ -154,21 +138,12 @@ class MainWindowTest : public QObject {
         settle();
     }
 
-    int indexOf(const QString& path)
-    {
-        const auto& paths = window->layoutPaths();
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (q(paths[i]) == path)
-                return int(i);
-        return -1;
-    }
-
     // Chooses the test layout (answering No to its default data file) and
     // opens the data file.
     void openData()
     {
         dialogs->answers = {false};
-        choose(ComboBox1(), indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(layout));
         dialogs->files = {q(data)};
         clickSelectTxtFile();
         dialogs->take();
@@ -213,16 +188,10 @@ class MainWindowTest : public QObject {
         data = dir->file("orders.txt");
         writeFile(layout, layoutText(""));
         writeFile(data, kData);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<MainWindow>(q(dir->path()));
+        createWindow();
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { destroyWindow(); }
 
     void startsWithItsCaptionsAndAnEmptyView()
     {
@@ -262,7 +231,7 @@ class MainWindowTest : public QObject {
         writeFile(dir->file("b.LDF"), "[Other]\r\n");
         showWindow();
         QCOMPARE(ComboBox1()->count(), 2);
-        QCOMPARE(ComboBox1()->itemText(indexOf(q(layout))), QStringLiteral("Orders"));
+        QCOMPARE(ComboBox1()->itemText(indexOf(layout)), QStringLiteral("Orders"));
         QCOMPARE(ComboBox1()->currentIndex(), -1);
 
         writeFile(dir->file("c.ldf"), "[Master]\r\nLayoutTitle=Third\r\n");
@@ -284,7 +253,7 @@ class MainWindowTest : public QObject {
         std::filesystem::remove(mine);
         QCOMPARE(ComboBox1()->count(), 2);
         QCOMPARE(ComboBox1()->itemText(1), QStringLiteral("Mine"));
-        QCOMPARE(indexOf(q(mine)), 1);
+        QCOMPARE(indexOf(mine), 1);
     }
 
     void tabMovesBetweenTheTwoListsOnly()
@@ -300,7 +269,7 @@ class MainWindowTest : public QObject {
     void choosingALayoutFillsTheRecordFilter()
     {
         showWindow();
-        choose(ComboBox1(), indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(layout));
         QCOMPARE(ComboTypeFilter()->count(), 3);
         QCOMPARE(ComboTypeFilter()->itemText(0), QStringLiteral("No Filter"));
         QCOMPARE(ComboTypeFilter()->itemText(2), QStringLiteral("Detail"));
@@ -323,7 +292,7 @@ class MainWindowTest : public QObject {
         writeFile(layout, layoutText(data));
         showWindow();
         dialogs->answers = {yes};
-        choose(ComboBox1(), indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(layout));
         QCOMPARE(dialogs->take(),
                  QStringList{"question: Load default data file:\n\n" + q(data) + " ?"});
         QCOMPARE(EditFileName()->text(), yes ? q(data) : QString());
@@ -331,7 +300,7 @@ class MainWindowTest : public QObject {
 
         // Asked again only while the path is not already the data file.
         dialogs->answers = {true};
-        choose(ComboBox1(), indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(layout));
         QCOMPARE(dialogs->take().size(), yes ? 0 : 1);
         QCOMPARE(mFile()->lineCount(), size_t(4));
     }
@@ -1049,7 +1018,7 @@ class MainWindowTest : public QObject {
         showWindow();
         openData();
         writeFile(layout, "[Master]\r\nRecordTypeCount=abc\r\n");
-        choose(ComboBox1(), indexOf(q(layout)));
+        choose(ComboBox1(), indexOf(layout));
         QCOMPARE(dialogs->take(), QStringList{"error: 'abc' is not a valid integer value."});
         QCOMPARE(ComboTypeFilter()->count(), 3);
         QVERIFY(window->recordTypes().empty());

@@ -3,6 +3,7 @@
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "WindowFixture.h"
 
 #include "CommandLine.h"
 #include "MainWindow.h"
@@ -34,18 +35,10 @@ const char* kDefault = "HDEFT\r\nD00300010\r\n";
 
 } // namespace
 
-class OpenFromDesktopTest : public QObject {
+class OpenFromDesktopTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
-
-    QComboBox* ComboBox1() const { return named<QComboBox>(window.get(), "ComboBox1"); }
-    QLineEdit* EditFileName() const { return named<QLineEdit>(window.get(), "EditFileName"); }
-    TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
-
     // A test file's path, by the short name the cases use.
     QString path(const QString& name) const
     {
@@ -85,7 +78,7 @@ class OpenFromDesktopTest : public QObject {
         QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &dropped);
         QCoreApplication::processEvents(); // the drop loads after it has ended
-        test::settle(window.get());
+        settle();
         return dropped.isAccepted();
     }
 
@@ -100,16 +93,10 @@ class OpenFromDesktopTest : public QObject {
         writeFile(dir->file("outside/extra.ldf"), test::ordersLayout("Extra"));
         writeFile(dir->file("orders.txt"), kOrders);
         writeFile(dir->file("default.txt"), kDefault);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<MainWindow>(q(dir->file("list")));
+        createWindow("list");
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { destroyWindow(); }
 
     void commandLineNamesTheFilesToOpen_data()
     {
@@ -272,18 +259,17 @@ class OpenFromDesktopTest : public QObject {
         window->openAtStart(path(layout), path(data));
         QCOMPARE(mFile()->lineCount(), size_t(0)); // nothing before the window shows
 
-        test::showWindow(window.get());
+        showWindow();
         QCoreApplication::processEvents(); // the files open after the first activation
-        test::settle(window.get());
+        settle();
         QCOMPARE(dialogs->take(), withPaths(shown));
         QCOMPARE(ComboBox1()->currentText(), chosenLayout);
         QCOMPARE(EditFileName()->text(), withPaths({fileBox})[0]);
         QCOMPARE(mFile()->lineCount(), size_t(lines));
         if (lines > 0)
-            QCOMPARE(named<QLineEdit>(window.get(), "EditRecordCount")->text(),
-                     QStringLiteral("1/%1").arg(lines));
+            QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/%1").arg(lines));
         if (!chosenLayout.isEmpty())
-            QCOMPARE(named<QComboBox>(window.get(), "ComboTypeFilter")->count(), 3);
+            QCOMPARE(ComboTypeFilter()->count(), 3);
 
         // Refresh List keeps a layout that the command line added.
         const int listed = ComboBox1()->count();
@@ -302,7 +288,7 @@ class OpenFromDesktopTest : public QObject {
     {
         QFETCH(bool, realBoxes);
         dialogs->realBoxes = realBoxes;
-        test::showWindow(window.get());
+        showWindow();
         const QUrl orders = QUrl::fromLocalFile(path("orders"));
         QVERIFY(drop({orders}));
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
@@ -310,16 +296,16 @@ class OpenFromDesktopTest : public QObject {
 
         dialogs->answers = {false};
         test::choose(ComboBox1(), 0);
-        test::settle(window.get());
+        settle();
         dialogs->take();
         QVERIFY(drop({orders}));
         QVERIFY(dialogs->take().isEmpty());
         QCOMPARE(EditFileName()->text(), path("orders"));
         QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(named<QLineEdit>(window.get(), "EditRecordCount")->text(), QStringLiteral("1/4"));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
 
         // The next Select TXT File starts from the dropped file.
-        QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         QCOMPARE(dialogs->dialogs.back().fileName, path("orders"));
 
         // A missing file fails as Select TXT File's does, keeping the lines.
@@ -339,7 +325,7 @@ class OpenFromDesktopTest : public QObject {
     void dragOfOtherThanOneLocalFileIsRefused()
     {
         QFETCH(QList<QUrl>, urls);
-        test::showWindow(window.get());
+        showWindow();
         QVERIFY(!drop(urls));
         QVERIFY(dialogs->take().isEmpty());
         QCOMPARE(EditFileName()->text(), QString());

@@ -3,6 +3,7 @@
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "WindowFixture.h"
 
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
@@ -53,33 +54,15 @@ std::string layoutOf(const std::string& title, std::vector<std::pair<std::string
 
 } // namespace
 
-class ProblemsTest : public QObject {
+class ProblemsTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     std::string layout, data;
 
-    QComboBox* ComboBox1() const { return named<QComboBox>(window.get(), "ComboBox1"); }
-    QComboBox* ComboTypeFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
-    QLineEdit* EditRecordCount() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
-    QLineEdit* EditRecordType() const { return named<QLineEdit>(window.get(), "EditRecordType"); }
-    QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
     ProblemsPanel* panel() const { return named<ProblemsPanel>(window.get(), "ProblemsPanel"); }
     QLabel* summary() const { return named<QLabel>(window.get(), "LabelProblemsSummary"); }
     QListView* list() const { return named<QListView>(window.get(), "ListProblems"); }
-    TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
-
-    int indexOf(const std::string& path)
-    {
-        const auto& paths = window->layoutPaths();
-        return int(std::find(paths.begin(), paths.end(), path) - paths.begin());
-    }
-
-    // Waits for the running load or filter to end.
-    void settle() { test::settle(window.get()); }
 
     void chooseFilter(int item)
     {
@@ -90,11 +73,11 @@ class ProblemsTest : public QObject {
     // Shows the window, chooses the layout and opens the data file.
     void openData()
     {
-        test::showWindow(window.get());
+        showWindow();
         choose(ComboBox1(), indexOf(layout));
         settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
         settle();
     }
 
@@ -122,16 +105,10 @@ class ProblemsTest : public QObject {
         data = dir->file("orders.txt");
         writeFile(layout, layoutOf("Orders", {{"Header", 5}, {"Detail", 9}}));
         writeFile(data, kData);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<MainWindow>(q(dir->path()));
+        createWindow();
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { destroyWindow(); }
 
     void listsEveryProblemOfThePaneWithASummary_data()
     {

@@ -1,6 +1,7 @@
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "WindowFixture.h"
 
 #include "MainWindow.h"
 #include "RecordsTable.h"
@@ -42,18 +43,14 @@ const char* kData = "HTEST\r\n"
 
 } // namespace
 
-class RecordsTableTest : public QObject {
+class RecordsTableTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     std::string layout, data;
 
     QAction* MenuRecordsTable() const { return named<QAction>(window.get(), "MenuRecordsTable"); }
     QAction* MenuExportCsv() const { return named<QAction>(window.get(), "MenuExportCsv"); }
-    QComboBox* ComboTypeFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
     RecordsTable* table() const { return window->findChild<RecordsTable*>("RecordsTable"); }
     QTableView* RecordsView() const { return named<QTableView>(table(), "RecordsView"); }
     QLineEdit* SearchText() const { return named<QLineEdit>(table(), "SearchText"); }
@@ -64,14 +61,14 @@ class RecordsTableTest : public QObject {
     // record filter `item`.
     void openData(int item)
     {
-        test::showWindow(window.get());
-        choose(named<QComboBox>(window.get(), "ComboBox1"), 0);
-        test::settle(window.get());
+        showWindow();
+        choose(ComboBox1(), 0);
+        settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
-        test::settle(window.get());
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        settle();
         choose(ComboTypeFilter(), item);
-        test::settle(window.get());
+        settle();
         dialogs->take();
     }
 
@@ -111,16 +108,10 @@ class RecordsTableTest : public QObject {
         data = dir->file("orders.txt");
         writeFile(layout, test::ordersLayout("Orders"));
         writeFile(data, kData);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<MainWindow>(q(dir->path()));
+        createWindow();
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { destroyWindow(); }
 
     void needsARecordFilter()
     {
@@ -251,7 +242,7 @@ class RecordsTableTest : public QObject {
         const QPoint at = view->visualRect(third).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        auto* count = named<QLineEdit>(window.get(), "EditRecordCount");
+        auto* count = EditRecordCount();
         QCOMPARE(count->text(), QStringLiteral("3/5"));
         QCOMPARE(named<TextPane>(window.get(), "mFile")->caret().line, size_t(2));
         QCOMPARE(named<QTableWidget>(window.get(), "sgCampos")->item(3, 2)->text(),
@@ -279,19 +270,19 @@ class RecordsTableTest : public QObject {
     {
         openTable();
         choose(ComboTypeFilter(), 1);
-        test::settle(window.get());
+        settle();
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
                  QStringLiteral("Records Table - Orders - Header - 1 rows"));
         QCOMPARE(cell(0, 2), QStringLiteral("TEST"));
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnLoadTXT"), Qt::LeftButton);
-        test::settle(window.get());
+        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        settle();
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(ComboTypeFilter(), 0);
-        test::settle(window.get());
+        settle();
         QVERIFY(!table()->isVisible());
         QCOMPARE(RecordsView()->model()->rowCount(), 0);
     }
