@@ -263,7 +263,11 @@ void MainWindow::createControls()
 
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("StatusPanel0"));
-    statusLabel_->setFixedWidth(500);
+    // 500 wide where there is room; in a narrow window it gives way to the
+    // caret's panel, which shows all of its text.
+    statusLabel_->setMinimumWidth(150);
+    statusLabel_->setMaximumWidth(500);
+    statusLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->addWidget(statusLabel_);

@@ -416,6 +416,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                           QPoint(int(cell.left() + cell.width() * 0.3), int(cell.center().y())));
         QCOMPARE(StatusCaret()->text(), status);
         QCOMPARE(sgCampos()->currentRow(), gridRow);
+        // All of it shows at the window's start width, which it keeps.
+        const QSize start = window->size();
+        QTRY_VERIFY(StatusCaret()->width() >= StatusCaret()->sizeHint().width());
+        QVERIFY(StatusCaret()->mapTo(window.get(), QPoint(StatusCaret()->width(), 0)).x() <=
+                window->width());
+        QCOMPARE(window->size(), start);
     }
 
     void gridRowMarksItsFieldInTheCurrentLine()
