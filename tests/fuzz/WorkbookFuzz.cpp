@@ -127,6 +127,12 @@ size_t entriesOf(const std::string& folder)
                                 std::filesystem::directory_iterator()));
 }
 
+// The process's open file descriptors.
+size_t openFiles()
+{
+    return entriesOf("/proc/self/fd");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -157,12 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         std::ofstream(path, std::ios::binary) << "old";
     }
+    const size_t filesBefore = openFiles();
     bool saved = false;
     try {
         exportWorkbook(LineView::whole(text), rt, path);
         saved = true;
     } catch (const Error&) {
     }
+    // Every file the export opened is closed again, whether it failed or not.
+    FUZZ_CHECK(openFiles() == filesBefore);
     FUZZ_CHECK(entriesOf(workbookTemp) == 0);
     FUZZ_CHECK(entriesOf(workbookFolder) == 1);
     const std::string written = readAll(path);

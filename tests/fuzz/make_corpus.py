@@ -87,6 +87,9 @@ def main():
         write("fuzz_datatext", name + ".txt", data)
         for target in ("fuzz_records", "fuzz_export", "fuzz_workbook"):
             write(target, name, ldf + "\0" + data)
+    # A record type without a field: a sheet without a cell.
+    write("fuzz_workbook", "no-cell", "[Master]\r\nRecordTypeCount=1\r\n"
+          "RecordType001-Description=Empty\r\n\0")
     for i, text in enumerate(INI_CASES, 1):
         write("fuzz_layout", "case%d.ldf" % i, text)
     for i, text in enumerate(LINE_CASES, 1):

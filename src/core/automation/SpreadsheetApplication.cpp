@@ -100,12 +100,35 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
     void discard()
     {
         if (book_) {
+            closeRowFiles(/*emptySheetsOnly=*/false);
             lxw_workbook_free(book_);
             book_ = nullptr;
         }
         if (!tempPath_.empty()) {
             ::unlink(tempPath_.c_str());
             tempPath_.clear();
+        }
+    }
+
+    // In constant-memory mode each sheet keeps its rows in a temporary file,
+    // which the library closes only when workbook_close writes the rows of a
+    // sheet that has any. Its free, and workbook_close on a sheet without a
+    // cell, leave the file open: a descriptor, and the rows' disk space, held
+    // until the program ends. Closes the files of every sheet, or of the
+    // sheets without a cell, before the library lets go of the sheets.
+    void closeRowFiles(bool emptySheetsOnly)
+    {
+        lxw_sheet* sheet = nullptr;
+        STAILQ_FOREACH(sheet, book_->sheets, list_pointers)
+        {
+            if (sheet->is_chartsheet)
+                continue;
+            lxw_worksheet* rows = sheet->u.worksheet;
+            const bool empty = rows->dim_rowmin == LXW_ROW_MAX;
+            if (rows->optimize_tmpfile && (empty || !emptySheetsOnly)) {
+                std::fclose(rows->optimize_tmpfile);
+                rows->optimize_tmpfile = nullptr;
+            }
         }
     }
 
@@ -250,6 +273,7 @@ Value Workbook::invoke(int member, Invoke kind, Args args)
 void Workbook::saveAs(const std::string& path)
 {
     book();
+    closeRowFiles(/*emptySheetsOnly=*/true);
     const lxw_error error = workbook_close(book_);
     book_ = nullptr; // freed by workbook_close
     // The workbook is written into its own file first: a failure there (a

@@ -216,6 +216,46 @@ TEST(WorkbookExport, failedCopyFromAnotherFileSystemLeavesTheOldFile)
         ::unsetenv("TMPDIR");
 }
 
+// The process's open file descriptors.
+size_t openFiles()
+{
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                std::filesystem::directory_iterator()));
+}
+
+// An export stopped part-way (Esc in the window) closes every file that it
+// opened, the sheet's own temporary file of rows included, and writes
+// nothing; so does a finished export of a sheet without a cell.
+TEST(WorkbookExport, stoppedExportClosesEveryFileItOpened)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.xlsx");
+    writeFile(path, "old");
+    std::string bytes;
+    for (int i = 0; i < 30; ++i)
+        bytes += "00712\n";
+    const DataText text = DataText::fromBytes(bytes);
+    struct Stopped {};
+    const size_t before = openFiles();
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_THROW(exportWorkbook(LineView::whole(text), kType, path,
+                                    [](size_t line) {
+                                        if (line >= 20)
+                                            throw Stopped{};
+                                    }),
+                     Stopped);
+    }
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(readFile(path), "old");
+
+    // A sheet without a cell: no field and no line.
+    const RecordType noFields{"E", "", "", {}};
+    const DataText none = DataText::fromBytes("");
+    exportWorkbook(LineView::whole(none), noFields, path);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(cellsOf(path), "");
+}
+
 TEST(WorkbookExport, withoutASpreadsheetApplicationNothingIsWritten)
 {
     TempDir dir;
