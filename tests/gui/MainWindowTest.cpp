@@ -1,6 +1,5 @@
 #include "GuiTestUtil.h"
 #include "RecordingAutomation.h"
-#include "ScriptedDialogs.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
@@ -37,7 +36,6 @@
 using namespace lindrel;
 using lindrel::test::choose;
 using lindrel::test::q;
-using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 

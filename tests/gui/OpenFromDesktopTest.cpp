@@ -1,7 +1,6 @@
 // Opening files from outside the window: the program's command line and a
 // file dropped on the window.
 #include "GuiTestUtil.h"
-#include "ScriptedDialogs.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
@@ -24,7 +23,6 @@
 
 using namespace lindrel;
 using lindrel::test::q;
-using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 

@@ -1,7 +1,6 @@
 // Check All Lines, the Problems panel and Suggest Layout, through the real
 // window.
 #include "GuiTestUtil.h"
-#include "ScriptedDialogs.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
@@ -23,7 +22,6 @@
 using namespace lindrel;
 using lindrel::test::choose;
 using lindrel::test::q;
-using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 

@@ -1,5 +1,4 @@
 #include "GuiTestUtil.h"
-#include "ScriptedDialogs.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
@@ -26,7 +25,6 @@
 using namespace lindrel;
 using lindrel::test::choose;
 using lindrel::test::q;
-using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 
