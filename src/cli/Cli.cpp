@@ -257,7 +257,7 @@ int cmdLayout(const Args& args)
         item({"record-type", ks, rt.description, rt.conditionField, rt.conditionValue});
         int j = 0;
         for (const FieldRow& f : rt.fields) {
-            item({"field", ks, std::to_string(++j), f.name, f.type, f.size, f.dec, f.obs});
+            item({"field", ks, std::to_string(++j), f.name, f.type, f.width, f.decimals, f.description});
             out.maybeFlush();
         }
     }

@@ -397,7 +397,7 @@ void RecordTypeEditor::loadRecordType(const RecordType& rt)
     setRowCount(int(rt.fields.size()));
     for (int r = 0; r < int(rt.fields.size()); ++r) {
         const FieldRow& f = rt.fields[size_t(r)];
-        const std::string* cells[] = {&f.name, &f.type, &f.size, &f.dec, &f.obs};
+        const std::string* cells[] = {&f.name, &f.type, &f.width, &f.decimals, &f.description};
         for (int c = 1; c < kColumns; ++c) {
             const QString value = fromBytes(*cells[c - 1]);
             if (QTableWidgetItem* item = fieldGrid_->item(r, c))
@@ -426,9 +426,9 @@ RecordType RecordTypeEditor::recordType() const
         FieldRow& f = rt.fields[size_t(r)];
         f.name = toBytes(cellText(r, 1));
         f.type = toBytes(cellText(r, 2));
-        f.size = toBytes(cellText(r, 3));
-        f.dec = toBytes(cellText(r, 4));
-        f.obs = toBytes(cellText(r, 5));
+        f.width = toBytes(cellText(r, 3));
+        f.decimals = toBytes(cellText(r, 4));
+        f.description = toBytes(cellText(r, 5));
     }
     return rt;
 }

@@ -52,9 +52,9 @@ void checkSame(const Layout& want, const Layout& got)
         for (size_t j = 0; j < w.fields.size(); ++j) {
             FUZZ_CHECK(g.fields[j].name == w.fields[j].name);
             FUZZ_CHECK(g.fields[j].type == w.fields[j].type);
-            FUZZ_CHECK(g.fields[j].size == w.fields[j].size);
-            FUZZ_CHECK(g.fields[j].dec == w.fields[j].dec);
-            FUZZ_CHECK(g.fields[j].obs == w.fields[j].obs);
+            FUZZ_CHECK(g.fields[j].width == w.fields[j].width);
+            FUZZ_CHECK(g.fields[j].decimals == w.fields[j].decimals);
+            FUZZ_CHECK(g.fields[j].description == w.fields[j].description);
         }
     }
 }
@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (FieldRow& f : rt.fields) {
             f.name = keptAsIs(f.name);
             f.type = keptAsIs(f.type);
-            f.size = keptAsIs(f.size);
-            f.dec = keptAsIs(f.dec);
-            f.obs = keptAsIs(f.obs);
+            f.width = keptAsIs(f.width);
+            f.decimals = keptAsIs(f.decimals);
+            f.description = keptAsIs(f.description);
         }
         // The file keeps the condition field by name: the reader takes the
         // last row of that name, or the first row when none has it.

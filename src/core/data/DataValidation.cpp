@@ -14,8 +14,8 @@ RecordLength recordLength(const RecordType& rt)
     RecordLength result;
     for (const FieldRow& row : rt.fields) {
         int32_t width = 0;
-        if (!tryToInt(row.size, width)) {
-            result.error = msg::notAnInteger(row.size);
+        if (!tryToInt(row.width, width)) {
+            result.error = msg::notAnInteger(row.width);
             break;
         }
         result.length += width;

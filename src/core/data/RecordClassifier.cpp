@@ -31,9 +31,9 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
         int64_t sum = 0;
         for (const FieldRow& row : rt.fields) {
             int32_t width = 0;
-            if (!tryToInt(row.size, width)) {
+            if (!tryToInt(row.width, width)) {
                 plan.kind = Plan::Kind::Fail;
-                plan.value = msg::notAnInteger(row.size);
+                plan.value = msg::notAnInteger(row.width);
                 break;
             }
             if (trim(row.name) == name) {

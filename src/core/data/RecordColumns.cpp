@@ -21,7 +21,7 @@ std::vector<RecordColumn> recordColumns(const RecordType& recordType)
         c.width = f.width;
         c.numeric = trim(row.type) == "N";
         if (c.numeric)
-            c.decimals = decimalCount(row.dec);
+            c.decimals = decimalCount(row.decimals);
         position += f.width;
     }
     return columns;

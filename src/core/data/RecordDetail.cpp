@@ -46,12 +46,12 @@ void cutRecord(const RecordType& recordType, std::string_view line, std::vector<
         DetailRow& row = rows.emplace_back();
         row.number = std::to_string(++number);
         row.name = field.name + ":";
-        if (isBlank(field.size))
+        if (isBlank(field.width))
             continue;
-        const int64_t width = toInt(field.size);
+        const int64_t width = toInt(field.width);
         const std::string_view value = cut(line, position, width);
         if (trim(field.type) == "N")
-            row.value = numericValue(value, width, field.dec);
+            row.value = numericValue(value, width, field.decimals);
         else
             row.value = std::string(value);
         position += width;

@@ -12,16 +12,16 @@ std::vector<ExportField> exportedFields(const RecordType& recordType)
     int32_t number = 0;
     for (const FieldRow& row : recordType.fields) {
         ++number;
-        if (isBlank(row.size))
+        if (isBlank(row.width))
             continue;
         ExportField& f = fields.emplace_back();
         f.row = number;
         f.name = row.name;
         int32_t width = 0;
-        if (tryToInt(row.size, width))
+        if (tryToInt(row.width, width))
             f.width = width;
         else
-            f.error = msg::notAnInteger(row.size);
+            f.error = msg::notAnInteger(row.width);
     }
     return fields;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lindrel {
@@ -9,11 +10,26 @@ namespace lindrel {
 // One field row of a record type. Every cell is text as the user typed it;
 // widths and decimals are converted where they are used.
 struct FieldRow {
+    FieldRow() = default;
+    FieldRow(std::string name, std::string type, std::string width, std::string decimals,
+             std::string description, std::string picture = {}, std::string dependsOn = {})
+        : name(std::move(name)), type(std::move(type)), width(std::move(width)),
+          decimals(std::move(decimals)), description(std::move(description)),
+          picture(std::move(picture)), dependsOn(std::move(dependsOn))
+    {
+    }
+
     std::string name;
-    std::string type; // "C", "N", "D" or empty
-    std::string size; // the width
-    std::string dec;
-    std::string obs; // free description
+    std::string type;        // "C", "N", "D" or empty
+    std::string width;       // in bytes (key "Size")
+    std::string decimals;    // key "Dec"
+    std::string description; // free text (key "Obs")
+    // A COBOL picture with its usage and sign clauses ("S9(7)V99 COMP-3");
+    // empty for a field read as plain text by its type.
+    std::string picture;
+    // "<count field name> <element number>" for an element of a table of
+    // OCCURS ... DEPENDING ON; empty otherwise.
+    std::string dependsOn;
 };
 
 // A record type: recognised by the line stretch that its condition field
@@ -34,6 +50,14 @@ struct Layout {
     std::string title;
     std::string description;
     std::string defaultDataFile;
+    // How the data's bytes are laid out, for files written by a mainframe.
+    // Every one is empty in a layout of text lines, and is then not written.
+    std::string encoding;     // code page of the text: "cp037", "latin1"...
+    std::string recordFormat; // "", "F", "V" or "VB"
+    std::string recordLength; // length of an F record
+    std::string rdwByteOrder; // "big" (empty) or "little"
+    std::string rdwLength;    // "total" (empty) or "data"
+    std::string floatFormat;  // "ibm" (empty) or "ieee"
     std::vector<RecordType> recordTypes;
 };
 

@@ -5,7 +5,9 @@
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 namespace lindrel {
 namespace {
@@ -50,6 +52,21 @@ std::string trimmedLine(std::string_view value)
     return oneLine(trim(value));
 }
 
+// The header keys that say how the records lie in the file, in the order the
+// writer writes them; a layout of text lines has none of them.
+template <typename L> auto recordKeys(L& layout)
+{
+    using Value = decltype(&layout.encoding);
+    return std::array<std::pair<const char*, Value>, 6>{{
+        {"Encoding", &layout.encoding},
+        {"RecordFormat", &layout.recordFormat},
+        {"RecordLength", &layout.recordLength},
+        {"RdwByteOrder", &layout.rdwByteOrder},
+        {"RdwLength", &layout.rdwLength},
+        {"FloatFormat", &layout.floatFormat},
+    }};
+}
+
 } // namespace
 
 std::string recordTypePrefix(int k)
@@ -70,6 +87,8 @@ LayoutReadResult readLayout(const IniFile& ini)
     layout.title = std::string(trim(read("LayoutTitle")));
     layout.description = std::string(trim(read("LayoutDescription")));
     layout.defaultDataFile = std::string(trim(read("DefaultDataFile")));
+    for (auto [key, value] : recordKeys(layout))
+        *value = std::string(trim(read(key)));
     char key[64];
     auto recordKey = [&key](int k, const char* suffix) {
         std::snprintf(key, sizeof key, "RecordType%03d%s", k, suffix);
@@ -97,9 +116,11 @@ LayoutReadResult readLayout(const IniFile& ini)
                 FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];
                 row.name = read(fieldKey(k, j, "-Name"));
                 row.type = read(fieldKey(k, j, "-Type"));
-                row.size = read(fieldKey(k, j, "-Size"));
-                row.dec = read(fieldKey(k, j, "-Dec"));
-                row.obs = read(fieldKey(k, j, "-Obs"));
+                row.width = read(fieldKey(k, j, "-Size"));
+                row.decimals = read(fieldKey(k, j, "-Dec"));
+                row.description = read(fieldKey(k, j, "-Obs"));
+                row.picture = std::string(trim(read(fieldKey(k, j, "-Picture"))));
+                row.dependsOn = std::string(trim(read(fieldKey(k, j, "-DependsOn"))));
             }
             rt.conditionRow = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
             if (rt.conditionRow >= 0)
@@ -115,14 +136,18 @@ LayoutReadResult readLayout(const IniFile& ini)
 void writeLayout(const std::string& path, const Layout& layout)
 {
     IniFile::Keys keys;
-    size_t total = 4;
+    size_t total = 10;
     for (const RecordType& rt : layout.recordTypes)
-        total += 4 + rt.fields.size() * 5;
+        total += 4 + rt.fields.size() * 7;
     keys.reserve(total);
 
     keys.emplace_back("LayoutTitle", trimmedLine(layout.title));
     keys.emplace_back("LayoutDescription", trimmedLine(layout.description));
     keys.emplace_back("DefaultDataFile", trimmedLine(layout.defaultDataFile));
+    for (auto [key, value] : recordKeys(layout)) {
+        if (!value->empty())
+            keys.emplace_back(key, trimmedLine(*value));
+    }
     keys.emplace_back("RecordTypeCount", std::to_string(layout.recordTypes.size()));
     int k = 0;
     for (const RecordType& rt : layout.recordTypes) {
@@ -136,9 +161,13 @@ void writeLayout(const std::string& path, const Layout& layout)
             const std::string f = p + numbered("-Field", ++j);
             keys.emplace_back(f + "-Name", oneLine(row.name));
             keys.emplace_back(f + "-Type", oneLine(row.type));
-            keys.emplace_back(f + "-Size", oneLine(row.size));
-            keys.emplace_back(f + "-Dec", oneLine(row.dec));
-            keys.emplace_back(f + "-Obs", oneLine(row.obs));
+            keys.emplace_back(f + "-Size", oneLine(row.width));
+            keys.emplace_back(f + "-Dec", oneLine(row.decimals));
+            keys.emplace_back(f + "-Obs", oneLine(row.description));
+            if (!row.picture.empty())
+                keys.emplace_back(f + "-Picture", trimmedLine(row.picture));
+            if (!row.dependsOn.empty())
+                keys.emplace_back(f + "-DependsOn", trimmedLine(row.dependsOn));
         }
     }
     IniFile::replaceSection(path, kMasterSection, keys);

@@ -17,7 +17,7 @@ RecordType recordType(std::string conditionField, std::string value,
     for (auto& [name, size] : fields) {
         FieldRow row;
         row.name = name;
-        row.size = size;
+        row.width = size;
         rt.fields.push_back(row);
     }
     return rt;

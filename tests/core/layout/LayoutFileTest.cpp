@@ -63,6 +63,44 @@ TEST(LayoutWriter, writesTheKeysInOrderWithCrLf)
                               "RecordType001-Field002-Obs=\r\n");
 }
 
+TEST(LayoutWriter, writesRecordFormatAndPictureKeysOnlyWhenSetAndReadsThemBack)
+{
+    TempDir dir;
+    const std::string path = dir.file("host.ldf");
+    Layout l = salesLayout();
+    l.encoding = "cp037";
+    l.recordFormat = "F";
+    l.recordLength = "11";
+    l.recordTypes[0].fields[1].picture = "S9(9)V99 COMP-3";
+    l.recordTypes[0].fields[1].dependsOn = "COUNT 2";
+    writeLayout(path, l);
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("DefaultDataFile=/data/sales.txt\r\n"
+                        "Encoding=cp037\r\n"
+                        "RecordFormat=F\r\n"
+                        "RecordLength=11\r\n"
+                        "RecordTypeCount=1\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Field002-Obs=\r\n"
+                        "RecordType001-Field002-Picture=S9(9)V99 COMP-3\r\n"
+                        "RecordType001-Field002-DependsOn=COUNT 2\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("RdwByteOrder"), std::string::npos);
+    EXPECT_EQ(text.find("Field001-Picture"), std::string::npos);
+
+    const LayoutReadResult r = readLayout(path);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.layout.encoding, "cp037");
+    EXPECT_EQ(r.layout.recordFormat, "F");
+    EXPECT_EQ(r.layout.recordLength, "11");
+    EXPECT_EQ(r.layout.rdwByteOrder, "");
+    EXPECT_EQ(r.layout.recordTypes[0].fields[1].picture, "S9(9)V99 COMP-3");
+    EXPECT_EQ(r.layout.recordTypes[0].fields[1].dependsOn, "COUNT 2");
+    EXPECT_EQ(r.layout.recordTypes[0].fields[0].picture, "");
+}
+
 TEST(LayoutWriter, emptyLayoutIsTheFourHeaderKeysAndReadsBackEmpty)
 {
     TempDir dir;
@@ -112,7 +150,7 @@ TEST(LayoutWriter, neverWritesALineBreakInsideAValue)
     TempDir dir;
     Layout l = salesLayout();
     l.description = "two\r\nRecordTypeCount=9";
-    l.recordTypes[0].fields[1].obs = std::string("a\nb\0c", 5);
+    l.recordTypes[0].fields[1].description = std::string("a\nb\0c", 5);
     const std::string path = dir.file("inject.ldf");
     writeLayout(path, l);
     const std::string text = readFile(path);
@@ -175,11 +213,11 @@ TEST(LayoutReader, roundTripsThroughTheWriter)
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.layout.title, "Sales export");
     ASSERT_EQ(r.layout.recordTypes.size(), 2u);
-    EXPECT_EQ(r.layout.recordTypes[0].fields[1].size, "10");
+    EXPECT_EQ(r.layout.recordTypes[0].fields[1].width, "10");
     EXPECT_EQ(r.layout.recordTypes[0].conditionField, "Kind");
     // No condition field chosen: the first field becomes it.
     EXPECT_EQ(r.layout.recordTypes[1].conditionField, "A");
-    EXPECT_EQ(r.layout.recordTypes[1].fields[0].dec, "y");
+    EXPECT_EQ(r.layout.recordTypes[1].fields[0].decimals, "y");
 }
 
 TEST(LayoutReader, missingKeysGiveEmptyRecordTypesAndExtraKeysAreIgnored)
