@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building, testing and running Lindrel
 # need, only those that are missing. Non-interactive; waits for the dpkg lock.
 # Usage: setup.sh [--fuzz]

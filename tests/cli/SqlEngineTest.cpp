@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lindrel-cli sql, run in real database engines: the rows of the generated
 // statement, written as CSV, must be the bytes that the CSV export writes.
 #include "cli/CliRun.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package of the build folder ($1), unpacked with dpkg-deb into a
 # temporary root: it holds what a desktop needs, and its lindrel-cli lists the
 # unpacked samples and cuts a line of the unpacked data. Skips (77) when the
