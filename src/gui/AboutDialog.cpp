@@ -2,6 +2,7 @@
 #include "AboutDialog.h"
 
 #include "ShellOpen.h"
+#include "Version.h"
 #include "Widgets.h"
 
 #include <QBoxLayout>
@@ -14,10 +15,6 @@
 #include <QUrl>
 
 #include <cmath>
-
-#ifndef LINDREL_VERSION
-#define LINDREL_VERSION "0.0.0"
-#endif
 
 namespace lindrel {
 

@@ -7,6 +7,7 @@
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QByteArray>
