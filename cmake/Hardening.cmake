@@ -12,7 +12,7 @@ if(LINDREL_HARDEN AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSize
                             "or configure with -DLINDREL_HARDEN=OFF")
     endif()
     set(LINDREL_HARDENING_ENV
-        DEB_BUILD_MAINT_OPTIONS=hardening=+all,reproducible=-fixfilepath
+        "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
         DEB_CXXFLAGS_MAINT_STRIP=-g\ -O2)
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
         execute_process(

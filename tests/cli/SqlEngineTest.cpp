@@ -290,10 +290,11 @@ class Postgres {
     }
     ~Postgres()
     {
-        if (started_)
-            std::system(
-                (as_ + bin_ + "pg_ctl -w -s -m fast -D " + quote(dir_.file("cluster")) + " stop")
-                    .c_str());
+        // A server that does not stop goes with the test's folder.
+        if (started_ && std::system((as_ + bin_ + "pg_ctl -w -s -m fast -D " +
+                                     quote(dir_.file("cluster")) + " stop")
+                                        .c_str()) != 0)
+            return;
     }
     bool started() const { return started_; }
     // psql on the server's database, reading SQL from `script`.
@@ -396,11 +397,10 @@ TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
     for (int k : GetParam().types) {
         SCOPED_TRACE("record type " + std::to_string(k));
         const std::string jsonl = dir.file("t.jsonl");
-        CliRun r = cli(dir, "export " + quote(files.layout) + " " + quote(files.data) +
-                                " --type " + std::to_string(k) + " --format jsonl -o " +
-                                quote(jsonl));
+        CliRun r = cli(dir, "export " + quote(files.layout) + " " + quote(files.data) + " --type " +
+                                std::to_string(k) + " --format jsonl -o " + quote(jsonl));
         if (r.status == 64 && r.err.find("jsonl") == std::string::npos)
-            GTEST_SKIP() << "lindrel-cli export has no --format jsonl yet: " << r.err;
+            GTEST_SKIP() << "lindrel-cli export has no --format jsonl yet";
         ASSERT_EQ(r.status, 0) << r.err;
         const CliRun q = run(dir, duckDb(duckDbLoad(lines) + readFile(query(k, "duckdb"))));
         ASSERT_EQ(q.status, 0) << q.err;
@@ -431,8 +431,9 @@ std::string manualCommand(const std::string& marker)
         return {};
     const size_t from = page.find("```sh\n", at);
     const size_t to = page.find("\n```", from);
-    return from == std::string::npos || to == std::string::npos ? std::string()
-                                                                : page.substr(from + 6, to - from - 6);
+    return from == std::string::npos || to == std::string::npos
+               ? std::string()
+               : page.substr(from + 6, to - from - 6);
 }
 
 // The manual's one command from a fixed-width file to Parquet, run as it
