@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # Every source file of Lindrel starts with its licence's SPDX line, in the
 # comment form of its language: the first line of C, C++ and JavaScript,
-# CMake files and shell or Python scripts without "#!"; the line after "#!"
-# where a script has one. Nothing else goes with it: LICENSE holds the text.
+# CMake files, COBOL programs, and shell or Python scripts without "#!"; the
+# line after "#!" where a script has one. Nothing else goes with it: LICENSE
+# holds the text. COBOL's line, "*>" in column 7, is a comment in fixed and
+# in free form alike. Copybooks (.cpy) are data that tests read, not sources.
 #
 # Usage: spdx.sh          adds the line to every file that lacks it
 #        spdx.sh --check  lists the files that lack it and fails (exit 1) if any
@@ -28,6 +30,7 @@ comment() {
         tests/fuzz/corpus/*) ;;
         *.c | *.cc | *.cpp | *.h | *.hpp | *.js | *.mjs | *.cjs) echo "// $id" ;;
         CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | .ci/*) echo "# $id" ;;
+        *.cbl | *.cob) echo "      *> $id" ;;
         *)
             # A script without an extension: by its "#!" line.
             if head -n 1 "$root/$1" 2>/dev/null | grep -Eq '^#!.*(sh|bash|python3?)( |$)'; then
