@@ -5,6 +5,9 @@
 #
 # CHANGELOG.md: a section "## VERSION (YYYY-MM-DD)" for each version, the
 # newest first, holding "- " items whose further lines are indented by two.
+# The Debian changelog dates a version at noon UTC, or at the time that its
+# heading gives after the date ("(2026-12-17 11:36 UTC)"): versions of one
+# day need their times, since each entry must be newer than the one before.
 
 set(LINDREL_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LINDREL_CHANGELOG})
@@ -18,7 +21,7 @@ set(version "")
 # Ends the section of ${version}: its trailer line, dated at noon UTC.
 macro(lindrel_end_section)
     if(version)
-        execute_process(COMMAND date -u -R -d "${date} 12:00"
+        execute_process(COMMAND date -u -R -d "${date} ${time}"
                         OUTPUT_VARIABLE rfc_date OUTPUT_STRIP_TRAILING_WHITESPACE
                         COMMAND_ERROR_IS_FATAL ANY)
         string(APPEND LINDREL_DEBIAN_CHANGELOG
@@ -27,10 +30,14 @@ macro(lindrel_end_section)
 endmacro()
 
 foreach(line IN LISTS lindrel_changelog_lines)
-    if(line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+    if(line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9]+-[0-9]+-[0-9]+)( [0-9]+:[0-9]+ UTC)?\\)$")
         lindrel_end_section()
         set(version ${CMAKE_MATCH_1})
         set(date ${CMAKE_MATCH_2})
+        set(time 12:00)
+        if(CMAKE_MATCH_3)
+            string(REGEX REPLACE "^ (.*) UTC$" "\\1" time "${CMAKE_MATCH_3}")
+        endif()
         if(NOT LINDREL_RELEASE_DATE)
             if(NOT version STREQUAL PROJECT_VERSION)
                 message(FATAL_ERROR "CHANGELOG.md's newest version is ${version}, "
@@ -45,7 +52,8 @@ foreach(line IN LISTS lindrel_changelog_lines)
         string(APPEND LINDREL_APPSTREAM_RELEASES
                "    <release version=\"${version}\" date=\"${date}\"/>\n")
     elseif(line MATCHES "^## ")
-        message(FATAL_ERROR "CHANGELOG.md: a version's heading is \"## X.Y.Z (YYYY-MM-DD)\": ${line}")
+        message(FATAL_ERROR
+            "CHANGELOG.md: a version's heading is \"## X.Y.Z (YYYY-MM-DD[ HH:MM UTC])\": ${line}")
     elseif(version AND line MATCHES "^- (.*)$")
         string(APPEND LINDREL_DEBIAN_CHANGELOG "  * ${CMAKE_MATCH_1}\n")
     elseif(version AND line MATCHES "^  (.*)$")
