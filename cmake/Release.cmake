@@ -18,7 +18,7 @@ set(LINDREL_APPSTREAM_RELEASES "")
 set(LINDREL_RELEASE_DATE "")
 set(version "")
 
-# Ends the section of ${version}: its trailer line, dated at noon UTC.
+# Ends the section of ${version}: its trailer line, dated by its heading.
 macro(lindrel_end_section)
     if(version)
         execute_process(COMMAND date -u -R -d "${date} ${time}"

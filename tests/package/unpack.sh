@@ -42,11 +42,11 @@ cli=$root/usr/libexec/lindrel/lindrel-cli
 # The version, from the one place that the build has it.
 [ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "package version"
 [ "$("$cli" --version)" = "lindrel-cli $version" ] || fail "lindrel-cli --version"
-zcat "$root/usr/share/doc/lindrel/changelog.gz" | head -n 1 |
+zcat "$root/usr/share/doc/lindrel/changelog.gz" | sed -n 1p |
     grep -qxF "lindrel ($version) unstable; urgency=medium" || fail "changelog's first entry"
 grep -q "<release version=\"$version\" date=" \
     "$root/usr/share/metainfo/example.lindrel.Lindrel.metainfo.xml" || fail "AppStream release"
-zcat "$root/usr/share/man/man1/lindrel-cli.1.gz" | head -n 1 | grep -qF "\"Lindrel $version\"" ||
+zcat "$root/usr/share/man/man1/lindrel-cli.1.gz" | sed -n 1p | grep -qF "\"Lindrel $version\"" ||
     fail "manual page's version"
 grep -qx 'License: Apache-2.0' "$root/usr/share/doc/lindrel/copyright" || fail "copyright"
 export XDG_DATA_HOME=$root/xdg
