@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines and to the end of the
 // load, switching the record filter, Esc during a load, jumping to the end and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starts the main window on the bundled bank statement sample, as a newcomer
 // would (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.

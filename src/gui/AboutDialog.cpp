@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "AboutDialog.h"
 
 #include "ShellOpen.h"
+#include "Version.h"
 #include "Widgets.h"
 
 #include <QBoxLayout>
@@ -13,10 +15,6 @@
 #include <QUrl>
 
 #include <cmath>
-
-#ifndef LINDREL_VERSION
-#define LINDREL_VERSION "0.0.0"
-#endif
 
 namespace lindrel {
 

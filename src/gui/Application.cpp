@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Application.h"
 
 #include "AboutDialog.h"
@@ -6,6 +7,7 @@
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening files from outside the window: the program's command line and a
 // file dropped on the window.
 #include "GuiTestUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Check All Lines, the Problems panel and Suggest Layout, through the real
 // window.
 #include "GuiTestUtil.h"
