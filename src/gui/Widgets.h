@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,34 @@ inline void useFormColour(QWidget* w)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     w->setPalette(pal);
+}
+
+// A read-only box drawn in the window's colour, as a display.
+inline void makeDisplay(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    useFormColour(edit);
+}
+
+// A row of a window: a right-aligned label of `labelWidth` in front of
+// `widgets`, which keep their width; the row's free space stays on the right.
+// The label is the first widget's buddy.
+inline QHBoxLayout* labelledRow(QLabel* label, int labelWidth,
+                                std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    label->setMinimumWidth(labelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(label);
+    for (QWidget* w : widgets) {
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(w);
+        label->setBuddy(label->buddy() ? label->buddy() : w);
+    }
+    row->addStretch(1);
+    return row;
 }
 
 // The first line of a text: what a one-line box keeps of a pasted text.
