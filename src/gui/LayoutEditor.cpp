@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "Handlers.h"
-#include "LayoutFolders.h"
 #include "QtText.h"
 #include "RecordTypeEditor.h"
 #include "Widgets.h"
@@ -31,6 +30,14 @@ constexpr int kClientWidth = 553;
 constexpr int kClientHeight = 506;
 // Design width of the labels in front of the header boxes.
 constexpr int kHeaderLabelWidth = 122;
+
+// True when layouts can be saved in `folder`: it is a folder that can be
+// written.
+bool canSaveLayoutsIn(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
 
 // A name typed without an extension gets the default one.
 QString withSuffix(const QString& path, const QString& suffix)
@@ -317,7 +324,7 @@ void LayoutEditor::saveLayoutAs()
     // Installed from a package, the program's folder is not the user's to
     // write: new layouts go where the layout list finds them too.
     options.folder =
-        canSaveLayoutsIn(programFolder_) ? QDir::currentPath() : userLayoutFolderPath();
+        canSaveLayoutsIn(programFolder_) ? QDir::currentPath() : fromPath(userLayoutFolder());
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         return;

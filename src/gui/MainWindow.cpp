@@ -7,7 +7,7 @@
 #include "Handlers.h"
 #include "Job.h"
 #include "LayoutEditor.h"
-#include "LayoutFolders.h"
+#include "LayoutList.h"
 #include "LayoutSuggester.h"
 #include "QtText.h"
 #include "RecordView.h"
@@ -66,9 +66,7 @@ bool screenTooSmall(const QSize& screen)
 }
 
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
-    : QMainWindow(parent),
-      layoutFolder_(layoutFolder.isEmpty() ? fromPath(programFolder()) : layoutFolder),
-      job_(std::make_unique<Job>(this))
+    : QMainWindow(parent), job_(std::make_unique<Job>(this))
 {
     setObjectName(QStringLiteral("Form1"));
     connect(job_.get(), &Job::runningChanged, this,
@@ -77,6 +75,8 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     setWindowTitle(kTitle);
     setAcceptDrops(true);
     createControls();
+    layoutList_ = std::make_unique<LayoutList>(
+        layoutCombo_, layoutFolder.isEmpty() ? fromPath(programFolder()) : layoutFolder);
     createMenu();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         if (screenTooSmall(screen->size()))
@@ -100,6 +100,11 @@ MainWindow::~MainWindow()
 bool MainWindow::jobRunning() const
 {
     return job_->running();
+}
+
+const std::vector<std::string>& MainWindow::layoutPaths() const
+{
+    return layoutList_->paths();
 }
 
 const std::vector<RecordType>& MainWindow::recordTypes() const
@@ -303,7 +308,7 @@ bool MainWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
-        guarded(this, [this] { fillLayoutList(); });
+        guarded(this, [this] { layoutList_->refresh(); });
         // After this activation is handled, so that the window is up when a
         // box shows.
         if (!startLayoutPath_.isEmpty() || !startDataPath_.isEmpty())
@@ -324,34 +329,9 @@ void MainWindow::closeEvent(QCloseEvent* e)
         e->ignore();
 }
 
-void MainWindow::fillLayoutList()
-{
-    layoutCombo_->clear();
-    layoutPaths_.clear();
-    // The program's folder, then the user's own layouts.
-    std::vector<CatalogueEntry> entries = listLayouts(toPath(layoutFolder_));
-    const QString userFolder = userLayoutFolderPath();
-    if (QFileInfo(userFolder).canonicalFilePath() != QFileInfo(layoutFolder_).canonicalFilePath()) {
-        for (CatalogueEntry& entry : listLayouts(toPath(userFolder)))
-            entries.push_back(std::move(entry));
-    }
-    for (const std::string& path : addedLayoutPaths_) {
-        if (std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& entry) {
-                return entry.path == path;
-            }) == entries.end())
-            entries.push_back(catalogueEntry(path));
-    }
-    for (CatalogueEntry& entry : entries) {
-        layoutCombo_->addItem(fromBytes(entry.title));
-        layoutPaths_.push_back(std::move(entry.path));
-    }
-    layoutCombo_->setCurrentIndex(-1);
-}
-
 void MainWindow::refreshLayouts()
 {
-    fillLayoutList();
-    layoutCombo_->setCurrentIndex(-1);
+    layoutList_->refresh();
 }
 
 void MainWindow::chooseLayout()
@@ -361,12 +341,12 @@ void MainWindow::chooseLayout()
 
 void MainWindow::useChosenLayout(bool offerDefaultDataFile)
 {
-    const int index = layoutCombo_->currentIndex();
-    if (index < 0 || size_t(index) >= layoutPaths_.size())
+    const std::string path = layoutList_->pathAt(layoutCombo_->currentIndex());
+    if (path.empty())
         return;
     // The layout's record types replace the old ones at once, even when the
     // file then fails part-way.
-    const LayoutReadResult read = readLayout(layoutPaths_[size_t(index)]);
+    const LayoutReadResult read = readLayout(path);
     recordView_->setRecordTypes(read.layout.recordTypes);
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
@@ -440,24 +420,7 @@ void MainWindow::openStartFiles()
 
 void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        throw Error(msg::cannotOpenFile(toPath(path)));
-    auto listed = [this, &file] {
-        for (size_t i = 0; i < layoutPaths_.size(); ++i) {
-            if (QFileInfo(fromPath(layoutPaths_[i])).canonicalFilePath() ==
-                file.canonicalFilePath())
-                return int(i);
-        }
-        return -1;
-    };
-    int index = listed();
-    if (index < 0) {
-        addedLayoutPaths_.push_back(toPath(file.absoluteFilePath()));
-        fillLayoutList();
-        index = listed();
-    }
-    layoutCombo_->setCurrentIndex(index);
+    layoutCombo_->setCurrentIndex(layoutList_->indexOfFile(path));
     useChosenLayout(offerDefaultDataFile);
 }
 
@@ -528,19 +491,17 @@ void MainWindow::validateData()
 
 void MainWindow::suggestLayout()
 {
-    QStringList titles;
-    for (int i = 0; i < layoutCombo_->count(); ++i)
-        titles << layoutCombo_->itemText(i);
-    layoutSuggester_->suggest(*job_, recordView_->loadedText(), layoutPaths_, titles);
+    layoutSuggester_->suggest(*job_, recordView_->loadedText(), layoutList_->paths(),
+                              layoutList_->titles());
 }
 
 void MainWindow::activateLayout(const std::string& path)
 {
-    const auto found = std::find(layoutPaths_.begin(), layoutPaths_.end(), path);
+    const int index = layoutList_->indexOf(path);
     // The list was refreshed meanwhile and lost the layout.
-    if (found == layoutPaths_.end())
+    if (index < 0)
         return;
-    layoutCombo_->setCurrentIndex(int(found - layoutPaths_.begin()));
+    layoutCombo_->setCurrentIndex(index);
     chooseLayout();
 }
 

@@ -24,6 +24,7 @@ namespace lindrel {
 class AboutDialog;
 class Job;
 class LayoutEditor;
+class LayoutList;
 class LayoutSuggester;
 class RecordView;
 class RecordsTable;
@@ -50,7 +51,7 @@ class MainWindow : public QMainWindow {
     // The active layout's record types, the layout paths in list order, and
     // the active layout's default data file.
     const std::vector<RecordType>& recordTypes() const;
-    const std::vector<std::string>& layoutPaths() const { return layoutPaths_; }
+    const std::vector<std::string>& layoutPaths() const;
     const QString& defaultDataFile() const { return defaultDataFile_; }
     // The whole text of the loaded data file (while it loads, what has been
     // read so far).
@@ -96,7 +97,6 @@ class MainWindow : public QMainWindow {
   private:
     void createControls();
     void createMenu();
-    void fillLayoutList();
     // Chooses the layout of the list's current item; asks whether to load its
     // default data file when `offerDefaultDataFile`.
     void useChosenLayout(bool offerDefaultDataFile);
@@ -132,7 +132,6 @@ class MainWindow : public QMainWindow {
     // Activates the layout at `path` as choosing it in the layout list does.
     void activateLayout(const std::string& path);
 
-    QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     bool activated_ = false;
@@ -177,10 +176,7 @@ class MainWindow : public QMainWindow {
     QAction* aboutAction_ = nullptr;
     QAction* exitAction_ = nullptr;
 
-    std::vector<std::string> layoutPaths_;
-    // Layouts named on the command line from outside the listed folders; the
-    // list keeps them through a refresh.
-    std::vector<std::string> addedLayoutPaths_;
+    std::unique_ptr<LayoutList> layoutList_;
     QString startLayoutPath_;
     QString startDataPath_;
     QString defaultDataFile_;

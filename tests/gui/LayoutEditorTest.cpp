@@ -3,10 +3,11 @@
 #include "TestUtil.h"
 
 #include "LayoutEditor.h"
-#include "LayoutFolders.h"
 #include "MainWindow.h"
+#include "QtText.h"
 #include "RecordTypeEditor.h"
 #include "Widgets.h"
+#include "layout/LayoutCatalogue.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -712,8 +713,8 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(dialogs->dialogs.back().folder, QDir::currentPath());
         editor->setProgramFolder(q(dir->file("missing")));
         menu("MenuSaveAsLayout")->trigger();
-        QCOMPARE(dialogs->dialogs.back().folder, userLayoutFolderPath());
-        QVERIFY(userLayoutFolderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QCOMPARE(dialogs->dialogs.back().folder, fromPath(userLayoutFolder()));
+        QVERIFY(fromPath(userLayoutFolder()).startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     }
 
     void failedSaveKeepsTheMarks()

@@ -5,10 +5,11 @@
 
 #include "AboutDialog.h"
 #include "LayoutEditor.h"
-#include "LayoutFolders.h"
 #include "MainWindow.h"
+#include "QtText.h"
 #include "TextPane.h"
 #include "Widgets.h"
+#include "layout/LayoutCatalogue.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -242,7 +243,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
     void layoutListShowsTheUsersLayoutsAfterTheProgramsFolder()
     {
-        const QString userFolder = userLayoutFolderPath();
+        const QString userFolder = fromPath(userLayoutFolder());
         QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
         QVERIFY(QFileInfo(userFolder).isDir()); // made on first use
         const std::string mine = (userFolder + QStringLiteral("mine.ldf")).toStdString();
