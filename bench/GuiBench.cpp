@@ -17,7 +17,7 @@
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "RecordsTable.h"
-#include "ShellOpen.h"
+#include "DesktopOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
 #include "layout/LayoutFile.h"
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
     dialogs.file = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     lindrel::Dialogs::setInstance(&dialogs);
     // The exported workbook is not opened.
-    lindrel::setShellOpenHandler([](const QUrl&) {});
+    lindrel::setDesktopOpenHandler([](const QUrl&) {});
 
     const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
     lindrel::MainWindow window(folder.path());

@@ -1,6 +1,6 @@
 #include "AboutDialog.h"
 
-#include "ShellOpen.h"
+#include "DesktopOpen.h"
 #include "Widgets.h"
 
 #include <QBoxLayout>
@@ -92,7 +92,7 @@ void AboutDialog::showEvent(QShowEvent* event)
 
 void AboutDialog::openManual()
 {
-    shellOpen(manualUrl(QCoreApplication::applicationDirPath()));
+    openOnDesktop(manualUrl(QCoreApplication::applicationDirPath()));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
-#include "BusyState.h"
+#include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "ExportFlow.h"
 #include "Handlers.h"
@@ -12,13 +12,11 @@
 #include "QtText.h"
 #include "RecordView.h"
 #include "RecordsTable.h"
-#include "ShellOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
 #include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "export/TableExport.h"
-#include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
@@ -52,9 +50,6 @@ const QString kTitle = QStringLiteral("Lindrel");
 // The client area between the menu bar and the status bar, as designed.
 constexpr int kClientWidth = 719;
 constexpr int kClientHeight = 483;
-// The window is repainted at most this often while an export reports its
-// progress.
-constexpr qint64 kProgressRepaintMs = 50;
 // Design width of the labels in front of the header's boxes.
 constexpr int kHeaderLabelWidth = 100;
 
@@ -66,7 +61,8 @@ bool screenTooSmall(const QSize& screen)
 }
 
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
-    : QMainWindow(parent), job_(std::make_unique<Job>(this))
+    : QMainWindow(parent), job_(std::make_unique<Job>(this)),
+      exportFlow_(std::make_unique<ExportFlow>(*job_))
 {
     setObjectName(QStringLiteral("Form1"));
     connect(job_.get(), &Job::runningChanged, this,
@@ -505,48 +501,60 @@ void MainWindow::activateLayout(const std::string& path)
     chooseLayout();
 }
 
-const RecordType& MainWindow::exportedRecordType()
+const RecordType* MainWindow::filteredRecordType()
 {
     const int item = recordFilterCombo_->currentIndex();
     if (item < 1) {
         Dialogs::instance().information(this, fromBytes(msg::kSelectFilterFirst));
-        throw SilentAbort{};
+        return nullptr;
     }
     if (size_t(item) > recordView_->recordTypes().size())
         throw Error(std::string(msg::kNoRecordTypes));
-    return recordView_->recordTypes()[size_t(item - 1)];
+    return &recordView_->recordTypes()[size_t(item - 1)];
 }
 
-QString MainWindow::exportTarget(const QString& filter, const char* extension)
+std::optional<ExportFlow::Records> MainWindow::exportedRecords()
 {
-    return chooseExportTarget(this, dataFileEdit_->text(), filter, extension);
+    const RecordType* recordType = filteredRecordType();
+    if (!recordType)
+        return std::nullopt;
+    const TextPane* pane = recordView_->textPane();
+    return ExportFlow::Records{pane->text(), pane->pane(), *recordType, dataFileEdit_->text()};
 }
 
 void MainWindow::exportHtml()
 {
-    exportTableFile(this, ExportFormat::Html, recordView_->textPane()->pane(), exportedRecordType(),
-                    dataFileEdit_->text());
+    if (std::optional<ExportFlow::Records> records = exportedRecords())
+        exportFlow_->exportTable(this, ExportFormat::Html, std::move(*records));
 }
 
 void MainWindow::exportCsv()
 {
-    exportTableFile(this, ExportFormat::Csv, recordView_->textPane()->pane(), exportedRecordType(),
-                    dataFileEdit_->text());
+    if (std::optional<ExportFlow::Records> records = exportedRecords())
+        exportFlow_->exportTable(this, ExportFormat::Csv, std::move(*records));
+}
+
+void MainWindow::exportWorkbook()
+{
+    if (std::optional<ExportFlow::Records> records = exportedRecords())
+        exportFlow_->exportWorkbook(this, std::move(*records));
 }
 
 void MainWindow::openRecordsTable()
 {
-    const RecordType& rt = exportedRecordType();
+    const RecordType* recordType = filteredRecordType();
+    if (!recordType)
+        return;
     if (!recordsTable_) {
-        recordsTable_ = new RecordsTable(this);
+        recordsTable_ = new RecordsTable(*exportFlow_, this);
         connect(recordsTable_, &RecordsTable::lineChosen, recordView_,
                 &RecordView::moveCaretToLine);
         connect(recordView_, &RecordView::linesChanging, recordsTable_, &RecordsTable::detach);
         connect(recordView_, &RecordView::linesChanged, this,
                 [this] { guarded(this, [this] { refreshRecordsTable(); }); });
     }
-    recordsTable_->showRecords(layoutCombo_->currentText(), rt, recordView_->textPane()->pane(),
-                               dataFileEdit_->text());
+    recordsTable_->showRecords(layoutCombo_->currentText(), *recordType,
+                               recordView_->textPane()->pane(), dataFileEdit_->text());
     recordsTable_->show();
     recordsTable_->raise();
     recordsTable_->activateWindow();
@@ -582,40 +590,6 @@ void MainWindow::showStatus(const QString& text)
     statusLabel_->setText(QLatin1Char(' ') + text);
 }
 
-void MainWindow::setStatusText(const QString& text)
-{
-    showStatus(text);
-    // The text changes every tenth line; showing each change would cost more
-    // than the export itself.
-    if (text.isEmpty() || !statusShown_.isValid() || statusShown_.hasExpired(kProgressRepaintMs)) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        statusShown_.start();
-    }
-}
-
-void MainWindow::exportWorkbook()
-{
-    const RecordType& rt = exportedRecordType();
-    // The workbook is written as OOXML, so it is named as one.
-    const QString target = exportTarget(QStringLiteral("Excel Workbooks (*.xlsx)"), ".xlsx");
-    std::optional<QString> error;
-    {
-        BusyState busy;
-        error = errorOf([&] {
-            lindrel::exportWorkbook(
-                recordView_->textPane()->pane(), rt, toPath(target), [this](size_t done) {
-                    setStatusText(QString::number(done) + QStringLiteral(" records exported"));
-                });
-        });
-        setStatusText(QString());
-    }
-    if (error) {
-        showError(this, *error);
-        throw SilentAbort{};
-    }
-    shellOpen(QUrl::fromLocalFile(target));
-}
-
 void MainWindow::openLayoutEditor()
 {
     if (!layoutEditor_)
@@ -626,7 +600,7 @@ void MainWindow::openLayoutEditor()
 
 void MainWindow::openManual()
 {
-    shellOpen(manualUrl(QCoreApplication::applicationDirPath()));
+    openOnDesktop(manualUrl(QCoreApplication::applicationDirPath()));
 }
 
 void MainWindow::showAbout()

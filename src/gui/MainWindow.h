@@ -1,14 +1,15 @@
 #pragma once
 
+#include "ExportFlow.h"
 #include "data/DataText.h"
 #include "layout/Layout.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,18 +115,15 @@ class MainWindow : public QMainWindow {
     void loadDataFile();
     // While a job runs, the controls that would start other work are off.
     void enableWorkControls(bool enabled);
-    // The record type the record filter chooses for an export; refuses when
-    // the filter shows every line.
-    const RecordType& exportedRecordType();
-    // The file an export writes, chosen in the save dialog from a name
-    // proposed after the data file.
-    QString exportTarget(const QString& filter, const char* extension);
+    // The record type the record filter chooses for an export or the records
+    // table; null, after telling the user, when the filter shows every line.
+    const RecordType* filteredRecordType();
+    // What an export of the record filter's lines writes; nothing when
+    // filteredRecordType() refuses.
+    std::optional<ExportFlow::Records> exportedRecords();
     // Shows `text` in the status bar's first panel, on light green; empty
     // text puts the bar back at rest.
     void showStatus(const QString& text);
-    // The same for work on the UI thread: the window is repainted at most
-    // every 50 ms, and always for the empty text.
-    void setStatusText(const QString& text);
     // Shows the record filter's lines in the records table, or closes it
     // when no record type is chosen.
     void refreshRecordsTable();
@@ -181,10 +179,10 @@ class MainWindow : public QMainWindow {
     QString startDataPath_;
     QString defaultDataFile_;
     QString lastOpenedFile_;
-    QElapsedTimer statusShown_;
     RecordsTable* recordsTable_ = nullptr;
     // Last, so that a running job stops before the window's parts go.
     std::unique_ptr<Job> job_;
+    std::unique_ptr<ExportFlow> exportFlow_;
 };
 
 } // namespace lindrel

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOptionFrame>
@@ -30,9 +31,11 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace lindrel;
 using lindrel::test::choose;
@@ -757,6 +760,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
         MenuExportHtml()->trigger();
+        settle();
         QVERIFY(test::readFile(target.toStdString()).find(std::string("<td>0") + byte + "1<td>") !=
                 std::string::npos);
     }
@@ -1118,10 +1122,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         openData();
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         QVERIFY(dialogs->dialogs.size() == 1); // only the open dialog
@@ -1135,6 +1141,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
         MenuExportHtml()->trigger();
+        settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.html")));
@@ -1148,6 +1155,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
         dialogs->files = {q(dir->file("no/such/folder.html"))};
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating HTML file!"});
         QCOMPARE(dialogs->opened.size(), size_t(1));
     }
@@ -1157,6 +1165,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         MenuExportXls()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
     }
@@ -1170,24 +1179,33 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         choose(ComboTypeFilter(), 2);
-        QStringList progress;
         {
             test::RecordingAutomation recorder;
-            recorder.onCall = [&](const std::string&) {
-                const QString shown = StatusPanel0()->text();
-                if (progress.isEmpty() || progress.last() != shown)
-                    progress << shown;
+            // The workbook is written off the window's thread: it waits at
+            // line 11 (row 13) while the window, alive, shows the export.
+            std::atomic<bool> waiting{false}, seen{false};
+            const auto release = qScopeGuard([&] { seen = true; });
+            recorder.onCall = [&](const std::string& call) {
+                if (call.rfind("Cells.Item get 13 ", 0) == 0) {
+                    waiting = true;
+                    while (!seen)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             };
             dialogs->files = {q(dir->file("book.xlsx"))};
             MenuExportXls()->trigger();
+            QTRY_VERIFY(waiting);
+            QVERIFY(window->jobRunning());
+            QVERIFY(StatusPanel0()->text().startsWith(QStringLiteral(" Exporting ")));
+            QVERIFY(!window->statusBar()->styleSheet().isEmpty());
+            seen = true;
+            settle();
             QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
             // Blank-width rows keep their column: Amount is field 4.
             QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") !=
                     recorder.log.end());
         }
         QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
-        QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported",
-                                        " 20 records exported"}));
         QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
         QVERIFY(window->statusBar()->styleSheet().isEmpty());
         QCOMPARE(dialogs->opened.size(), size_t(1));
@@ -1196,6 +1214,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         // The program's own spreadsheet application writes the file.
         dialogs->files = {q(dir->file("real.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
         QCOMPARE(dialogs->opened.size(), size_t(2));
     }
@@ -1213,6 +1232,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         test::RecordingAutomation recorder;
         dialogs->files = {q(dir->file("big.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         QCOMPARE(
             dialogs->take(),
             QStringList{"error: Row 1048577 is outside a sheet, which has rows 1 to 1048576."});
@@ -1229,6 +1249,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         automation::unregisterClass("excel.application");
         dialogs->files = {q(dir->file("none.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         automation::registerClass("excel.application",
                                   [] { return automation::newSpreadsheetApplication(); });
         const QStringList shown = dialogs->take();

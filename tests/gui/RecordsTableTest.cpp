@@ -291,6 +291,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QString target = q(dir->file("window.csv"));
         dialogs->files = {target};
         MenuExportCsv()->trigger();
+        settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.csv")));
@@ -319,6 +320,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QString shown = q(dir->file("shown.csv"));
         dialogs->files = {shown};
         QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
+        settle();
         QCOMPARE(test::readFile(shown.toStdString()),
                  std::string("K,Id,Amount\nD,003,00150\nD,001,00150\nD,002,00075\nD,abc,00020\n"));
         QCOMPARE(dialogs->opened.back(), QUrl::fromLocalFile(shown));
@@ -342,6 +344,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
             QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
         else
             MenuExportCsv()->trigger();
+        settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating CSV file!"});
         QVERIFY(dialogs->opened.empty());
         QVERIFY(std::filesystem::is_directory(folder));

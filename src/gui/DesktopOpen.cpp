@@ -1,4 +1,4 @@
-#include "ShellOpen.h"
+#include "DesktopOpen.h"
 
 #include <QDesktopServices>
 
@@ -7,7 +7,7 @@ namespace {
 std::function<void(const QUrl&)> openHandler;
 }
 
-void shellOpen(const QUrl& url)
+void openOnDesktop(const QUrl& url)
 {
     if (openHandler)
         openHandler(url);
@@ -15,7 +15,7 @@ void shellOpen(const QUrl& url)
         QDesktopServices::openUrl(url);
 }
 
-void setShellOpenHandler(std::function<void(const QUrl&)> handler)
+void setDesktopOpenHandler(std::function<void(const QUrl&)> handler)
 {
     openHandler = std::move(handler);
 }
