@@ -12,14 +12,14 @@
 // shows how long the window was stuck.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
+#include "ControlNames.h"
+#include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "RecordsTable.h"
-#include "DesktopOpen.h"
 #include "TextPane.h"
-#include "Widgets.h"
 #include "layout/LayoutFile.h"
 
 #include <QAction>

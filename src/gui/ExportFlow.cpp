@@ -1,9 +1,9 @@
 #include "ExportFlow.h"
 
+#include "CoreStrings.h"
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Job.h"
-#include "QtText.h"
 #include "export/WorkbookExport.h"
 #include "text/Error.h"
 

@@ -1,6 +1,6 @@
 #include "FindBar.h"
 
-#include "Widgets.h"
+#include "ControlNames.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

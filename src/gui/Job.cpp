@@ -1,7 +1,7 @@
 #include "Job.h"
 
 #include "Dialogs.h"
-#include "Handlers.h"
+#include "ErrorGuard.h"
 
 #include <QApplication>
 #include <QShortcut>

@@ -1,10 +1,12 @@
 #include "LayoutEditor.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "Handlers.h"
-#include "QtText.h"
+#include "ErrorGuard.h"
+#include "OneLineEdit.h"
 #include "RecordTypeEditor.h"
-#include "Widgets.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
@@ -57,12 +59,12 @@ LayoutEditor::LayoutEditor(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Lindrel - Layout Editor"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     createControls();
     createMenu();
-    setCaptions();
+    labelControls();
 }
 
 void LayoutEditor::createControls()
@@ -182,7 +184,7 @@ void LayoutEditor::createMenu()
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 }
 
-void LayoutEditor::setCaptions()
+void LayoutEditor::labelControls()
 {
     layoutFileLabel_->setText(QStringLiteral("Layout File:"));
     titleLabel_->setText(QStringLiteral("Layout Title:"));
@@ -249,7 +251,7 @@ void LayoutEditor::clearMarks()
 {
     for (int i = 0; i < recordTypeTabs_->count(); ++i) {
         if (RecordTypeEditor* editor = recordTypeEditor(i))
-            editor->setChangedMark(0);
+            editor->setChanged(false);
     }
     modified_ = false;
 }
@@ -283,7 +285,7 @@ void LayoutEditor::openLayout()
     options.defaultSuffix = QStringLiteral("ldf");
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
-        throw SilentAbort{};
+        return;
     layoutFileName_ = *chosen;
     layoutFileEdit_->setText(*chosen);
 
@@ -339,7 +341,7 @@ void LayoutEditor::addRecordType()
 {
     if (recordTypeTabs_->count() >= kMaxRecordTypes) {
         Dialogs::instance().information(this, QStringLiteral("Max 10 Record Types"));
-        throw SilentAbort{};
+        return;
     }
     addPage();
 }
@@ -348,7 +350,7 @@ void LayoutEditor::deleteRecordType()
 {
     if (recordTypeTabs_->count() == 0) {
         Dialogs::instance().information(this, QStringLiteral("No record type to delete"));
-        throw SilentAbort{};
+        return;
     }
     const int d = recordTypeTabs_->currentIndex();
     QWidget* page = recordTypeTabs_->widget(d);
@@ -370,7 +372,7 @@ void LayoutEditor::locateDataFile()
     options.filters = {QStringLiteral("All Files (*)"), QStringLiteral("TXT Files (*.txt)")};
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
-        throw SilentAbort{};
+        return;
     dataFileEdit_->setText(QFileInfo(*chosen).absoluteFilePath());
 }
 
@@ -383,8 +385,7 @@ bool LayoutEditor::confirmClose()
 {
     if (!modified_) {
         for (int i = 0; i < recordTypeTabs_->count(); ++i) {
-            if (RecordTypeEditor* editor = recordTypeEditor(i);
-                editor && editor->changedMark() == 1)
+            if (RecordTypeEditor* editor = recordTypeEditor(i); editor && editor->isChanged())
                 modified_ = true;
         }
     }

@@ -1,6 +1,6 @@
 #include "LayoutList.h"
 
-#include "QtText.h"
+#include "CoreStrings.h"
 #include "layout/LayoutCatalogue.h"
 #include "text/Error.h"
 #include "text/Messages.h"

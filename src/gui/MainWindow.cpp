@@ -1,19 +1,21 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "DesktopOpen.h"
 #include "Dialogs.h"
+#include "ErrorGuard.h"
 #include "ExportFlow.h"
-#include "Handlers.h"
 #include "Job.h"
 #include "LayoutEditor.h"
 #include "LayoutList.h"
 #include "LayoutSuggester.h"
-#include "QtText.h"
+#include "Manual.h"
 #include "RecordView.h"
 #include "RecordsTable.h"
 #include "TextPane.h"
-#include "Widgets.h"
 #include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "export/TableExport.h"
@@ -113,9 +115,9 @@ const DataText& MainWindow::loadedText() const
     return *recordView_->loadedText();
 }
 
-void MainWindow::setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause)
+void MainWindow::setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead)
 {
-    recordView_->setLoadPace(pieceBytes, pause);
+    recordView_->setLoadObserver(pieceBytes, std::move(pieceRead));
 }
 
 void MainWindow::enableWorkControls(bool enabled)
@@ -368,30 +370,30 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
     chooseRecordFilter();
 }
 
-void MainWindow::requireLayout()
+bool MainWindow::requireLayout()
 {
-    if (layoutCombo_->currentIndex() == -1) {
-        Dialogs::instance().information(this, QStringLiteral("Select a layout first!"));
-        throw SilentAbort{};
-    }
+    if (layoutCombo_->currentIndex() != -1)
+        return true;
+    Dialogs::instance().information(this, QStringLiteral("Select a layout first!"));
+    return false;
 }
 
 void MainWindow::chooseDataFile()
 {
-    requireLayout();
+    if (!requireLayout())
+        return;
     FileDialogOptions options;
     options.filters = {QStringLiteral("All Files (*)")};
     options.fileName = lastOpenedFile_;
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
-    if (!chosen)
-        throw SilentAbort{};
-    openDataFile(*chosen);
+    if (chosen)
+        openDataFile(*chosen);
 }
 
 void MainWindow::openDataFile(const QString& path)
 {
     if (job_->running())
-        throw SilentAbort{};
+        return;
     lastOpenedFile_ = path;
     dataFileEdit_->setText(path);
     loadDataFile();
@@ -448,25 +450,25 @@ void MainWindow::dropEvent(QDropEvent* e)
     // shows.
     QTimer::singleShot(0, this, [this, path] {
         guarded(this, [&] {
-            requireLayout();
-            openDataFile(path);
+            if (requireLayout())
+                openDataFile(path);
         });
     });
 }
 
 void MainWindow::chooseRecordFilter()
 {
-    if (!recordView_->applyRecordFilter(recordFilterCombo_->currentIndex(),
-                                        [this] { recordView_->showCurrentRecord(); }))
-        throw SilentAbort{};
+    // Refused while a job runs: the list is off then.
+    recordView_->applyRecordFilter(recordFilterCombo_->currentIndex(),
+                                   [this] { recordView_->showCurrentRecord(); });
 }
 
 void MainWindow::loadDataFile()
 {
-    if (!recordView_->loadDataFile(dataFileEdit_->text(), [this] {
-            recordView_->showLoadedFile(recordFilterCombo_->currentIndex());
-        }))
-        throw SilentAbort{};
+    // Refused while a job runs: the controls that load are off then.
+    recordView_->loadDataFile(dataFileEdit_->text(), [this] {
+        recordView_->showLoadedFile(recordFilterCombo_->currentIndex());
+    });
 }
 
 void MainWindow::validateData()

@@ -49,20 +49,16 @@ class MainWindow : public QMainWindow {
     void setLayoutEditor(LayoutEditor* editor) { layoutEditor_ = editor; }
     void setAboutDialog(AboutDialog* about) { aboutDialog_ = about; }
 
-    // The active layout's record types, the layout paths in list order, and
-    // the active layout's default data file.
+    // The active layout's record types, and the layout paths in list order.
     const std::vector<RecordType>& recordTypes() const;
     const std::vector<std::string>& layoutPaths() const;
-    const QString& defaultDataFile() const { return defaultDataFile_; }
     // The whole text of the loaded data file (while it loads, what has been
     // read so far).
     const DataText& loadedText() const;
     // True while a load, a record filter or a validation runs.
     bool jobRunning() const;
-    // For tests and the benchmark: files are read `pieceBytes` at a time with
-    // a pause after each piece, so that a small file loads over many turns of
-    // the event loop.
-    void setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause);
+    // For tests and the benchmark: see RecordView::setLoadObserver.
+    void setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead);
 
     // What the command line names, opened once the window has first listed
     // its layouts: the layout at `layoutPath` is chosen (and added to the
@@ -106,8 +102,8 @@ class MainWindow : public QMainWindow {
     void useLayoutFile(const QString& path, bool offerDefaultDataFile);
     // Opens what openAtStart named.
     void openStartFiles();
-    // Refuses, with the message, when no layout is chosen.
-    void requireLayout();
+    // False, after telling the user, when no layout is chosen.
+    bool requireLayout();
     // Puts `path` in the file box and loads it.
     void openDataFile(const QString& path);
     // Loads the data file named in the file box into the record view, then

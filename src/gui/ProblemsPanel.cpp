@@ -1,8 +1,8 @@
 #include "ProblemsPanel.h"
 
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Job.h"
-#include "QtText.h"
-#include "Widgets.h"
 #include "data/RecordClassifier.h"
 #include "text/Error.h"
 #include "text/Messages.h"

@@ -1,6 +1,6 @@
 #include "RecordTableModel.h"
 
-#include "QtText.h"
+#include "CoreStrings.h"
 #include "TextPane.h"
 
 namespace lindrel {

@@ -1,13 +1,14 @@
 #include "RecordView.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Dialogs.h"
+#include "ErrorGuard.h"
 #include "FindBar.h"
-#include "Handlers.h"
 #include "Job.h"
 #include "ProblemsPanel.h"
-#include "QtText.h"
 #include "TextPane.h"
-#include "Widgets.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"
@@ -22,7 +23,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <thread>
 
 namespace lindrel {
 namespace {
@@ -126,9 +126,9 @@ void RecordView::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
 
-    connectHandler(textPane_, &TextPane::clicked, this, &RecordView::showCurrentRecord);
-    connectHandler(textPane_, &TextPane::keyReleased, this, &RecordView::showCurrentRecord);
-    connectHandler(textPane_, &TextPane::focusLost, this, &RecordView::selectCaretCharacter);
+    connectHandler(textPane_, &TextPane::caretPlaced, this, &RecordView::showCurrentRecord);
+    connectHandler(textPane_, &TextPane::leftForAnotherControl, this,
+                   &RecordView::selectCaretCharacter);
     connect(textPane_, &TextPane::caretMoved, this, &RecordView::followCaret);
     connect(findBar_, &FindBar::findRequested, this,
             [this](bool forward) { guarded(this, [&] { find(forward); }); });
@@ -152,10 +152,10 @@ void RecordView::setRecordTypes(std::vector<RecordType> recordTypes)
     textPane_->setRecordTypes(recordTypes_);
 }
 
-void RecordView::setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause)
+void RecordView::setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead)
 {
     loadPieceBytes_ = pieceBytes;
-    loadPause_ = pause;
+    pieceRead_ = std::move(pieceRead);
 }
 
 bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
@@ -178,11 +178,11 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
 
     DataText::ReadOptions options;
     options.pieceBytes = loadPieceBytes_;
-    const std::chrono::milliseconds pause = loadPause_;
-    auto read = [text, path = toPath(path), options, pause](Job::Control& job) mutable {
-        options.progress = [&job, pause](uint64_t done, uint64_t total) {
-            if (pause.count() > 0)
-                std::this_thread::sleep_for(pause);
+    auto read = [text, path = toPath(path), options,
+                 pieceRead = pieceRead_](Job::Control& job) mutable {
+        options.progress = [&job, &pieceRead](uint64_t done, uint64_t total) {
+            if (pieceRead)
+                pieceRead();
             job.progress(done, total);
             return !job.cancelled();
         };

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,10 +46,11 @@ class RecordView final : public QWidget {
     const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
     void setRecordTypes(std::vector<RecordType> recordTypes);
 
-    // For tests and the benchmark: files are read `pieceBytes` at a time with
-    // a pause after each piece, so that a small file loads over many turns of
-    // the event loop.
-    void setLoadPace(size_t pieceBytes, std::chrono::milliseconds pause);
+    // For tests and the benchmark: files are read `pieceBytes` at a time, and
+    // `pieceRead`, when set, runs on the reading thread after each piece (a
+    // test may pause there, so that a small file loads over many turns of the
+    // event loop).
+    void setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead);
 
     // Gives the text pane its starting height and the rest to the record;
     // the window calls it once it is first shown.
@@ -139,7 +139,7 @@ class RecordView final : public QWidget {
     std::vector<RecordType> recordTypes_;
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;
-    std::chrono::milliseconds loadPause_{0};
+    std::function<void()> pieceRead_;
 };
 
 } // namespace lindrel

@@ -1,10 +1,12 @@
 #include "RecordsTable.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
+#include "ErrorGuard.h"
 #include "ExportFlow.h"
-#include "Handlers.h"
-#include "QtText.h"
+#include "OneLineEdit.h"
 #include "RecordTableModel.h"
-#include "Widgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ControlNames.h"
 #include "MainWindow.h"
-#include "Widgets.h"
 
 #include <QComboBox>
 #include <QString>

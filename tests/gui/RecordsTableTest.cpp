@@ -2,10 +2,10 @@
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "RecordsTable.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -60,12 +60,12 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void openData(int item)
     {
         showWindow();
-        choose(ComboBox1(), 0);
+        choose(layoutCombo(), 0);
         settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
-        choose(ComboTypeFilter(), item);
+        choose(recordFilterCombo(), item);
         settle();
         dialogs->take();
     }
@@ -240,7 +240,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QPoint at = view->visualRect(third).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        auto* count = EditRecordCount();
+        auto* count = recordCountEdit();
         QCOMPARE(count->text(), QStringLiteral("3/5"));
         QCOMPARE(named<TextPane>(window.get(), "mFile")->caret().line, size_t(2));
         QCOMPARE(named<QTableWidget>(window.get(), "sgCampos")->item(3, 2)->text(),
@@ -267,7 +267,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void followsTheMainWindow()
     {
         openTable();
-        choose(ComboTypeFilter(), 1);
+        choose(recordFilterCombo(), 1);
         settle();
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
@@ -275,11 +275,11 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         QCOMPARE(cell(0, 2), QStringLiteral("TEST"));
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
-        choose(ComboTypeFilter(), 0);
+        choose(recordFilterCombo(), 0);
         settle();
         QVERIFY(!table()->isVisible());
         QCOMPARE(RecordsView()->model()->rowCount(), 0);

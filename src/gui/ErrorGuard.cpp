@@ -1,7 +1,7 @@
-#include "Handlers.h"
+#include "ErrorGuard.h"
 
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "QtText.h"
 
 namespace lindrel {
 

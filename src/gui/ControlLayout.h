@@ -6,33 +6,12 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QRect>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <initializer_list>
 
-// Small helpers shared by the program's windows.
+// How the program's windows lay out and draw their controls.
 namespace lindrel {
-
-// A control of a window: created in `parent` and named after the window's
-// design, the name by which tests find it.
-template <typename W, typename Parent> W* created(Parent* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-// The widget, action or menu named `name` below `root`: how tests and tools
-// reach the controls of a window. Aborts when there is none, since a missing
-// control is a fault of the program, not of its data.
-template <typename T> T* named(const QObject* root, const char* name)
-{
-    T* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("No control named %s", name);
-    return found;
-}
 
 // Gives the box behind each label (its buddy) the label's text, without the
 // colon, as the name a screen reader announces.
@@ -95,24 +74,6 @@ inline QHBoxLayout* labelledRow(QLabel* label, int labelWidth,
     }
     row->addStretch(1);
     return row;
-}
-
-// The first line of a text: what a one-line box keeps of a pasted text.
-inline QString firstLine(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
-    const qsizetype cut = text.indexOf(lineBreak);
-    return cut < 0 ? text : text.left(cut);
-}
-
-// Makes a box keep the first line of whatever is pasted into it.
-inline void keepOneLine(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString line = firstLine(text);
-        if (line != text)
-            edit->setText(line);
-    });
 }
 
 } // namespace lindrel
