@@ -16,22 +16,16 @@
 #include "RecordView.h"
 #include "RecordsTable.h"
 #include "TextPane.h"
-#include "data/DataValidation.h"
-#include "data/RecordClassifier.h"
-#include "export/TableExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
-#include "text/Text.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +35,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace lindrel {
 namespace {
@@ -247,8 +239,8 @@ void MainWindow::createMenu()
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", "Layout Editor", this,
                                  &MainWindow::openLayoutEditor);
-    validateAction_ =
-        action(toolsMenu_, "MenuValidateData", "Validate Data", this, &MainWindow::validateData);
+    validateAction_ = action(toolsMenu_, "MenuValidateData", "Validate Data", recordView_,
+                             &RecordView::validateData);
     recordsTableAction_ = action(toolsMenu_, "MenuRecordsTable", "Records Table", this,
                                  &MainWindow::openRecordsTable);
     recordsTableAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -469,22 +461,6 @@ void MainWindow::loadDataFile()
     recordView_->loadDataFile(dataFileEdit_->text(), [this] {
         recordView_->showLoadedFile(recordFilterCombo_->currentIndex());
     });
-}
-
-void MainWindow::validateData()
-{
-    auto result = std::make_shared<ValidationResult>();
-    const TextPane* pane = recordView_->textPane();
-    auto check = [text = pane->text(), pane = pane->pane(),
-                  recordTypes = recordView_->recordTypes(), result](Job::Control& job) {
-        const RecordClassifier classifier(recordTypes);
-        *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
-    };
-    job_->start({QString(), QStringLiteral("Validating")}, std::move(check), {},
-                [this, result](Job::Outcome outcome) {
-                    if (outcome == Job::Outcome::Done)
-                        Dialogs::instance().information(this, fromBytes(result->message()));
-                });
 }
 
 void MainWindow::suggestLayout()

@@ -81,7 +81,6 @@ class MainWindow : public QMainWindow {
     void chooseRecordFilter();
     void chooseDataFile();
     void openLayoutEditor();
-    void validateData();
     void suggestLayout();
     void exportHtml();
     void exportCsv();

@@ -9,6 +9,7 @@
 #include "Job.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
+#include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"
@@ -424,6 +425,21 @@ void RecordView::goToLine()
         return;
     }
     moveCaretToLine(qsizetype(line - 1));
+}
+
+void RecordView::validateData()
+{
+    auto result = std::make_shared<ValidationResult>();
+    auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
+                  result](Job::Control& job) {
+        const RecordClassifier classifier(recordTypes);
+        *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
+    };
+    job_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
+               [this, result](Job::Outcome outcome) {
+                   if (outcome == Job::Outcome::Done)
+                       Dialogs::instance().information(this, fromBytes(result->message()));
+               });
 }
 
 void RecordView::checkAllLines()

@@ -86,6 +86,9 @@ class RecordView final : public QWidget {
     // Asks for a line number and puts the caret on that line.
     void goToLine();
 
+    // Validate Data: checks every line of the pane and tells the result in a
+    // box.
+    void validateData();
     // Opens the Problems panel when it is closed and checks every line of the
     // pane there.
     void checkAllLines();
