@@ -2,10 +2,10 @@
 // Starts the main window on the bundled bank statement sample, as a newcomer
 // would (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
+#include "ControlNames.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,10 +23,7 @@ class YesDialogs final : public lindrel::Dialogs {
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
-    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override
-    {
-        return 0;
-    }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override { return 0; }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return std::nullopt;

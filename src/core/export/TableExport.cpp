@@ -162,7 +162,8 @@ void exportTableToFile(ExportFormat format, const LineView& pane, const RecordTy
     AtomicFile file(path);
     if (!file.open())
         throw Error(std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
-                                                             : msg::kErrorCreatingCsv));
+                                                             : msg::kErrorCreatingCsv),
+                    Error::Kind::CannotCreateFile);
     AtomicFileSink sink(file);
     writeTable(format, pane, recordType, sink);
     if (!file.commit(/*sync=*/false))

@@ -1,38 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRect>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <initializer_list>
 
-// Small helpers shared by the program's windows.
+// How the program's windows lay out and draw their controls.
 namespace lindrel {
-
-// A control of a window: created in `parent` and named after the window's
-// design, the name by which tests find it.
-template <typename W, typename Parent> W* created(Parent* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-// The widget, action or menu named `name` below `root`: how tests and tools
-// reach the controls of a window. Aborts when there is none, since a missing
-// control is a fault of the program, not of its data.
-template <typename T> T* named(const QObject* root, const char* name)
-{
-    T* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("No control named %s", name);
-    return found;
-}
 
 // Gives the box behind each label (its buddy) the label's text, without the
 // colon, as the name a screen reader announces.
@@ -69,22 +49,32 @@ inline void useFormColour(QWidget* w)
     w->setPalette(pal);
 }
 
-// The first line of a text: what a one-line box keeps of a pasted text.
-inline QString firstLine(const QString& text)
+// A read-only box drawn in the window's colour, as a display.
+inline void makeDisplay(QLineEdit* edit)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
-    const qsizetype cut = text.indexOf(lineBreak);
-    return cut < 0 ? text : text.left(cut);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    useFormColour(edit);
 }
 
-// Makes a box keep the first line of whatever is pasted into it.
-inline void keepOneLine(QLineEdit* edit)
+// A row of a window: a right-aligned label of `labelWidth` in front of
+// `widgets`, which keep their width; the row's free space stays on the right.
+// The label is the first widget's buddy.
+inline QHBoxLayout* labelledRow(QLabel* label, int labelWidth,
+                                std::initializer_list<QWidget*> widgets)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString line = firstLine(text);
-        if (line != text)
-            edit->setText(line);
-    });
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    label->setMinimumWidth(labelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(label);
+    for (QWidget* w : widgets) {
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(w);
+        label->setBuddy(label->buddy() ? label->buddy() : w);
+    }
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace lindrel

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "Handlers.h"
+#include "ErrorGuard.h"
 
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "QtText.h"
 
 namespace lindrel {
 
