@@ -24,6 +24,7 @@
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/MappedFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -293,6 +294,7 @@ void MainWindow::createControls()
     connectHandler(textPane_, &TextPane::keyReleased, this, &MainWindow::showCurrentRecord);
     connectHandler(textPane_, &TextPane::focusLost, this, &MainWindow::leaveTextPane);
     connect(textPane_, &TextPane::caretMoved, this, &MainWindow::followCaret);
+    connectHandler(textPane_, &TextPane::fileChanged, this, &MainWindow::dropChangedDataFile);
     connect(findBar_, &FindBar::findRequested, this,
             [this](bool forward) { guarded(this, [&] { find(forward); }); });
     // A click on the row the caret has already selected marks its field too.
@@ -745,7 +747,16 @@ void MainWindow::showCurrentRecord()
     const size_t caretLine = textPane_->selectionStart().line;
     recordCountEdit_->setText(
         QStringLiteral("%1/%2").arg(caretLine + 1).arg(textPane_->lineCount()));
-    const std::string_view line = textPane_->lineText(caretLine);
+    // The line is read once, into a copy: a file cut short underneath shows
+    // here, before the record view changes.
+    const std::string_view shown = textPane_->lineText(caretLine);
+    std::string line(shown.size(), '\0');
+    try {
+        guardMappedReads([&] { std::copy(shown.begin(), shown.end(), line.begin()); });
+    } catch (const Error&) {
+        dropChangedDataFile();
+        return;
+    }
     const int t = RecordClassifier(recordTypes_).find(line);
     if (recordTypes_.empty()) {
         // No record types: the count alone.
@@ -787,6 +798,24 @@ void MainWindow::showCurrentRecord()
     }
     show(false);
     followCaret();
+}
+
+void MainWindow::dropChangedDataFile()
+{
+    const std::shared_ptr<const DataText> text = textPane_->text();
+    if (!text || !text->changedOnDisk())
+        return;
+    // Not in the middle of a job or over another box: once they are done.
+    if (job_->running() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, [this] { guarded(this, [this] { dropChangedDataFile(); }); });
+        return;
+    }
+    showError(this, fromMessage(msg::fileChanged(text->path())));
+    emit recordViewChanging();
+    loadedText_ = std::make_shared<DataText>();
+    textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+    emit recordViewChanged();
+    showCurrentRecord();
 }
 
 void MainWindow::leaveTextPane()

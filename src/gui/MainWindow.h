@@ -97,6 +97,10 @@ class MainWindow : public QMainWindow {
     void chooseRecordFilter();
     void chooseDataFile();
     void showCurrentRecord();
+    // The data file was cut short underneath the window: the error box tells
+    // the user, the pane keeping its last lines meanwhile; then the window lets
+    // go of the file as after a failed load.
+    void dropChangedDataFile();
     void leaveTextPane();
     // Shows the caret's line, column and field in the status bar and selects
     // that field's row in the field table.

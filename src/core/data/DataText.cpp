@@ -24,9 +24,14 @@
 namespace lindrel {
 namespace {
 
+// A line start keeps the low 31 bits of its offset; the bit below them says
+// whether the line before it ended in CR LF.
+constexpr unsigned kOffsetBits = 31;
+
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
-// How far ahead of the index a mapped file is asked for.
-constexpr uint64_t kReadAhead = uint64_t(32) << 20;
+// A mapped file from this size on is read ahead of its index, in steps.
+constexpr uint64_t kReadAheadFrom = uint64_t(8) << 20;
+constexpr uint64_t kReadAheadStep = uint64_t(4) << 20;
 
 class Fd {
   public:
@@ -70,6 +75,7 @@ DataText& DataText::operator=(DataText&& other) noexcept
         lineCount_.store(other.lineCount_.exchange(0, kRelaxed), kRelaxed);
         longest_.store(other.longest_.exchange(0, kRelaxed), kRelaxed);
         complete_.store(other.complete_.exchange(false, kRelaxed), kRelaxed);
+        endsWithBreak_.store(other.endsWithBreak_.exchange(false, kRelaxed), kRelaxed);
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
         wrapAt_ = other.wrapAt_;
@@ -108,6 +114,7 @@ void DataText::release()
     lineCount_ = 0;
     longest_ = 0;
     complete_ = false;
+    endsWithBreak_ = false;
     starts_ = BlockArray<uint32_t>();
     wraps_ = BlockArray<uint32_t>();
 }
@@ -161,18 +168,36 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
 {
     const uint64_t size = file_.size();
     startIndex(static_cast<size_t>(size));
+    // A second thread has the file read and mapped ahead of the index, so
+    // that the index meets neither the disk nor a page fault. It stops with
+    // the index, however that ends.
+    std::thread ahead;
+    std::atomic<bool> stopAhead{false};
+    if (size >= kReadAheadFrom) {
+        ahead = std::thread([this, size, &stopAhead] {
+            for (uint64_t at = 0; at < size && !stopAhead.load(std::memory_order_relaxed);
+                 at += kReadAheadStep) {
+                if (!file_.populate(at, at + kReadAheadStep))
+                    break;
+            }
+        });
+    }
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& stop;
+        ~Join()
+        {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+    } join{ahead, stopAhead};
     const size_t piece = std::max<size_t>(options.pieceBytes, 1);
     // A file cut short while it is indexed ends the load with an error.
     guardMappedReads([&] {
-        uint64_t done = 0, ahead = 0;
+        uint64_t done = 0;
         size_t indexed = 0;
         while (done < size) {
-            // The next stretch is asked for while this one is indexed: a file
-            // that is not in the system's cache arrives without pauses.
-            if (ahead < size && ahead < done + kReadAhead / 2) {
-                file_.willNeed(ahead, ahead + kReadAhead);
-                ahead += kReadAhead;
-            }
             done = std::min<uint64_t>(size, done + piece);
             indexed = indexBytes(indexed, static_cast<size_t>(done), done == size);
             checkIndexFits(memoryAvailable);
@@ -275,19 +300,19 @@ void DataText::startIndex(size_t size)
 {
     // At most one line start a byte, and the start of the text.
     starts_ = BlockArray<uint32_t>(size + 2);
-    wraps_ = BlockArray<uint32_t>(size_t(uint64_t(size) >> 32) + 1);
-    wrapAt_ = uint64_t(1) << 32;
+    wraps_ = BlockArray<uint32_t>(size_t(uint64_t(size) >> kOffsetBits) + 1);
+    wrapAt_ = uint64_t(1) << kOffsetBits;
     lastStart_ = 0;
     longestSoFar_ = 0;
     starts_.push(0);
 }
 
-inline void DataText::pushLineStart(size_t offset)
+inline void DataText::pushLineStart(size_t offset, bool afterCrLf)
 {
     if (offset >= wrapAt_) [[unlikely]] {
         while (offset >= wrapAt_) {
             wraps_.push(static_cast<uint32_t>(starts_.size()));
-            wrapAt_ += uint64_t(1) << 32;
+            wrapAt_ += uint64_t(1) << kOffsetBits;
         }
     }
     // The line that ends here, counting its CR before an LF.
@@ -295,7 +320,8 @@ inline void DataText::pushLineStart(size_t offset)
     if (length > longestSoFar_)
         longestSoFar_ = length;
     lastStart_ = offset;
-    starts_.push(static_cast<uint32_t>(offset));
+    const auto low = static_cast<uint32_t>(offset & ((uint64_t(1) << kOffsetBits) - 1));
+    starts_.push(low << 1 | uint32_t(afterCrLf));
 }
 
 size_t DataText::indexBytes(size_t from, size_t to, bool final)
@@ -304,10 +330,13 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
     // A CR at the end of what has been read so far waits for the next byte.
     if (!final && to > from && begin[to - 1] == '\r')
         --to;
-    // A line ends at every LF, and at every CR that no LF follows.
+    // A line ends at every LF, and at every CR that no LF follows. The CR
+    // before an LF is the line's own, and so never a line end itself.
     auto lineEnd = [&](size_t i) {
-        if (begin[i] == '\n' || i + 1 == to || begin[i + 1] != '\n')
-            pushLineStart(i + 1);
+        if (begin[i] == '\n')
+            pushLineStart(i + 1, i > 0 && begin[i - 1] == '\r');
+        else if (i + 1 == to || begin[i + 1] != '\n')
+            pushLineStart(i + 1, false);
     };
     size_t i = from;
 #if defined(__SSE2__)
@@ -350,39 +379,42 @@ void DataText::finishIndex()
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
+    endsWithBreak_.store(size > 0 && lastStart_ == size, std::memory_order_relaxed);
     lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
     complete_.store(true, std::memory_order_release);
 }
 
 uint64_t DataText::lineStart(size_t i) const
 {
-    uint64_t high = 0;
-    const size_t wraps = wraps_.published();
-    while (high < wraps && wraps_[size_t(high)] <= i)
-        ++high;
-    return (high << 32) | starts_[i];
+    // The number of stretches of 2 GiB below line i's start: the lines from
+    // which each applies, searched by halves.
+    size_t low = 0, high = wraps_.published();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (wraps_[mid] <= i)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return (uint64_t(low) << kOffsetBits) | (starts_[i] >> 1);
 }
 
 std::string_view DataText::line(size_t i) const
 {
+    // The index alone tells where the line ends: its bytes are not read, so
+    // that lengths and counts never touch the file's pages.
     const uint64_t start = lineStart(i);
     uint64_t end;
-    if (i + 1 < starts_.published()) {
-        end = lineStart(i + 1) - 1;
-        if (data_[end] == '\n' && end > start && data_[end - 1] == '\r')
-            --end;
-    } else {
+    if (i + 1 < starts_.published())
+        end = lineStart(i + 1) - 1 - (starts_[i + 1] & 1);
+    else
         end = size_.load(std::memory_order_acquire);
-    }
     return {data_ + start, static_cast<size_t>(end - start)};
 }
 
 bool DataText::endsWithBreak() const
 {
-    if (!complete())
-        return false;
-    const size_t size = size_.load(std::memory_order_relaxed);
-    return size > 0 && (data_[size - 1] == '\n' || data_[size - 1] == '\r');
+    return complete() && endsWithBreak_.load(std::memory_order_relaxed);
 }
 
 } // namespace lindrel

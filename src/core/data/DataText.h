@@ -95,7 +95,7 @@ class DataText {
     size_t indexBytes(size_t from, size_t to, bool final);
     void publish();
     void finishIndex();
-    void pushLineStart(size_t offset);
+    void pushLineStart(size_t offset, bool afterCrLf);
     uint64_t lineStart(size_t i) const;
 
     // The bytes: the mapped file's, or own_ (a copy in anonymous memory).
@@ -108,8 +108,11 @@ class DataText {
     std::atomic<size_t> lineCount_{0};
     std::atomic<size_t> longest_{0};
     std::atomic<bool> complete_{false};
+    std::atomic<bool> endsWithBreak_{false};
     // Start of every line and of the position after the last line break, in
-    // 32 bits; wraps_ lists the lines from which each further 4 GiB applies.
+    // 32 bits: the low 31 bits of the offset, shifted up by one, and below
+    // them whether the line before ended in CR LF. wraps_ lists the lines
+    // from which each further 2 GiB applies. Every offset is 64 bits wide.
     BlockArray<uint32_t> starts_;
     BlockArray<uint32_t> wraps_;
     uint64_t wrapAt_ = 0;

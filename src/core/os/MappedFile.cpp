@@ -3,6 +3,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csetjmp>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,13 +170,20 @@ MappedFile MappedFile::map(int fd, uint64_t size, const std::string& path)
     return file;
 }
 
-void MappedFile::willNeed(uint64_t from, uint64_t to) const
+bool MappedFile::populate(uint64_t from, uint64_t to) const
 {
     if (!data_ || from >= to || from >= size_)
-        return;
+        return true;
     const auto page = uint64_t(::sysconf(_SC_PAGESIZE));
     from -= from % page;
-    ::madvise(const_cast<char*>(data_) + from, size_t(std::min(to, size_) - from), MADV_WILLNEED);
+    char* const begin = const_cast<char*>(data_) + from;
+    const auto length = size_t(std::min(to, size_) - from);
+#ifdef MADV_POPULATE_READ
+    if (::madvise(begin, length, MADV_POPULATE_READ) == 0)
+        return true;
+#endif
+    ::madvise(begin, length, MADV_WILLNEED);
+    return false;
 }
 
 bool MappedFile::shrunk() const
@@ -193,7 +202,13 @@ void guardMappedReads(void (*work)(void*), void* context)
         Guard& guard;
         ~Restore() { currentGuard = guard.outer; }
     } restore{guard};
-    if (sigsetjmp(guard.jump, 1) != 0) {
+    // The signal mask is not saved (that would cost a system call at every
+    // guard); the jump leaves SIGBUS blocked, so it is unblocked here.
+    if (sigsetjmp(guard.jump, 0) != 0) {
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        ::pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
         std::string path;
         {
             const std::lock_guard<std::mutex> lock(pathsMutex);

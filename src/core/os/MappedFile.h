@@ -33,8 +33,10 @@ class MappedFile {
     bool isMapped() const { return data_ != nullptr; }
     const char* data() const { return data_; }
     uint64_t size() const { return size_; }
-    // Asks the system to read the bytes from..to ahead of their first use.
-    void willNeed(uint64_t from, uint64_t to) const;
+    // Has the bytes from..to read and mapped ahead of their first use, so
+    // that their reader meets neither the disk nor page faults; answers false
+    // when the system cannot (an older one, or the file was cut short).
+    bool populate(uint64_t from, uint64_t to) const;
     // True when the file is now shorter than the mapped bytes, so that a read
     // of the lost part would fault.
     bool shrunk() const;
