@@ -532,6 +532,11 @@ void TextPane::paintEvent(QPaintEvent*)
     bool painted = false;
     if (!fileCutShort()) {
         QPainter painter(&frame);
+        // As a painter on the viewport itself starts.
+        painter.setFont(viewport()->font());
+        painter.setPen(viewport()->palette().color(viewport()->foregroundRole()));
+        painter.setBrush(viewport()->palette().brush(viewport()->backgroundRole()));
+        painter.setLayoutDirection(viewport()->layoutDirection());
         try {
             guardMappedReads([&] { paintLines(painter); });
             painted = true;

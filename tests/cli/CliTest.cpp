@@ -518,3 +518,72 @@ TEST_F(CliTest, sqlNamesTheTableAndColumnAsAsked)
               std::string::npos)
         << r.out;
 }
+
+// A file over 4 GiB: lines before and after a sparse stretch of 4.5 GB that
+// lies inside one long line. Slow and large (the stretch passes through the
+// system's cache), so it runs only when LINDREL_BIG_TESTS=1.
+TEST(CliBigFileTest, aFileOverFourGigabytesShowsValidatesAndExports)
+{
+    const char* big = std::getenv("LINDREL_BIG_TESTS");
+    if (!big || std::string(big) != "1")
+        GTEST_SKIP() << "set LINDREL_BIG_TESTS=1 to run";
+    TempDir dir;
+    const std::string layout = dir.file("big.ldf"), data = dir.file("big.txt");
+    writeFile(layout, "[Master]\r\nLayoutTitle=Big\r\nRecordTypeCount=2\r\n"
+                      "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
+                      "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
+                      "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
+                      "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=4\r\n"
+                      "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
+                      "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=3\r\n"
+                      "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
+                      "RecordType002-Field002-Name=Id\r\nRecordType002-Field002-Size=9\r\n"
+                      "RecordType002-Field003-Name=Amount\r\nRecordType002-Field003-Type=N\r\n"
+                      "RecordType002-Field003-Size=10\r\nRecordType002-Field003-Dec=2\r\n");
+    constexpr int kDetails = 100000; // before the stretch, and as many after it
+    auto details = [](int from, int count) {
+        std::string bytes;
+        char line[32];
+        for (int i = from; i < from + count; ++i) {
+            std::snprintf(line, sizeof line, "D%09d%010d\r\n", i, i * 7);
+            bytes += line;
+        }
+        return bytes;
+    };
+    {
+        std::ofstream out(data, std::ios::binary);
+        out << "HBIG!\r\n" << details(1, kDetails) << 'X';
+        out.seekp(std::streamoff(4500) * 1000 * 1000, std::ios::cur);
+        out << "\r\n" << details(kDetails + 1, kDetails);
+    }
+    const auto size = std::filesystem::file_size(data);
+    ASSERT_GT(size, uint64_t(1) << 32);
+    const std::string files = quote(layout) + " " + quote(data);
+    const int lines = 2 * kDetails + 2;
+    const std::string last = std::to_string(lines);
+
+    CliRun r = cli(dir, "show " + files + " --line " + last);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: " + last + "/" + last +
+                         "\n1\tK:\tD\n2\tId:\t000200000\n3\tAmount:\t00140000.00\n");
+    r = cli(dir, "filter " + files + " --type 2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), size_t(2 * kDetails) * 21);
+    EXPECT_EQ(r.out.substr(r.out.size() - 21), "D0002000000001400000\n");
+
+    // The long line counts as the first record type, of the wrong length.
+    r = cli(dir, "validate " + files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Incorrect length at record " + std::to_string(kDetails + 2) + "\n");
+    r = cli(dir, "validate " + files + " --type 2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "All records are OK!\n");
+
+    const std::string csv = dir.file("details.csv");
+    r = cli(dir, "export " + files + " --type 2 --format csv -o " + quote(csv));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string exported = readFile(csv);
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 2 * kDetails + 1);
+    const size_t lastRow = exported.rfind('\n', exported.size() - 2) + 1;
+    EXPECT_EQ(exported.substr(lastRow), "LASTROW");
+}
