@@ -565,7 +565,7 @@ TEST(CliBigFileTest, aFileOverFourGigabytesShowsValidatesAndExports)
     CliRun r = cli(dir, "show " + files + " --line " + last);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: " + last + "/" + last +
-                         "\n1\tK:\tD\n2\tId:\t000200000\n3\tAmount:\t00140000.00\n");
+                         "\n1\tK:\tD\n2\tId:\t000200000\n3\tAmount:\t00014000.00\n");
     r = cli(dir, "filter " + files + " --type 2");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size(), size_t(2 * kDetails) * 21);
@@ -585,5 +585,5 @@ TEST(CliBigFileTest, aFileOverFourGigabytesShowsValidatesAndExports)
     const std::string exported = readFile(csv);
     EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 2 * kDetails + 1);
     const size_t lastRow = exported.rfind('\n', exported.size() - 2) + 1;
-    EXPECT_EQ(exported.substr(lastRow), "LASTROW");
+    EXPECT_EQ(exported.substr(lastRow), "D,000200000,0001400000\n");
 }

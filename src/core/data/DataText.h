@@ -56,9 +56,11 @@ class DataText {
         // with the bytes read and the file's size.
         Progress progress;
     };
-    // Reads `path` into this empty text as load() does, `pieceBytes` at a time.
-    // When `progress` answers false the read stops there: the text keeps the
-    // lines indexed so far and complete() stays false. Throws as load().
+    // Reads `path` into this empty text as load() does, indexing `pieceBytes`
+    // at a time (the bytes of a mapped file are read by the system as the
+    // index reaches them). When `progress` answers false the read stops there:
+    // the text keeps the lines indexed so far and complete() stays false.
+    // Throws as load().
     void read(const std::string& path, const ReadOptions& options);
 
     // True once the whole file has been read and indexed.
