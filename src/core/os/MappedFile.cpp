@@ -27,7 +27,7 @@ struct Slot {
     std::atomic<uintptr_t> begin{0};
     std::atomic<uintptr_t> end{0};
 };
-std::array<Slot, kSlots> slots;
+std::array<Slot, kSlots> mappings;
 std::mutex pathsMutex;
 std::array<std::string, kSlots> paths;
 
@@ -44,7 +44,7 @@ struct sigaction previousHandler;
 int slotOf(uintptr_t address)
 {
     for (size_t i = 0; i < kSlots; ++i) {
-        const Slot& s = slots[i];
+        const Slot& s = mappings[i];
         if (address >= s.begin.load(std::memory_order_acquire) &&
             address < s.end.load(std::memory_order_acquire))
             return int(i);
@@ -92,14 +92,14 @@ int claimSlot(const char* begin, uint64_t size, const std::string& path)
 {
     for (size_t i = 0; i < kSlots; ++i) {
         bool expected = false;
-        if (slots[i].used.compare_exchange_strong(expected, true)) {
+        if (mappings[i].used.compare_exchange_strong(expected, true)) {
             {
                 const std::lock_guard<std::mutex> lock(pathsMutex);
                 paths[i] = path;
             }
-            slots[i].begin.store(reinterpret_cast<uintptr_t>(begin), std::memory_order_release);
-            slots[i].end.store(reinterpret_cast<uintptr_t>(begin) + size,
-                               std::memory_order_release);
+            mappings[i].begin.store(reinterpret_cast<uintptr_t>(begin), std::memory_order_release);
+            mappings[i].end.store(reinterpret_cast<uintptr_t>(begin) + size,
+                                  std::memory_order_release);
             return int(i);
         }
     }
@@ -108,9 +108,9 @@ int claimSlot(const char* begin, uint64_t size, const std::string& path)
 
 void freeSlot(int i)
 {
-    slots[size_t(i)].begin.store(0, std::memory_order_release);
-    slots[size_t(i)].end.store(0, std::memory_order_release);
-    slots[size_t(i)].used.store(false, std::memory_order_release);
+    mappings[size_t(i)].begin.store(0, std::memory_order_release);
+    mappings[size_t(i)].end.store(0, std::memory_order_release);
+    mappings[size_t(i)].used.store(false, std::memory_order_release);
 }
 
 } // namespace
