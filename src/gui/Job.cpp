@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "os/MappedFile.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -82,7 +83,8 @@ bool Job::start(const Busy& busy, Work work, std::function<void()> progressed,
             promise.setProgressRange(0, kScale + 1);
             Control control(promise);
             try {
-                work(control);
+                // A data file cut short underneath ends the work with an error.
+                guardMappedReads([&] { work(control); });
             } catch (...) {
                 *error = std::current_exception();
             }

@@ -930,6 +930,53 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QCOMPARE(textPane()->lineCount(), size_t(0));
     }
 
+    void aFileCutShortUnderneathIsReportedAndLetGo_data()
+    {
+        QTest::addColumn<bool>("byKeyboard"); // else by a repaint of the pane
+        QTest::addColumn<bool>("realBoxes");
+        QTest::newRow("caret moves, scripted box") << true << false;
+        QTest::newRow("pane repaints, real box") << false << true;
+    }
+
+    void aFileCutShortUnderneathIsReportedAndLetGo()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(bool, realBoxes);
+        showWindow();
+        openData();
+        dialogs->realBoxes = realBoxes;
+        QVERIFY(window->loadedText().isMapped());
+        const QImage shown = mFile()->viewport()->grab().toImage();
+        std::filesystem::resize_file(data, 0);
+        if (byKeyboard) {
+            mFile()->setFocus();
+            QTest::keyClick(mFile(), Qt::Key_Down);
+        } else {
+            // The pane keeps the lines it painted last until the user has read
+            // the box.
+            QCOMPARE(mFile()->viewport()->grab().toImage(), shown);
+        }
+        const QStringList expected{"error: The file " + q(data) +
+                                   " changed on disk while it was open. Load it again."};
+        QTRY_COMPARE(dialogs->shown, expected);
+        dialogs->take();
+        // Then the window lets go of the file, as after a failed load, and
+        // works on.
+        QTRY_COMPARE(mFile()->lineCount(), size_t(0));
+        QCOMPARE(window->loadedText().lineCount(), size_t(0));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/0"));
+        mFile()->viewport()->repaint();
+        QTest::keyClick(mFile(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs->take().isEmpty());
+        writeFile(data, kData);
+        dialogs->files = {q(data)};
+        clickSelectTxtFile();
+        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QVERIFY(dialogs->take().isEmpty());
+    }
+
     void linesShowWhileTheFileLoads()
     {
         showWindow();
