@@ -946,15 +946,15 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         openData();
         dialogs->realBoxes = realBoxes;
         QVERIFY(window->loadedText().isMapped());
-        const QImage shown = mFile()->viewport()->grab().toImage();
+        const QImage shown = textPane()->viewport()->grab().toImage();
         std::filesystem::resize_file(data, 0);
         if (byKeyboard) {
-            mFile()->setFocus();
-            QTest::keyClick(mFile(), Qt::Key_Down);
+            textPane()->setFocus();
+            QTest::keyClick(textPane(), Qt::Key_Down);
         } else {
             // The pane keeps the lines it painted last until the user has read
             // the box.
-            QCOMPARE(mFile()->viewport()->grab().toImage(), shown);
+            QCOMPARE(textPane()->viewport()->grab().toImage(), shown);
         }
         const QStringList expected{"error: The file " + q(data) +
                                    " changed on disk while it was open. Load it again."};
@@ -962,18 +962,18 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         dialogs->take();
         // Then the window lets go of the file, as after a failed load, and
         // works on.
-        QTRY_COMPARE(mFile()->lineCount(), size_t(0));
+        QTRY_COMPARE(textPane()->lineCount(), size_t(0));
         QCOMPARE(window->loadedText().lineCount(), size_t(0));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/0"));
-        mFile()->viewport()->repaint();
-        QTest::keyClick(mFile(), Qt::Key_Down);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/0"));
+        textPane()->viewport()->repaint();
+        QTest::keyClick(textPane(), Qt::Key_Down);
         QCoreApplication::processEvents();
         QVERIFY(dialogs->take().isEmpty());
         writeFile(data, kData);
         dialogs->files = {q(data)};
         clickSelectTxtFile();
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
         QVERIFY(dialogs->take().isEmpty());
     }
 
