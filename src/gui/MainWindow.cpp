@@ -1051,9 +1051,11 @@ void MainWindow::exportWorkbook()
     {
         BusyState busy;
         error = errorOf([&] {
-            lindrel::exportWorkbook(textPane_->pane(), rt, toPath(target), [this](size_t done) {
-                setStatusText(QString::number(done) + QStringLiteral(" records exported"));
-            });
+            lindrel::exportWorkbook(
+                textPane_->pane(), rt, toPath(target), [this](uint64_t done, uint64_t) {
+                    setStatusText(QString::number(done) + QStringLiteral(" records exported"));
+                    return true;
+                });
         });
         setStatusText(QString());
     }

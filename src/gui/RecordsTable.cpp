@@ -197,8 +197,11 @@ void RecordsTable::sortByColumn(int column)
     sortProgress_ = std::make_shared<std::atomic<int>>(0);
     auto work = [&pane, &current, field, descending, cancel = sortCancel_,
                  progress = sortProgress_]() -> std::shared_ptr<RowOrder> {
-        const JobControl control{cancel.get(), [progress](int p) { *progress = p; }};
-        std::optional<RowOrder> order = sortRows(pane, current, field, descending, control);
+        const Progress report = [&cancel, &progress](uint64_t percent, uint64_t) {
+            *progress = int(percent);
+            return !cancel->load(std::memory_order_relaxed);
+        };
+        std::optional<RowOrder> order = sortRows(pane, current, field, descending, report);
         return order ? std::make_shared<RowOrder>(std::move(*order)) : nullptr;
     };
     if (pane.lineCount() <= kProgressRows) {
@@ -273,8 +276,9 @@ void RecordsTable::searchRows()
                            cancel = searchCancel_]() -> std::shared_ptr<RowMask> {
             if (impossible)
                 return std::make_shared<RowMask>(pane->lineCount());
-            std::optional<RowMask> kept =
-                lindrel::searchRows(*pane, columns, column, needle, matchCase, {cancel.get(), {}});
+            std::optional<RowMask> kept = lindrel::searchRows(
+                *pane, columns, column, needle, matchCase,
+                [&cancel](uint64_t, uint64_t) { return !cancel->load(std::memory_order_relaxed); });
             return kept ? std::make_shared<RowMask>(std::move(*kept)) : nullptr;
         }));
     rowCountLabel_->setText(QStringLiteral("searching..."));

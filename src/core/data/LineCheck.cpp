@@ -12,7 +12,7 @@
 namespace lindrel {
 namespace {
 
-// Lines between two looks at the cancel flag and two progress reports.
+// Lines between two progress reports, each of which may stop the check.
 constexpr size_t kBlock = 4096;
 
 } // namespace
@@ -97,16 +97,14 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
     std::vector<std::string_view> lines;
     lines.reserve(n < kBlock ? n : kBlock);
     for (size_t from = 0; from < n; from += kBlock) {
-        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+        const size_t to = n - from < kBlock ? n : from + kBlock;
+        pane.lines(from, to, lines);
+        checker.check(lines, from);
+        if (!options.progress(to, n) && to < n) {
             LineCheckResult result = checker.takeResult();
             result.cancelled = true;
             return result;
         }
-        const size_t to = n - from < kBlock ? n : from + kBlock;
-        pane.lines(from, to, lines);
-        checker.check(lines, from);
-        if (options.progress)
-            options.progress(to, n);
     }
     return checker.takeResult();
 }
