@@ -15,6 +15,7 @@
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "os/FileRead.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"

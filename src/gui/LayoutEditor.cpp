@@ -6,8 +6,8 @@
 #include "QtText.h"
 #include "RecordTypeEditor.h"
 #include "Widgets.h"
-#include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 
 #include <QBoxLayout>

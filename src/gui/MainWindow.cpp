@@ -24,6 +24,7 @@
 #include "export/WorkbookExport.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
