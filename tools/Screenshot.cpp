@@ -22,10 +22,7 @@ class YesDialogs final : public lindrel::Dialogs {
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
-    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override
-    {
-        return 0;
-    }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override { return 0; }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return std::nullopt;
