@@ -354,12 +354,12 @@ void MainWindow::createMenu()
     viewMenu_ = menuBar()->addMenu(QString());
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
     // Checkable, on at start; the choice is not kept when the program ends.
-    auto toggle = [this](const char* name, void (TextPane::*show)(bool)) {
+    auto toggle = [this](const char* name, void (TextPane::*setShown)(bool)) {
         auto* a = viewMenu_->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         a->setChecked(true);
-        connect(a, &QAction::toggled, textPane_, show);
+        connect(a, &QAction::toggled, textPane_, setShown);
         return a;
     };
     fieldColoursAction_ = toggle("MenuFieldColours", &TextPane::setFieldColoursShown);

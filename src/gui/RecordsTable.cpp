@@ -132,9 +132,9 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
     searchColumnCombo_->setCurrentIndex(std::max(0, searchColumnCombo_->findText(chosen)));
 
     // Each column as wide as its heading or its field, whichever is wider.
-    const QFontMetrics data(tableView_->font());
+    const QFontMetrics cells(tableView_->font());
     const QFontMetrics heading(tableView_->horizontalHeader()->font());
-    const int digit = data.horizontalAdvance(QLatin1Char('0'));
+    const int digit = cells.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int64_t chars = c == 0 ? QString::number(pane.lineCount()).size()
                                      : model_->columns()[size_t(c - 1)].width + 1;

@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "All records are OK!\n"},
         CheckCase{"noRecordTypesStats", kNoRecordTypes, "A\nB\n", "stats", 1,
                   "unmatched\t2\ntotal\t2\nfit\t0.0\n"}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CheckCase>& test) { return test.param.name; });
 
 // Layouts that fit every line, half of them (twice: a tie) and none, and
 // three that cannot be read or checked: a folder, a bad count, a width error.

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0.10", "0.1", ".09", "-0.1", "-.2"},
                  false,
                  {4, 3, 2, 0, 1}}),
-    [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SortCase>& test) { return std::string(test.param.name); });
 
 TEST(SortRows, startsFromTheCurrentOrderSoTiesKeepIt)
 {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"chosenColumnOnly", 0, "1", false, {}},
                       SearchCase{"emptyKeepsAll", -1, "", false, {0, 1, 2, 3}},
                       SearchCase{"longerThanTheCell", 0, "abcd", false, {}}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SearchCase>& test) { return std::string(test.param.name); });
 
 TEST(SearchRows, stopsWhenProgressAnswersFalse)
 {
