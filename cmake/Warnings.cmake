@@ -2,7 +2,7 @@
 # interface target.
 add_library(lindrel_options INTERFACE)
 # LINDREL_WERROR (CI) makes every warning an error.
-target_compile_options(lindrel_options INTERFACE -Wall -Wextra -Wshadow)
+target_compile_options(lindrel_options INTERFACE -Wall -Wextra -Wshadow -Wconversion)
 if(LINDREL_WERROR)
     target_compile_options(lindrel_options INTERFACE -Werror)
 endif()

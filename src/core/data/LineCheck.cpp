@@ -62,8 +62,10 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
             result_.recordTypes[t].wrongLength += wrong;
         }
         if ((wrong || m < 0) && listProblems_)
-            result_.problems.push_back({static_cast<uint32_t>(first + j), static_cast<uint32_t>(t),
-                                        m >= 0, expected, actual});
+            // A layout's record types are far fewer than the 2^31 the field holds.
+            result_.problems.push_back({static_cast<uint32_t>(first + j),
+                                        static_cast<uint32_t>(t) & 0x7FFFFFFFu, m >= 0, expected,
+                                        actual});
     }
     result_.total += lines.size();
 }
