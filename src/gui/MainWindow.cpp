@@ -19,6 +19,7 @@
 #include "TextPane.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 
@@ -266,12 +267,12 @@ void MainWindow::createMenu()
     viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
     // Checkable, on at start; the choice is not kept when the program ends.
-    auto toggle = [this](const char* name, const char* text, void (TextPane::*show)(bool)) {
+    auto toggle = [this](const char* name, const char* text, void (TextPane::*setShown)(bool)) {
         auto* a = viewMenu_->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         a->setChecked(true);
-        connect(a, &QAction::toggled, recordView_->textPane(), show);
+        connect(a, &QAction::toggled, recordView_->textPane(), setShown);
         return a;
     };
     fieldColoursAction_ =

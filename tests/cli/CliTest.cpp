@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "All records are OK!\n"},
         CheckCase{"noRecordTypesStats", kNoRecordTypes, "A\nB\n", "stats", 1,
                   "unmatched\t2\ntotal\t2\nfit\t0.0\n"}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CheckCase>& test) { return test.param.name; });
 
 // Layouts that fit every line, half of them (twice: a tie) and none, and
 // three that cannot be read or checked: a folder, a bad count, a width error.
@@ -342,10 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"", 64, "usage:"}, ErrorCase{"frobnicate", 64, "usage:"},
         ErrorCase{"show $L", 64, "usage:"}, ErrorCase{"show $L $D --line x", 64, "usage:"},
-        ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
+        ErrorCase{"show $L $D --bogus 1", 64, "lindrel-cli: unknown option --bogus\nusage:"},
         ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
         ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},
-        ErrorCase{"stats $L $D --type 1", 64, "usage:"},
+        ErrorCase{"stats $L $D --type 1", 64, "lindrel-cli: --type does not go with stats\nusage:"},
         ErrorCase{"show $L $D --all", 64, "usage:"}, ErrorCase{"fit", 64, "usage:"},
         ErrorCase{"fit $T/none.txt $T", 2, "Cannot open file $T/none.txt.\n"},
         ErrorCase{"filter $L $D --type 3", 2, "Record type 3 does not exist"},
