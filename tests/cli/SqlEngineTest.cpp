@@ -420,7 +420,7 @@ TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DuckDbTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The text of the fenced block that follows `marker` in the manual's page.
 std::string manualCommand(const std::string& marker)
