@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The code's habits, checked: every C++ file of the repository formatted as
 # .clang-format says, and every name as .clang-tidy says. Needs a configured
 # build (compile_commands.json) in build/ or $BUILD_DIR; run by .ci/run after
