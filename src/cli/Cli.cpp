@@ -1,5 +1,7 @@
 #include "Cli.h"
+#include "CopybookCommand.h"
 
+#include "copybook/CopybookWriter.h"
 #include "data/DataText.h"
 #include "data/DataValidation.h"
 #include "data/LayoutFit.h"
@@ -43,6 +45,10 @@ constexpr const char* kUsage =
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
     "                  [--table NAME] [--column NAME]\n"
+    "  lindrel-cli copybook COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB]\n"
+    "                       [--title TEXT] [--condition-field FIELD]\n"
+    "                       [--condition GROUP=VALUE]...\n"
+    "  lindrel-cli layout LAYOUT --cobol [--type K]\n"
     "  lindrel-cli --help | -h\n"
     "  lindrel-cli --version | -V\n"
     "\n"
@@ -82,7 +88,7 @@ Args parseArgs(int argc, char** argv)
     args.command = argv[1];
     static const char* const kValued[] = {"--type",  "--line",    "--format", "-o",
                                           "--write", "--dialect", "--table",  "--column"};
-    static const char* const kFlags[] = {"--all"};
+    static const char* const kFlags[] = {"--all", "--cobol"};
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         bool valued = false, flag = false;
@@ -239,8 +245,16 @@ int cmdList(const Args& args)
 
 int cmdLayout(const Args& args)
 {
-    expect(args, 1, 1, {"--write"});
+    expect(args, 1, 1, {"--write", "--cobol", "--type"});
     const Layout layout = loadLayout(args.positional[0]);
+    if (args.has("--cobol") || args.has("--type")) {
+        if (!args.has("--cobol") || args.has("--write"))
+            throw UsageError{"--type goes with --cobol, and --cobol not with --write"};
+        Output out;
+        out.buf() = layoutAsCopybook(layout, static_cast<int>(recordTypeOption(args, layout)) - 1);
+        out.flush();
+        return kExitOk;
+    }
     if (const std::string* target = args.option("--write")) {
         writeLayout(*target, layout);
         return kExitOk;
@@ -257,7 +271,8 @@ int cmdLayout(const Args& args)
         item({"record-type", ks, rt.description, rt.conditionField, rt.conditionValue});
         int j = 0;
         for (const FieldRow& f : rt.fields) {
-            item({"field", ks, std::to_string(++j), f.name, f.type, f.width, f.decimals, f.description});
+            item({"field", ks, std::to_string(++j), f.name, f.type, f.width, f.decimals,
+                  f.description});
             out.maybeFlush();
         }
     }
@@ -479,6 +494,8 @@ int runCli(int argc, char** argv)
     try {
         if (printHelpOrVersion(argc, argv))
             return kExitOk;
+        if (argc >= 2 && std::string_view(argv[1]) == "copybook")
+            return runCopybookCommand(argc, argv);
         const Args args = parseArgs(argc, argv);
         if (args.command == "list")
             return cmdList(args);
@@ -500,6 +517,9 @@ int runCli(int argc, char** argv)
             return cmdSql(args);
         throw UsageError{"unknown command " + args.command};
     } catch (const UsageError& e) {
+        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), kUsage);
+        return kExitUsage;
+    } catch (const CopybookUsageError& e) {
         std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), kUsage);
         return kExitUsage;
     } catch (const Error& e) {
