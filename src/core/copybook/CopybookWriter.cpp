@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -20,7 +22,6 @@ constexpr size_t kMaxWord = 30;
 constexpr size_t kLastColumn = 72;
 constexpr std::string_view kAreaA = "       ";
 constexpr std::string_view kFieldIndent = "           ";
-constexpr std::string_view kContinuedIndent = "               ";
 constexpr std::string_view kComment = "      * ";
 
 bool isReserved(std::string_view word)
@@ -91,9 +92,9 @@ void appendEntry(std::string& out, std::string_view indent, const std::vector<st
         if (!first && line.size() + 1 + extra > kLastColumn) {
             out += line;
             out += '\n';
-            line = kContinuedIndent;
+            line = std::string(indent) + "    ";
         } else if (!first) {
-            line += words[i - 1] == "01" || words[i - 1] == "05" ? "  " : " ";
+            line += i == 1 ? "  " : " ";
         }
         line += words[i];
         first = false;
@@ -159,69 +160,296 @@ class NameSet {
     std::set<std::string> used_;
 };
 
-void appendRecordType(std::string& out, const RecordType& rt, int k, NameSet& recordNames)
+// A field name split into its name and its COBOL subscripts: "QTY(2,3)" is
+// QTY with 2 and 3; a name without them has none.
+struct SplitName {
+    std::string base;
+    std::vector<int64_t> subscripts;
+};
+
+SplitName splitName(std::string_view name)
 {
-    NameSet names;
-    std::string recordName = cobolWord(rt.description);
-    if (recordName.empty())
-        recordName = "RECORD-" + std::to_string(k);
-    recordName = recordNames.take(recordName);
-    names.take(recordName);
-    out += '\n';
-    if (!trim(rt.description).empty())
-        appendComment(out, rt.description);
-    if (!trim(rt.conditionField).empty())
-        appendComment(out, "Condition: " + rt.conditionField + " = '" + rt.conditionValue + "'");
-    appendEntry(out, kAreaA, {"01", recordName});
-    int j = 0;
-    for (const FieldRow& f : rt.fields) {
-        ++j;
+    SplitName split{std::string(trim(name)), {}};
+    const std::string& n = split.base;
+    const size_t open = n.rfind('(');
+    if (n.size() < 4 || n.back() != ')' || open == std::string::npos || open == 0)
+        return split;
+    std::vector<int64_t> subscripts;
+    int64_t value = 0;
+    bool digits = false;
+    for (size_t i = open + 1; i + 1 < n.size(); ++i) {
+        const char c = n[i];
+        if (c >= '0' && c <= '9' && value < 100000000) {
+            value = value * 10 + (c - '0');
+            digits = true;
+        } else if (c == ',' && digits) {
+            subscripts.push_back(value);
+            value = 0;
+            digits = false;
+        } else {
+            return split;
+        }
+    }
+    if (!digits)
+        return split;
+    subscripts.push_back(value);
+    split.subscripts = std::move(subscripts);
+    split.base.resize(open);
+    return split;
+}
+
+// Writes one record type. Runs of fields that an OCCURS laid out (AMOUNT(1),
+// AMOUNT(2)...; groups of fields that repeat with their subscript) become
+// OCCURS again, so that the copybook reads back to the same fields.
+class RecordWriter {
+  public:
+    RecordWriter(std::string& out, const RecordType& rt) : out_(out), fields_(rt.fields)
+    {
+        split_.reserve(fields_.size());
+        for (const FieldRow& f : fields_)
+            split_.push_back(splitName(f.name));
+    }
+
+    void write(int k, NameSet& recordNames, const RecordType& rt)
+    {
+        std::string recordName = cobolWord(rt.description);
+        if (recordName.empty())
+            recordName = "RECORD-" + std::to_string(k);
+        recordName = recordNames.take(recordName);
+        names_.take(recordName);
+        out_ += '\n';
+        if (!trim(rt.description).empty())
+            appendComment(out_, rt.description);
+        if (!trim(rt.conditionField).empty() && !trim(rt.conditionValue).empty())
+            appendComment(out_,
+                          "Condition: " + rt.conditionField + " = '" + rt.conditionValue + "'");
+        appendEntry(out_, kAreaA, {"01", recordName});
+        writeRange(0, fields_.size(), 0, 5);
+    }
+
+  private:
+    struct Table {
+        size_t length = 0; // fields of one element
+        int64_t elements = 0;
+        bool variable = false; // its elements carry DependsOn <count> <element>
+    };
+
+    static std::string level(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+
+    // Level 05 starts in column 12, each level under it 4 columns further.
+    static std::string indent(int lvl)
+    {
+        return std::string(kFieldIndent.size() + static_cast<size_t>(std::min(lvl / 5 - 1, 6) * 4),
+                           ' ');
+    }
+
+    static bool isSubscripted(const SplitName& s, size_t depth)
+    {
+        return s.subscripts.size() > depth;
+    }
+
+    // The count field of a DependsOn key, and its element number.
+    static std::pair<std::string_view, std::string_view> dependsParts(std::string_view dependsOn)
+    {
+        dependsOn = trim(dependsOn);
+        const size_t blank = dependsOn.rfind(' ');
+        if (blank == std::string_view::npos)
+            return {dependsOn, {}};
+        return {trim(dependsOn.substr(0, blank)), dependsOn.substr(blank + 1)};
+    }
+
+    // Whether field `x` is field `y` of the first element, in element `e`.
+    bool sameInElement(size_t x, size_t y, size_t depth, int64_t e, bool variable) const
+    {
+        const FieldRow& a = fields_[x];
+        const FieldRow& b = fields_[y];
+        const SplitName& sa = split_[x];
+        const SplitName& sb = split_[y];
+        if (sa.base != sb.base || sa.subscripts.size() != sb.subscripts.size() ||
+            a.type != b.type || a.width != b.width || a.decimals != b.decimals ||
+            a.picture != b.picture)
+            return false;
+        for (size_t i = 0; i < sa.subscripts.size(); ++i) {
+            if (sa.subscripts[i] != (i == depth ? e : sb.subscripts[i]))
+                return false;
+        }
+        if (isSubscripted(sb, depth) != (sb.subscripts.size() > depth))
+            return false;
+        if (!variable)
+            return a.dependsOn == b.dependsOn;
+        const auto [count, element] = dependsParts(a.dependsOn);
+        return count == dependsParts(b.dependsOn).first && element == std::to_string(e);
+    }
+
+    // The table whose first element starts at field j, within [j, end).
+    std::optional<Table> tableAt(size_t j, size_t end, size_t depth) const
+    {
+        const SplitName& first = split_[j];
+        if (!isSubscripted(first, depth) || first.subscripts[depth] != 1)
+            return std::nullopt;
+        size_t next = end;
+        for (size_t k = j + 1; k < end; ++k) {
+            const SplitName& s = split_[k];
+            if (s.base == first.base && s.subscripts.size() == first.subscripts.size() &&
+                s.subscripts[depth] == 2 &&
+                std::equal(s.subscripts.begin(), s.subscripts.begin() + static_cast<long>(depth),
+                           first.subscripts.begin())) {
+                next = k;
+                break;
+            }
+        }
+        Table t;
+        if (next == end) {
+            // One element: only a single field can be told apart.
+            if (first.subscripts.size() != depth + 1)
+                return std::nullopt;
+            t.length = 1;
+        } else {
+            t.length = next - j;
+        }
+        // Every subscripted field of the first element is of element 1 here.
+        for (size_t k = j; k < j + t.length; ++k) {
+            const SplitName& s = split_[k];
+            if (!s.subscripts.empty() &&
+                (s.subscripts.size() <= depth || s.subscripts[depth] != 1 ||
+                 !std::equal(s.subscripts.begin(), s.subscripts.begin() + static_cast<long>(depth),
+                             first.subscripts.begin())))
+                return std::nullopt;
+        }
+        const auto [count, element] = dependsParts(fields_[j].dependsOn);
+        t.variable = !count.empty() && element == "1" &&
+                     (next == end || dependsParts(fields_[next].dependsOn).second == "2");
+        t.elements = 1;
+        for (size_t at = j + t.length; at + t.length <= end; at += t.length) {
+            bool same = true;
+            for (size_t f = 0; f < t.length && same; ++f)
+                same = sameInElement(at + f, j + f, depth, t.elements + 1, t.variable);
+            if (!same)
+                break;
+            ++t.elements;
+        }
+        if (t.elements < 2 && t.length > 1)
+            return std::nullopt;
+        return t;
+    }
+
+    void writeRange(size_t begin, size_t end, size_t depth, int lvl)
+    {
+        for (size_t j = begin; j < end;) {
+            const std::optional<Table> table = tableAt(j, end, depth);
+            if (!table) {
+                writeField(j, depth, lvl, {});
+                ++j;
+                continue;
+            }
+            const size_t tableEnd = j + table->length * static_cast<size_t>(table->elements);
+            std::vector<std::string> occurs{"OCCURS"};
+            const std::string n = std::to_string(table->elements);
+            const std::string count(dependsParts(fields_[j].dependsOn).first);
+            const auto counter = written_.find(count);
+            if (table->variable && depth == 0 && endsRecord(tableEnd) &&
+                counter != written_.end()) {
+                occurs.insert(occurs.end(), {"0", "TO", n, "DEPENDING", "ON", counter->second});
+            } else {
+                occurs.insert(occurs.end(), {n, "TIMES"});
+                if (table->variable)
+                    appendComment(out_, "Elements past the value of " + count + " are absent");
+            }
+            if (table->length == 1 && split_[j].subscripts.size() == depth + 1) {
+                writeField(j, depth + 1, lvl, occurs);
+            } else {
+                std::vector<std::string> words{level(lvl), names_.take(groupName(j))};
+                words.insert(words.end(), occurs.begin(), occurs.end());
+                appendEntry(out_, indent(lvl), words);
+                writeRange(j, j + table->length, depth + 1, lvl + 5);
+            }
+            j = tableEnd;
+        }
+    }
+
+    std::string groupName(size_t j) const
+    {
+        std::string base = cobolWord(split_[j].base);
+        if (base.empty() || base == "FILLER")
+            base = "TABLE";
+        return withSuffix(base, "-ENTRY");
+    }
+
+    bool endsRecord(size_t from) const
+    {
+        for (size_t k = from; k < fields_.size(); ++k) {
+            int32_t width = 0;
+            if (tryToInt(fields_[k].width, width) && width > 0)
+                return false;
+        }
+        return true;
+    }
+
+    // One elementary item; `depth` subscripts of its name are those of the
+    // tables around it, and any further ones become part of its name.
+    void writeField(size_t j, size_t depth, int lvl, const std::vector<std::string>& occurs)
+    {
+        const FieldRow& f = fields_[j];
+        const SplitName& s = split_[j];
         std::string name;
         if (isFiller(f.name)) {
             name = "FILLER";
         } else {
-            name = cobolWord(f.name);
+            std::string word = s.base;
+            for (size_t i = depth; i < s.subscripts.size(); ++i)
+                word += "-" + std::to_string(s.subscripts[i]);
+            if (s.subscripts.size() < depth)
+                word = f.name;
+            name = cobolWord(word);
             if (name.empty())
-                name = "FIELD-" + std::to_string(j);
-            name = names.take(name);
+                name = "FIELD-" + std::to_string(j + 1);
+            name = names_.take(name);
+            written_.emplace(std::string(trim(f.name)), name);
         }
         int32_t width = 0;
         if (!tryToInt(f.width, width) || width <= 0) {
-            appendComment(out, name + " has no width: it takes no bytes of the record");
-            continue;
+            appendComment(out_, name + " has no width: it takes no bytes of the record");
+            return;
         }
         if (!trim(f.description).empty())
-            appendComment(out, f.description);
-        std::vector<std::string> words{"05", name};
-        std::vector<std::string> clause;
-        if (!trim(f.picture).empty() && parsePicture(f.picture)) {
-            clause = pictureWords(f.picture);
-        } else {
-            if (!trim(f.picture).empty())
-                appendComment(out, "The picture \"" + f.picture +
-                                       "\" cannot be read: written by the type");
-            const std::string w = std::to_string(width);
-            int32_t decimals = 0;
-            if (!tryToInt(f.decimals, decimals) || decimals < 0)
-                decimals = 0;
-            decimals = std::min(decimals, width);
-            if (trim(f.type) == "N" && width <= kMaxDecimalDigits) {
-                std::string picture;
-                if (width > decimals)
-                    picture = "9(" + std::to_string(width - decimals) + ")";
-                if (decimals > 0)
-                    picture += "V9(" + std::to_string(decimals) + ")";
-                clause = {"PIC", picture};
-            } else {
-                if (trim(f.type) == "N")
-                    appendComment(out, "Numeric, but longer than COBOL's 38 digits");
-                clause = {"PIC", "X(" + w + ")"};
-            }
-        }
+            appendComment(out_, f.description);
+        std::vector<std::string> words{level(lvl), name};
+        words.insert(words.end(), occurs.begin(), occurs.end());
+        const std::vector<std::string> clause = pictureClause(f, width);
         words.insert(words.end(), clause.begin(), clause.end());
-        appendEntry(out, kFieldIndent, words);
+        appendEntry(out_, indent(lvl), words);
     }
-}
+
+    std::vector<std::string> pictureClause(const FieldRow& f, int32_t width)
+    {
+        if (!trim(f.picture).empty() && parsePicture(f.picture))
+            return pictureWords(f.picture);
+        if (!trim(f.picture).empty())
+            appendComment(out_,
+                          "The picture \"" + f.picture + "\" cannot be read: written by the type");
+        int32_t decimals = 0;
+        if (!tryToInt(f.decimals, decimals) || decimals < 0)
+            decimals = 0;
+        decimals = std::min(decimals, width);
+        if (trim(f.type) == "N" && width <= kMaxDecimalDigits) {
+            std::string picture;
+            if (width > decimals)
+                picture = "9(" + std::to_string(width - decimals) + ")";
+            if (decimals > 0)
+                picture += "V9(" + std::to_string(decimals) + ")";
+            return {"PIC", picture};
+        }
+        if (trim(f.type) == "N")
+            appendComment(out_, "Numeric, but longer than COBOL's 38 digits");
+        return {"PIC", "X(" + std::to_string(width) + ")"};
+    }
+
+    std::string& out_;
+    const std::vector<FieldRow>& fields_;
+    std::vector<SplitName> split_;
+    NameSet names_;
+    std::map<std::string, std::string> written_; // a field's name in the layout, its name here
+};
 
 } // namespace
 
@@ -263,7 +491,8 @@ std::string layoutAsCopybook(const Layout& layout, int recordType)
     NameSet recordNames;
     for (size_t k = 0; k < layout.recordTypes.size(); ++k) {
         if (recordType < 0 || static_cast<size_t>(recordType) == k)
-            appendRecordType(out, layout.recordTypes[k], static_cast<int>(k) + 1, recordNames);
+            RecordWriter(out, layout.recordTypes[k])
+                .write(static_cast<int>(k) + 1, recordNames, layout.recordTypes[k]);
     }
     return out;
 }
