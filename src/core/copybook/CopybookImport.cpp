@@ -57,9 +57,11 @@ void appendDescription(std::string& description, std::string_view text)
 
 // What the import knows of an item once its picture is read.
 struct ItemShape {
-    int64_t size = 0;    // bytes of one element
-    int64_t total = 0;   // bytes of all its elements
-    std::string picture; // the layout's Picture key; empty for PIC N
+    int64_t size = 0;        // bytes of one element
+    int64_t total = 0;       // bytes of all its elements
+    int64_t fields = 0;      // at most this many fields, padding included
+    int64_t leastFields = 0; // at least this many fields in any record type
+    std::string picture;     // the layout's Picture key; empty for PIC N
     std::string type;
     std::string decimals;
     std::string usage; // the usage in effect
@@ -84,6 +86,7 @@ class Importer {
         for (int record : book_.records)
             shape(record, {}, {});
         checkCounts();
+        checkFieldCount();
         for (int record : book_.records)
             addRecordTypes(record, layout);
         applyConditions(layout);
@@ -125,20 +128,33 @@ class Importer {
             shapeField(it, s, sign);
         } else {
             int64_t size = 0;
+            int64_t fields = 0;
+            int64_t least = 0;
             for (size_t c = 0; c < it.children.size();) {
                 const int head = it.children[c];
                 int64_t slot = 0;
+                int64_t most = 0;
+                int64_t fewest = kHugeSize;
                 for (; c < it.children.size() && item(it.children[c]).redefinitionHead == head;
                      ++c) {
                     shape(it.children[c], s.usage, sign);
                     slot = std::max(slot, shapeOf(it.children[c]).total);
+                    most = std::max(most, shapeOf(it.children[c]).fields);
+                    fewest = std::min(fewest, shapeOf(it.children[c]).leastFields);
                 }
+                least = plus(least, fewest);
                 size = plus(size, slot);
+                fields = plus(fields, plus(most, 1));
             }
             s.size = size;
+            s.fields = fields;
+            s.leastFields = least;
         }
         ItemShape& done = shapes_[static_cast<size_t>(i)];
         done.total = times(done.size, it.occurs ? it.occursMax : 1);
+        done.fields = times(std::max<int64_t>(done.fields, 1), it.occurs ? it.occursMax : 1);
+        done.leastFields =
+            times(it.children.empty() ? 1 : done.leastFields, it.occurs ? it.occursMax : 1);
     }
 
     void shapeField(const CopybookItem& it, ItemShape& s, const std::string& sign)
@@ -176,6 +192,34 @@ class Importer {
         s.size = p->size;
         s.type = p->fieldType();
         s.decimals = p->fieldDecimals();
+    }
+
+    // A copybook whose tables make too many fields fails before they are
+    // laid out, naming the item whose elements go past the limit.
+    void checkFieldCount() const
+    {
+        int64_t least = 0;
+        for (int record : book_.records)
+            least = plus(least, shapeOf(record).leastFields);
+        if (least <= kMaxLayoutFields)
+            return;
+        int at = book_.records.front();
+        for (int record : book_.records) {
+            if (shapeOf(record).leastFields > shapeOf(at).leastFields)
+                at = record;
+        }
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (int child : item(at).children) {
+                if (shapeOf(child).leastFields > kMaxLayoutFields) {
+                    at = child;
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+        fail(item(at).line,
+             "the copybook makes more than " + std::to_string(kMaxLayoutFields) + " fields");
     }
 
     // The count fields of OCCURS ... DEPENDING ON must be items of the copybook.
@@ -272,6 +316,8 @@ class Importer {
         const size_t count = variants ? variants->members.size() : 1;
         for (size_t v = 0; v < count; ++v) {
             RecordType& rt = layout.recordTypes.emplace_back();
+            rt.fields.reserve(static_cast<size_t>(
+                std::min<int64_t>(shapeOf(record).fields, kMaxLayoutFields - fields_ + 1)));
             rt.description = variants ? item(variants->members[v]).name : name;
             groupNames_.push_back(rt.description);
             Target target{&rt.fields, variants ? &*variants : nullptr,
