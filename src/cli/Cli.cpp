@@ -246,10 +246,11 @@ int cmdList(const Args& args)
 int cmdLayout(const Args& args)
 {
     expect(args, 1, 1, {"--write", "--cobol", "--type"});
+    if ((args.has("--type") && !args.has("--cobol")) ||
+        (args.has("--cobol") && args.has("--write")))
+        throw UsageError{"--type goes with --cobol, and --cobol not with --write"};
     const Layout layout = loadLayout(args.positional[0]);
-    if (args.has("--cobol") || args.has("--type")) {
-        if (!args.has("--cobol") || args.has("--write"))
-            throw UsageError{"--type goes with --cobol, and --cobol not with --write"};
+    if (args.has("--cobol")) {
         Output out;
         out.buf() = layoutAsCopybook(layout, static_cast<int>(recordTypeOption(args, layout)) - 1);
         out.flush();
