@@ -78,6 +78,8 @@ def write(target, name, data):
 
 def main():
     shutil.rmtree(corpus, ignore_errors=True)
+    for cpy in sorted((root / "tests" / "core" / "copybook" / "fixtures").glob("*.cpy")):
+        write("fuzz_copybook", cpy.name, cpy.read_bytes())
     pairs = {"orders": (ORDERS, ORDERS_DATA), "odd": (ODD, ODD_DATA)}
     for s in ("bank-statement", "payroll"):
         pairs[s] = (crlf((samples / (s + ".ldf.in")).read_text("latin-1")),

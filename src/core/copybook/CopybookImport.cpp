@@ -148,6 +148,13 @@ class Importer {
             }
             s.size = size;
             s.fields = fields;
+            if (!it.conditions.empty()) {
+                std::string conditions;
+                for (const std::string& c : it.conditions)
+                    appendDescription(conditions, c);
+                notes_.push_back(at(it.line) + "the condition names of the group " + it.name +
+                                 " are left out: " + conditions);
+            }
             s.leastFields = least;
         }
         ItemShape& done = shapes_[static_cast<size_t>(i)];

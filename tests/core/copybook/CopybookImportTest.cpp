@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "book.cpy:2: JUSTIFIED is left out (here and at 1 "
                     "more entries)",
                     "book.cpy:3: BLANK WHEN ZERO is left out", "book.cpy:4: SYNC is left out"}},
+        ImportCase{"conditionNamesOfAGroupAreLeftOutWithANote",
+                   entries({"01 R.", "05 G.", "88 G-EMPTY VALUE SPACES.", "10 A PIC X."}),
+                   "# R\nA C 1  [X]\n",
+                   {"book.cpy:2: the condition names of the group G are left out: 88 G-EMPTY VALUE "
+                    "SPACES"}},
         ImportCase{
             "lowerCaseUnnamedItemsAndInlineComments",
             entries({"01 r. *> the record", "   05 pic x(2).", "   05 amount pic s9(3)v9 comp-3."}),
