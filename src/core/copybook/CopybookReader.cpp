@@ -369,6 +369,8 @@ class Parser {
     {
         while (pos_ < tokens_.size())
             entry();
+        if (book_.records.empty())
+            errors_.fail(lastLine(), "the copybook holds no data description entry");
         finish();
         return std::move(book_);
     }
@@ -759,6 +761,8 @@ class Parser {
 Copybook readCopybook(std::string_view text, std::string_view fileName)
 {
     const ReadError errors(fileName);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3); // a byte order mark of UTF-8
     const SourceText source(text, errors);
     const std::vector<Token> tokens = tokenize(source);
     return Parser(tokens, errors).parse();

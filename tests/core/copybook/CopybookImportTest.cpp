@@ -229,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "book.cpy:2: JUSTIFIED is left out (here and at 1 "
                     "more entries)",
                     "book.cpy:3: BLANK WHEN ZERO is left out", "book.cpy:4: SYNC is left out"}},
+        ImportCase{"aByteOrderMarkIsSkipped",
+                   "\xEF\xBB\xBF       01  R PIC X(2).\r\n",
+                   "# R\nR C 2  [X(2)]\n",
+                   {}},
         ImportCase{"conditionNamesOfAGroupAreLeftOutWithANote",
                    entries({"01 R.", "05 G.", "88 G-EMPTY VALUE SPACES.", "10 A PIC X."}),
                    "# R\nA C 1  [X]\n",
@@ -288,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "book.cpy:2: the copybook makes more than 1000000 fields"},
         ErrorCase{"notAnEntry", entries({"IDENTIFICATION DIVISION."}),
                   "book.cpy:1: a level number is expected, not 'IDENTIFICATION'"},
+        ErrorCase{"noEntries", "      * ONLY A COMMENT\n",
+                  "book.cpy:1: the copybook holds no data description entry"},
         ErrorCase{"badIndicator", "       01 R.\n000200X    05 A PIC X.\n",
                   "book.cpy:2: column 7 holds 'X', which is no indicator (*, /, -, D or a blank)"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
