@@ -502,6 +502,8 @@ class Parser {
             } else if (w == "PIC" || w == "PICTURE") {
                 skip("IS");
                 const Token& p = need("the picture string after " + w);
+                if (isClauseWord(p.text))
+                    errors_.fail(p.line, "the picture string after " + w + " is missing");
                 if (!item.picture.empty())
                     errors_.fail(p.line, item.name + " has two pictures");
                 item.picture = upperCase(p.text);
@@ -583,6 +585,8 @@ class Parser {
                                        std::to_string(item.occursMax) +
                                        " ends below where it starts");
         }
+        if (item.occursMax == 0)
+            errors_.fail(line, "OCCURS of " + item.name + " allows no element");
         skip("TIMES");
         if (skip("DEPENDING")) {
             skip("ON");

@@ -86,21 +86,32 @@ void appendComment(std::string& out, std::string_view text)
 void appendEntry(std::string& out, std::string_view indent, const std::vector<std::string>& words)
 {
     std::string line(indent);
-    bool first = true;
     for (size_t i = 0; i < words.size(); ++i) {
-        const size_t extra = words[i].size() + (i + 1 == words.size() ? 1 : 0);
-        if (!first && line.size() + 1 + extra > kLastColumn) {
+        std::string word = words[i];
+        if (i + 1 == words.size())
+            word += '.';
+        if (i > 0) {
+            const std::string_view gap = i == 1 ? "  " : " ";
+            if (line.size() + gap.size() + word.size() <= kLastColumn) {
+                line += gap;
+                line += word;
+                continue;
+            }
             out += line;
             out += '\n';
             line = std::string(indent) + "    ";
-        } else if (!first) {
-            line += i == 1 ? "  " : " ";
         }
-        line += words[i];
-        first = false;
+        // A word longer than what is left of the line goes on in
+        // continuation lines, '-' in column 7.
+        line += word;
+        while (line.size() > kLastColumn) {
+            out.append(line, 0, kLastColumn);
+            out += '\n';
+            line = "      -    " + line.substr(kLastColumn);
+        }
     }
     out += line;
-    out += ".\n";
+    out += '\n';
 }
 
 // The words of a layout picture without its PIC, as a copybook clause.
@@ -223,6 +234,11 @@ class RecordWriter {
         if (!trim(rt.conditionField).empty() && !trim(rt.conditionValue).empty())
             appendComment(out_,
                           "Condition: " + rt.conditionField + " = '" + rt.conditionValue + "'");
+        if (endsRecord(0)) {
+            // COBOL has no record of no bytes.
+            appendComment(out_, recordName + " has no field with a width: it is left out");
+            return;
+        }
         appendEntry(out_, kAreaA, {"01", recordName});
         writeRange(0, fields_.size(), 0, 5);
     }

@@ -292,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "book.cpy:2: the copybook makes more than 1000000 fields"},
         ErrorCase{"notAnEntry", entries({"IDENTIFICATION DIVISION."}),
                   "book.cpy:1: a level number is expected, not 'IDENTIFICATION'"},
+        ErrorCase{"occursOfNoElement", entries({"01 R.", "05 T PIC X OCCURS 0 TIMES."}),
+                  "book.cpy:2: OCCURS of T allows no element"},
         ErrorCase{"noEntries", "      * ONLY A COMMENT\n",
                   "book.cpy:1: the copybook holds no data description entry"},
         ErrorCase{"badIndicator", "       01 R.\n000200X    05 A PIC X.\n",

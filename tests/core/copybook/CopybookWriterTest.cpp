@@ -52,8 +52,12 @@ TEST(CopybookWriter, writesEachTypeOfFieldInColumnsEightToSeventyTwo)
          "and a description that is far longer than one comment line of a copybook can hold, "
          "so it wraps",
          "PIC S9(3) SIGN IS LEADING SEPARATE CHARACTER"},
-        {"Broken", "C", "3", "", "", "X(3"}};
-    layout.recordTypes = {header, detail};
+        {"Broken", "C", "3", "", "", "X(3"},
+        {"Long", "C", "61", "", "", "X(2)" + std::string(59, 'X')}};
+    RecordType empty;
+    empty.description = "Spare";
+    empty.fields = {{"Blank", "C", "", "", ""}};
+    layout.recordTypes = {header, detail, empty};
     const std::string copybook = layoutAsCopybook(layout);
     EXPECT_EQ(copybook, "      * Orders\n"
                         "\n"
@@ -84,7 +88,15 @@ TEST(CopybookWriter, writesEachTypeOfFieldInColumnsEightToSeventyTwo)
                         "           05  A-VERY-LONG-FIELD-NAME-THAT-GO PIC S9(3) SIGN IS LEADING\n"
                         "               SEPARATE CHARACTER.\n"
                         "      * The picture \"X(3\" cannot be read: written by the type\n"
-                        "           05  BROKEN PIC X(3).\n");
+                        "           05  BROKEN PIC X(3).\n"
+                        "           05  LONG PIC\n"
+                        "               X(2)" +
+                            std::string(53, 'X') + // to column 72
+                            "\n"
+                            "      -    XXXXXX.\n"
+                            "\n"
+                            "      * Spare\n"
+                            "      * SPARE has no field with a width: it is left out\n");
     const std::string onlySecond = layoutAsCopybook(layout, 1);
     EXPECT_NE(onlySecond.find("01  HEADER.\n           05  KIND PIC X(1).\n           05  AMOUNT"),
               std::string::npos)
