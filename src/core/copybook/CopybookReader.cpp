@@ -230,8 +230,8 @@ class SourceText {
                 literalLine_ = n;
             } else if (c == '*' && i + 1 < code.size() && code[i + 1] == '>') {
                 break;
-            } else if (c == '\0') {
-                text_ += ' ';
+            } else if (static_cast<unsigned char>(c) < ' ') {
+                text_ += ' '; // control characters part words as blanks do
                 continue;
             }
             text_ += c;

@@ -130,8 +130,10 @@ std::vector<std::string> pictureWords(std::string_view picture)
     }
     if (!word.empty())
         words.push_back(std::move(word));
-    if (!words.empty() && words.back().size() > 1 && words.back().back() == '.')
+    if (!words.empty() && words.back().back() == '.')
         words.back().pop_back();
+    if (!words.empty() && words.back().empty())
+        words.pop_back();
     auto upperWord = [](std::string w) {
         std::transform(w.begin(), w.end(), w.begin(), upper);
         return w;
