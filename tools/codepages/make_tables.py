@@ -67,6 +67,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src/core/mainframe/CodePageTables.cpp")
     lines = [
         "// Written by tools/codepages/make_tables.py from the platform's iconv; do not edit.",
+        "// clang-format off",
         "#include \"mainframe/CodePageTables.h\"",
         "",
         "namespace lindrel {",

@@ -1,4 +1,5 @@
 // Written by tools/codepages/make_tables.py from the platform's iconv; do not edit.
+// clang-format off
 #include "mainframe/CodePageTables.h"
 
 namespace lindrel {
