@@ -30,6 +30,28 @@ std::string cannotOpenFile(std::string_view path)
     return concat({"Cannot open file ", path});
 }
 
+std::string badRecordDescriptor(unsigned long long offset, std::string_view reason)
+{
+    return concat({"Bad record descriptor at byte ", std::to_string(offset), ": ", reason});
+}
+
+std::string unknownLayoutValue(std::string_view key, std::string_view value, std::string_view known)
+{
+    return concat({"The layout's ", key, " is \"", value, "\"; it can be ", known});
+}
+
+std::string cannotReadPicture(std::string_view field, size_t recordType, std::string_view picture)
+{
+    return concat({"Field ", field, " of record type ", std::to_string(recordType),
+                   ": cannot read the picture \"", picture, "\""});
+}
+
+std::string invalidDataCount(size_t count, size_t records)
+{
+    return concat(
+        {"Invalid data at ", std::to_string(count), " of ", std::to_string(records), " records"});
+}
+
 std::string unableToWrite(std::string_view path)
 {
     return concat({"Unable to write to ", path});
