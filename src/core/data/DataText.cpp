@@ -1,5 +1,6 @@
 #include "data/DataText.h"
 
+#include "os/MappedFile.h"
 #include "os/Memory.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -24,6 +25,8 @@ namespace lindrel {
 namespace {
 
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
+// How far ahead of the index a mapped file is asked for.
+constexpr uint64_t kReadAhead = uint64_t(32) << 20;
 
 class Fd {
   public:
@@ -59,8 +62,11 @@ DataText& DataText::operator=(DataText&& other) noexcept
         release();
         constexpr auto kRelaxed = std::memory_order_relaxed;
         data_ = std::exchange(other.data_, nullptr);
+        own_ = std::exchange(other.own_, nullptr);
+        owned_ = std::exchange(other.owned_, 0);
+        file_ = std::move(other.file_);
+        path_ = std::move(other.path_);
         size_.store(other.size_.exchange(0, kRelaxed), kRelaxed);
-        mapped_ = std::exchange(other.mapped_, 0);
         lineCount_.store(other.lineCount_.exchange(0, kRelaxed), kRelaxed);
         longest_.store(other.longest_.exchange(0, kRelaxed), kRelaxed);
         complete_.store(other.complete_.exchange(false, kRelaxed), kRelaxed);
@@ -78,26 +84,27 @@ void DataText::allocate(size_t size)
     release();
     if (size == 0)
         return;
-    // An anonymous mapping rather than the file's own: a file that another
-    // program truncates cannot pull the text away. Huge pages make the many
-    // page faults of a large read far cheaper.
+    // Huge pages make the many page faults of a large read far cheaper.
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(p, size, MADV_HUGEPAGE);
 #endif
-    data_ = static_cast<char*>(p);
-    mapped_ = size;
+    own_ = static_cast<char*>(p);
+    owned_ = size;
+    data_ = own_;
 }
 
 void DataText::release()
 {
-    if (data_ && mapped_)
-        ::munmap(data_, mapped_);
+    if (own_)
+        ::munmap(own_, owned_);
+    own_ = nullptr;
+    owned_ = 0;
+    file_ = MappedFile();
     data_ = nullptr;
     size_ = 0;
-    mapped_ = 0;
     lineCount_ = 0;
     longest_ = 0;
     complete_ = false;
@@ -121,70 +128,21 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
+    // Bytes appended later are not part of the text.
     const auto size = static_cast<uint64_t>(st.st_size);
     const uint64_t memoryAvailable =
         options.memoryAvailable != 0 ? options.memoryAvailable : systemMemoryAvailable();
-    // The text itself and some room for its line index.
-    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
-        throw Error(msg::notEnoughMemory(path, size));
-
+    release();
+    path_ = path;
     try {
-        allocate(static_cast<size_t>(size));
-        // The system clears every new page before the read can fill it; for
-        // a large file a second thread has the pages made ahead of the read.
-        // It touches no byte: the read may already have filled a page.
-        std::thread prefault;
-        std::atomic<bool> stopPrefault{false};
-#ifdef MADV_POPULATE_WRITE
-        if (size >= kPrefaultFrom) {
-            prefault = std::thread([base = data_, size, &stopPrefault] {
-                constexpr uint64_t kStep = uint64_t(8) << 20;
-                for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
-                     at += kStep) {
-                    if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
-                        break; // an older system: the read makes the pages itself
-                }
-            });
+        if (options.mapFile)
+            file_ = MappedFile::map(fd.get(), size, path);
+        if (file_.isMapped()) {
+            data_ = file_.data();
+            indexMapped(options, memoryAvailable);
+        } else {
+            readIntoMemory(fd.get(), options, memoryAvailable);
         }
-#endif
-        // A read that stops early (an error, the user) stops the pages too.
-        struct Join {
-            std::thread& t;
-            std::atomic<bool>& stop;
-            ~Join()
-            {
-                stop = true;
-                if (t.joinable())
-                    t.join();
-            }
-        } join{prefault, stopPrefault};
-        startIndex(static_cast<size_t>(size));
-        // Each piece is indexed while it is still in the cache.
-        const size_t piece = std::max<size_t>(options.pieceBytes, 1);
-        size_t done = 0, indexed = 0;
-        while (done < size) {
-            const ssize_t n =
-                ::read(fd.get(), data_ + done, std::min<uint64_t>(piece, size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw Error(msg::cannotOpenFile(path));
-            if (n == 0)
-                break; // the file shrank while it was read
-            done += static_cast<size_t>(n);
-            indexed = indexBytes(indexed, done, done == size);
-            if (done == size)
-                break;
-            size_.store(done, std::memory_order_release);
-            publish();
-            if (options.progress && !options.progress(done, size))
-                return;
-        }
-        size_.store(done, std::memory_order_release);
-        indexBytes(indexed, done, true);
-        finishIndex();
-        if (options.progress)
-            options.progress(done, size);
     } catch (const std::bad_alloc&) {
         throw Error(msg::notEnoughMemory(path, size));
     } catch (const std::length_error&) {
@@ -192,12 +150,120 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     }
 }
 
+void DataText::checkIndexFits(uint64_t memoryAvailable) const
+{
+    const uint64_t indexBytes = uint64_t(starts_.size()) * sizeof(uint32_t);
+    if (memoryAvailable != 0 && indexBytes > memoryAvailable)
+        throw std::length_error("index too large");
+}
+
+void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const uint64_t size = file_.size();
+    startIndex(static_cast<size_t>(size));
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    // A file cut short while it is indexed ends the load with an error.
+    guardMappedReads([&] {
+        uint64_t done = 0, ahead = 0;
+        size_t indexed = 0;
+        while (done < size) {
+            // The next stretch is asked for while this one is indexed: a file
+            // that is not in the system's cache arrives without pauses.
+            if (ahead < size && ahead < done + kReadAhead / 2) {
+                file_.willNeed(ahead, ahead + kReadAhead);
+                ahead += kReadAhead;
+            }
+            done = std::min<uint64_t>(size, done + piece);
+            indexed = indexBytes(indexed, static_cast<size_t>(done), done == size);
+            checkIndexFits(memoryAvailable);
+            if (done == size)
+                break;
+            size_.store(static_cast<size_t>(done), std::memory_order_release);
+            publish();
+            if (options.progress && !options.progress(done, size))
+                return;
+        }
+        size_.store(static_cast<size_t>(size), std::memory_order_release);
+        finishIndex();
+        if (options.progress)
+            options.progress(size, size);
+    });
+}
+
+void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const std::string& path = path_;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<uint64_t>(st.st_size);
+    // The text itself and some room for its line index.
+    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
+        throw Error(msg::notEnoughMemory(path, size));
+
+    allocate(static_cast<size_t>(size));
+    // The system clears every new page before the read can fill it; for a
+    // large file a second thread has the pages made ahead of the read. It
+    // touches no byte: the read may already have filled a page.
+    std::thread prefault;
+    std::atomic<bool> stopPrefault{false};
+#ifdef MADV_POPULATE_WRITE
+    if (size >= kPrefaultFrom) {
+        prefault = std::thread([base = own_, size, &stopPrefault] {
+            constexpr uint64_t kStep = uint64_t(8) << 20;
+            for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
+                 at += kStep) {
+                if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
+                    break; // an older system: the read makes the pages itself
+            }
+        });
+    }
+#endif
+    // A read that stops early (an error, the user) stops the pages too.
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& stop;
+        ~Join()
+        {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+    } join{prefault, stopPrefault};
+    startIndex(static_cast<size_t>(size));
+    // Each piece is indexed while it is still in the cache.
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    size_t done = 0, indexed = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, own_ + done, std::min<uint64_t>(piece, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(msg::cannotOpenFile(path));
+        if (n == 0)
+            break; // the file shrank while it was read
+        done += static_cast<size_t>(n);
+        indexed = indexBytes(indexed, done, done == size);
+        checkIndexFits(memoryAvailable);
+        if (done == size)
+            break;
+        size_.store(done, std::memory_order_release);
+        publish();
+        if (options.progress && !options.progress(done, size))
+            return;
+    }
+    size_.store(done, std::memory_order_release);
+    indexBytes(indexed, done, true);
+    finishIndex();
+    if (options.progress)
+        options.progress(done, size);
+}
+
 DataText DataText::fromBytes(std::string_view bytes)
 {
     DataText text;
     text.allocate(bytes.size());
     if (!bytes.empty())
-        std::memcpy(text.data_, bytes.data(), bytes.size());
+        std::memcpy(text.own_, bytes.data(), bytes.size());
     text.size_ = bytes.size();
     text.startIndex(bytes.size());
     text.indexBytes(0, bytes.size(), true);
