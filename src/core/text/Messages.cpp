@@ -46,6 +46,20 @@ std::string cannotReadPicture(std::string_view field, size_t recordType, std::st
                    ": cannot read the picture \"", picture, "\""});
 }
 
+std::string badDependsOn(std::string_view field, size_t recordType, std::string_view dependsOn)
+{
+    return concat({"Field ", field, " of record type ", std::to_string(recordType),
+                   ": DependsOn \"", dependsOn,
+                   "\" must name a field above it and an element number, as \"ITEM-COUNT 3\""});
+}
+
+std::string recordTypeTooLong(size_t recordType, unsigned long long length,
+                              unsigned long long recordLength)
+{
+    return concat({"Record type ", std::to_string(recordType), " is ", std::to_string(length),
+                   " bytes long, longer than the record length ", std::to_string(recordLength)});
+}
+
 std::string invalidDataCount(size_t count, size_t records)
 {
     return concat(

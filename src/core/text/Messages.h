@@ -49,6 +49,11 @@ inline constexpr std::string_view kNoRecordLength =
     "The layout's records are of format F, but it gives no record length";
 // "Field <name> of record type <k>: cannot read the picture "<picture>""
 std::string cannotReadPicture(std::string_view field, size_t recordType, std::string_view picture);
+// A DependsOn that names no field before it, or no element number.
+std::string badDependsOn(std::string_view field, size_t recordType, std::string_view dependsOn);
+// A record type longer than the record length of an F layout.
+std::string recordTypeTooLong(size_t recordType, unsigned long long length,
+                              unsigned long long recordLength);
 // "Invalid data at <count> of <records> records"
 std::string invalidDataCount(size_t count, size_t records);
 
