@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliRecords.h"
 #include "CopybookCommand.h"
 
 #include "copybook/CopybookWriter.h"
@@ -16,6 +17,8 @@
 #include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/DecodedExport.h"
+#include "mainframe/LayoutDecoder.h"
 #include "os/FileRead.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -41,7 +44,7 @@ constexpr const char* kUsage =
     "  lindrel-cli validate LAYOUT DATA [--type K] [--all]\n"
     "  lindrel-cli stats LAYOUT DATA\n"
     "  lindrel-cli fit DATA [FOLDER]\n"
-    "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
+    "  lindrel-cli export LAYOUT DATA --type K --format html|csv|jsonl [-o OUT]\n"
     "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
     "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
     "                  [--table NAME] [--column NAME]\n"
@@ -56,10 +59,12 @@ constexpr const char* kUsage =
     "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
     "N counts the lines of the pane from 1.\n"
-    "validate --all lists every line of a wrong length, not only the first;\n"
+    "validate --all lists every line of a wrong length, not only the first, and\n"
+    "every field whose data does not fit its picture;\n"
     "stats counts the lines of each record type and the file's fit; fit ranks\n"
     "the layouts of FOLDER (default: the program's folder) by how many lines\n"
     "they fit.\n"
+    "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length (or, for stats,\n"
     "unmatched), 2 an error, 64 a usage error.\n";
 
@@ -194,6 +199,19 @@ struct Session {
     DataText text;
     int recordType = -1; // -1: every line
     LineView pane;
+    // For a layout read by its pictures, encoding or record format: the
+    // checked layout, and its record types as the length checks see them.
+    std::optional<LayoutDecoder> decoder;
+    std::vector<RecordType> checkedTypes;
+    const std::vector<RecordType>& checkTypes() const
+    {
+        return decoder ? checkedTypes : layout.recordTypes;
+    }
+    RecordClassifier classifier() const
+    {
+        return decoder ? RecordClassifier(layout.recordTypes, *decoder)
+                       : RecordClassifier(layout.recordTypes);
+    }
 };
 
 // The --type option, from 1 (0 when it is missing), checked against the layout.
@@ -217,13 +235,18 @@ void openSession(const Args& args, Session& s)
 {
     s.layout = loadLayout(args.positional[0]);
     const int64_t k = recordTypeOption(args, s.layout);
-    s.text = DataText::load(args.positional[1]);
+    DataText::ReadOptions options;
+    if (readsRecordsOrPictures(s.layout)) {
+        s.decoder.emplace(s.layout);
+        s.checkedTypes = checkedRecordTypes(s.layout, *s.decoder);
+        options.framing = s.decoder->framing();
+    }
+    s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0) {
         s.pane = LineView::whole(s.text);
     } else {
-        const RecordClassifier classifier(s.layout.recordTypes);
-        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
+        s.pane = LineView::ofRecordType(s.text, s.classifier(), s.recordType);
     }
 }
 
@@ -286,6 +309,11 @@ int cmdFilter(const Args& args)
     expect(args, 2, 2, {"--type"});
     Session s;
     openSession(args, s);
+    if (s.text.framing().isRecords()) {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        writeRecordsAsTheyStand(s.pane, sink);
+        return kExitOk;
+    }
     Output out;
     const size_t n = s.pane.lineCount();
     for (size_t i = 0; i < n; ++i) {
@@ -312,7 +340,7 @@ int cmdShow(const Args& args)
                     std::to_string(count) + " lines");
     const std::string_view line =
         n <= count ? s.pane.line(static_cast<size_t>(n - 1)) : std::string_view();
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     const int t = classifier.find(line);
     Output out;
     std::string& b = out.buf();
@@ -321,10 +349,14 @@ int cmdShow(const Args& args)
     if (!s.layout.recordTypes.empty()) {
         const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(t)];
         description = rt.description;
-        cutRecord(rt, line, rows);
+        if (!s.decoder)
+            cutRecord(rt, line, rows);
     }
     b += "Record Type: " + description + "\n";
     b += "Record Count: " + std::to_string(n) + "/" + std::to_string(count) + "\n";
+    if (s.decoder && !s.layout.recordTypes.empty())
+        appendDecodedRows(b, s.layout.recordTypes[static_cast<size_t>(t)], *s.decoder,
+                          static_cast<size_t>(t), line);
     for (const DetailRow& row : rows) {
         b += row.number + "\t" + row.name + "\t" + row.value.value_or("") + "\n";
     }
@@ -337,9 +369,16 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
 {
     if (s.layout.recordTypes.empty() && s.pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
-    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes);
+    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes());
     Output out;
     std::string& b = out.buf();
+    size_t invalidRecords = 0;
+    if (s.decoder && s.decoder->decodes()) {
+        std::vector<int> recordTypeOf(s.pane.lineCount());
+        for (size_t i = 0; i < recordTypeOf.size(); ++i)
+            recordTypeOf[i] = classifier.find(s.pane.line(i));
+        invalidRecords = appendInvalidData(b, s.pane, *s.decoder, recordTypeOf);
+    }
     for (const LineProblem& p : result.problems) {
         if (!p.wrongLength())
             continue;
@@ -349,8 +388,15 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
         out.maybeFlush();
     }
     const bool ok = result.wrongLength == 0;
-    b += ok ? std::string(msg::kAllRecordsOk)
-            : msg::incorrectLengthCount(result.wrongLength, result.total);
+    if (ok && invalidRecords == 0)
+        b += msg::kAllRecordsOk;
+    else if (!ok)
+        b += msg::incorrectLengthCount(result.wrongLength, result.total);
+    if (invalidRecords > 0) {
+        if (!ok)
+            b += '\n';
+        b += msg::invalidDataCount(invalidRecords, result.total);
+    }
     b += '\n';
     out.flush();
     return ok ? kExitOk : kExitInvalid;
@@ -361,10 +407,10 @@ int cmdValidate(const Args& args)
     expect(args, 2, 2, {"--type", "--all"});
     Session s;
     openSession(args, s);
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     if (args.has("--all"))
         return validateAll(s, classifier);
-    const ValidationResult result = validateData(s.pane, classifier, s.layout.recordTypes);
+    const ValidationResult result = validateData(s.pane, classifier, s.checkTypes());
     Output out;
     out.buf() = result.message() + "\n";
     out.flush();
@@ -376,10 +422,10 @@ int cmdStats(const Args& args)
     expect(args, 2, 2, {});
     Session s;
     openSession(args, s);
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     LineCheckOptions options;
     options.listProblems = false;
-    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes, options);
+    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes(), options);
     Output out;
     std::string& b = out.buf();
     for (size_t k = 0; k < result.recordTypes.size(); ++k) {
@@ -417,18 +463,44 @@ int cmdFit(const Args& args)
     return kExitOk;
 }
 
+// The export of a layout read by its pictures, and every JSON lines export.
+int exportDecoded(const Args& args, Session& s, const std::string& format)
+{
+    if (!s.decoder)
+        s.decoder.emplace(s.layout);
+    const auto k = static_cast<size_t>(s.recordType);
+    const RecordType& rt = s.layout.recordTypes[k];
+    if (format == "xlsx") {
+        exportWorkbook(s.pane, rt, *args.option("-o"), {}, &*s.decoder, k);
+        return kExitOk;
+    }
+    const DecodedFormat f = format == "jsonl"  ? DecodedFormat::JsonLines
+                            : format == "html" ? DecodedFormat::Html
+                                               : DecodedFormat::Csv;
+    if (const std::string* target = args.option("-o")) {
+        writeDecodedTableToFile(f, s.pane, *s.decoder, rt, k, *target);
+    } else {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        writeDecodedTable(f, s.pane, *s.decoder, rt, k, sink);
+    }
+    return kExitOk;
+}
+
 int cmdExport(const Args& args)
 {
     expect(args, 2, 2, {"--type", "--format", "-o"});
     const std::string* format = args.option("--format");
-    if (!format || (*format != "html" && *format != "csv" && *format != "xlsx"))
-        throw UsageError{"--format takes html, csv or xlsx"};
+    if (!format ||
+        (*format != "html" && *format != "csv" && *format != "xlsx" && *format != "jsonl"))
+        throw UsageError{"--format takes html, csv, xlsx or jsonl"};
     if (*format == "xlsx" && !args.has("-o"))
         throw UsageError{"a workbook needs -o OUT"};
     requireRecordType(args);
     Session s;
     openSession(args, s);
     const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
+    if (*format == "jsonl" || s.decoder)
+        return exportDecoded(args, s, *format);
     if (*format == "xlsx") {
         exportWorkbook(s.pane, rt, *args.option("-o"));
         return kExitOk;
@@ -459,6 +531,8 @@ int cmdSql(const Args& args)
         options.column = *column;
     requireRecordType(args);
     const Layout layout = loadLayout(args.positional[0]);
+    if (readsRecordsOrPictures(layout))
+        throw Error(sqlRefusal());
     const int64_t k = recordTypeOption(args, layout);
     Output out;
     out.buf() = sqlQuery(layout.recordTypes, static_cast<size_t>(k - 1), options);

@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -102,6 +103,32 @@ TEST_F(CliTest, filterPrintsThePanesLines)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "D00100150\nD002,\"x\"\nD003\n");
     EXPECT_EQ(cli(dir, "filter " + files()).out, "HTEST\nD00100150\nD002,\"x\"\nD003\n");
+}
+
+// The data file is cut short while filter writes its lines: the command stops
+// with the message and status 2, not SIGBUS.
+TEST_F(CliTest, aDataFileCutShortUnderneathEndsTheCommandWithAMessage)
+{
+    std::string bytes;
+    while (bytes.size() < (size_t(8) << 20))
+        bytes += "D00100150 a detail line long enough to fill the pages quickly\r\n";
+    writeFile(data, bytes);
+    const std::string err = dir.file("stderr");
+    const std::string command = "XDG_DATA_HOME=" + quote(dir.file("data")) + " " + LINDREL_CLI +
+                                " filter " + files() + " 2>" + quote(err);
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    // The command waits on the full pipe, its output far from done.
+    char buffer[65536];
+    ASSERT_GT(std::fread(buffer, 1, sizeof buffer, out), 0u);
+    std::filesystem::resize_file(data, 0);
+    while (std::fread(buffer, 1, sizeof buffer, out) > 0) {
+    }
+    const int status = ::pclose(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readFile(err),
+              "The file " + data + " changed on disk while it was open. Load it again.\n");
 }
 
 TEST_F(CliTest, showPrintsTheDetailView)

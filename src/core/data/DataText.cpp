@@ -1,5 +1,6 @@
 #include "data/DataText.h"
 
+#include "os/MappedFile.h"
 #include "os/Memory.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -24,6 +25,8 @@ namespace lindrel {
 namespace {
 
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
+// How far ahead of the index a mapped file is asked for.
+constexpr uint64_t kReadAhead = uint64_t(32) << 20;
 
 class Fd {
   public:
@@ -59,8 +62,11 @@ DataText& DataText::operator=(DataText&& other) noexcept
         release();
         constexpr auto kRelaxed = std::memory_order_relaxed;
         data_ = std::exchange(other.data_, nullptr);
+        own_ = std::exchange(other.own_, nullptr);
+        owned_ = std::exchange(other.owned_, 0);
+        file_ = std::move(other.file_);
+        path_ = std::move(other.path_);
         size_.store(other.size_.exchange(0, kRelaxed), kRelaxed);
-        mapped_ = std::exchange(other.mapped_, 0);
         lineCount_.store(other.lineCount_.exchange(0, kRelaxed), kRelaxed);
         longest_.store(other.longest_.exchange(0, kRelaxed), kRelaxed);
         complete_.store(other.complete_.exchange(false, kRelaxed), kRelaxed);
@@ -69,6 +75,8 @@ DataText& DataText::operator=(DataText&& other) noexcept
         wrapAt_ = other.wrapAt_;
         lastStart_ = other.lastStart_;
         longestSoFar_ = other.longestSoFar_;
+        framing_ = other.framing_;
+        splitter_ = other.splitter_;
     }
     return *this;
 }
@@ -78,26 +86,27 @@ void DataText::allocate(size_t size)
     release();
     if (size == 0)
         return;
-    // An anonymous mapping rather than the file's own: a file that another
-    // program truncates cannot pull the text away. Huge pages make the many
-    // page faults of a large read far cheaper.
+    // Huge pages make the many page faults of a large read far cheaper.
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(p, size, MADV_HUGEPAGE);
 #endif
-    data_ = static_cast<char*>(p);
-    mapped_ = size;
+    own_ = static_cast<char*>(p);
+    owned_ = size;
+    data_ = own_;
 }
 
 void DataText::release()
 {
-    if (data_ && mapped_)
-        ::munmap(data_, mapped_);
+    if (own_)
+        ::munmap(own_, owned_);
+    own_ = nullptr;
+    owned_ = 0;
+    file_ = MappedFile();
     data_ = nullptr;
     size_ = 0;
-    mapped_ = 0;
     lineCount_ = 0;
     longest_ = 0;
     complete_ = false;
@@ -121,70 +130,23 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
+    // Bytes appended later are not part of the text.
     const auto size = static_cast<uint64_t>(st.st_size);
     const uint64_t memoryAvailable =
         options.memoryAvailable != 0 ? options.memoryAvailable : systemMemoryAvailable();
-    // The text itself and some room for its line index.
-    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
-        throw Error(msg::notEnoughMemory(path, size));
-
+    release();
+    path_ = path;
+    framing_ = options.framing;
+    splitter_ = RecordSplitter(framing_);
     try {
-        allocate(static_cast<size_t>(size));
-        // The system clears every new page before the read can fill it; for
-        // a large file a second thread has the pages made ahead of the read.
-        // It touches no byte: the read may already have filled a page.
-        std::thread prefault;
-        std::atomic<bool> stopPrefault{false};
-#ifdef MADV_POPULATE_WRITE
-        if (size >= kPrefaultFrom) {
-            prefault = std::thread([base = data_, size, &stopPrefault] {
-                constexpr uint64_t kStep = uint64_t(8) << 20;
-                for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
-                     at += kStep) {
-                    if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
-                        break; // an older system: the read makes the pages itself
-                }
-            });
+        if (options.mapFile)
+            file_ = MappedFile::map(fd.get(), size, path);
+        if (file_.isMapped()) {
+            data_ = file_.data();
+            indexMapped(options, memoryAvailable);
+        } else {
+            readIntoMemory(fd.get(), options, memoryAvailable);
         }
-#endif
-        // A read that stops early (an error, the user) stops the pages too.
-        struct Join {
-            std::thread& t;
-            std::atomic<bool>& stop;
-            ~Join()
-            {
-                stop = true;
-                if (t.joinable())
-                    t.join();
-            }
-        } join{prefault, stopPrefault};
-        startIndex(static_cast<size_t>(size));
-        // Each piece is indexed while it is still in the cache.
-        const size_t piece = std::max<size_t>(options.pieceBytes, 1);
-        size_t done = 0, indexed = 0;
-        while (done < size) {
-            const ssize_t n =
-                ::read(fd.get(), data_ + done, std::min<uint64_t>(piece, size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw Error(msg::cannotOpenFile(path));
-            if (n == 0)
-                break; // the file shrank while it was read
-            done += static_cast<size_t>(n);
-            indexed = indexBytes(indexed, done, done == size);
-            if (done == size)
-                break;
-            size_.store(done, std::memory_order_release);
-            publish();
-            if (options.progress && !options.progress(done, size))
-                return;
-        }
-        size_.store(done, std::memory_order_release);
-        indexBytes(indexed, done, true);
-        finishIndex();
-        if (options.progress)
-            options.progress(done, size);
     } catch (const std::bad_alloc&) {
         throw Error(msg::notEnoughMemory(path, size));
     } catch (const std::length_error&) {
@@ -192,12 +154,122 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     }
 }
 
-DataText DataText::fromBytes(std::string_view bytes)
+void DataText::checkIndexFits(uint64_t memoryAvailable) const
+{
+    const uint64_t indexBytes = uint64_t(starts_.size()) * sizeof(uint32_t);
+    if (memoryAvailable != 0 && indexBytes > memoryAvailable)
+        throw std::length_error("index too large");
+}
+
+void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const uint64_t size = file_.size();
+    startIndex(static_cast<size_t>(size));
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    // A file cut short while it is indexed ends the load with an error.
+    guardMappedReads([&] {
+        uint64_t done = 0, ahead = 0;
+        size_t indexed = 0;
+        while (done < size) {
+            // The next stretch is asked for while this one is indexed: a file
+            // that is not in the system's cache arrives without pauses.
+            if (ahead < size && ahead < done + kReadAhead / 2) {
+                file_.willNeed(ahead, ahead + kReadAhead);
+                ahead += kReadAhead;
+            }
+            done = std::min<uint64_t>(size, done + piece);
+            indexed = indexBytes(indexed, static_cast<size_t>(done), done == size);
+            checkIndexFits(memoryAvailable);
+            if (done == size)
+                break;
+            size_.store(static_cast<size_t>(done), std::memory_order_release);
+            publish();
+            if (options.progress && !options.progress(done, size))
+                return;
+        }
+        size_.store(static_cast<size_t>(size), std::memory_order_release);
+        finishIndex();
+        if (options.progress)
+            options.progress(size, size);
+    });
+}
+
+void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const std::string& path = path_;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<uint64_t>(st.st_size);
+    // The text itself and some room for its line index.
+    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
+        throw Error(msg::notEnoughMemory(path, size));
+
+    allocate(static_cast<size_t>(size));
+    // The system clears every new page before the read can fill it; for a
+    // large file a second thread has the pages made ahead of the read. It
+    // touches no byte: the read may already have filled a page.
+    std::thread prefault;
+    std::atomic<bool> stopPrefault{false};
+#ifdef MADV_POPULATE_WRITE
+    if (size >= kPrefaultFrom) {
+        prefault = std::thread([base = own_, size, &stopPrefault] {
+            constexpr uint64_t kStep = uint64_t(8) << 20;
+            for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
+                 at += kStep) {
+                if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
+                    break; // an older system: the read makes the pages itself
+            }
+        });
+    }
+#endif
+    // A read that stops early (an error, the user) stops the pages too.
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& stop;
+        ~Join()
+        {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+    } join{prefault, stopPrefault};
+    startIndex(static_cast<size_t>(size));
+    // Each piece is indexed while it is still in the cache.
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    size_t done = 0, indexed = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, own_ + done, std::min<uint64_t>(piece, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(msg::cannotOpenFile(path));
+        if (n == 0)
+            break; // the file shrank while it was read
+        done += static_cast<size_t>(n);
+        indexed = indexBytes(indexed, done, done == size);
+        checkIndexFits(memoryAvailable);
+        if (done == size)
+            break;
+        size_.store(done, std::memory_order_release);
+        publish();
+        if (options.progress && !options.progress(done, size))
+            return;
+    }
+    size_.store(done, std::memory_order_release);
+    indexBytes(indexed, done, true);
+    finishIndex();
+    if (options.progress)
+        options.progress(done, size);
+}
+
+DataText DataText::fromBytes(std::string_view bytes, const RecordFraming& framing)
 {
     DataText text;
+    text.framing_ = framing;
+    text.splitter_ = RecordSplitter(framing);
     text.allocate(bytes.size());
     if (!bytes.empty())
-        std::memcpy(text.data_, bytes.data(), bytes.size());
+        std::memcpy(text.own_, bytes.data(), bytes.size());
     text.size_ = bytes.size();
     text.startIndex(bytes.size());
     text.indexBytes(0, bytes.size(), true);
@@ -213,7 +285,44 @@ void DataText::startIndex(size_t size)
     wrapAt_ = uint64_t(1) << 32;
     lastStart_ = 0;
     longestSoFar_ = 0;
-    starts_.push(0);
+    if (!framing_.isRecords())
+        starts_.push(0);
+}
+
+inline void DataText::pushRecordStart(size_t offset, size_t length)
+{
+    if (offset >= wrapAt_) [[unlikely]] {
+        while (offset >= wrapAt_) {
+            wraps_.push(static_cast<uint32_t>(starts_.size()));
+            wrapAt_ += uint64_t(1) << 32;
+        }
+    }
+    if (length > longestSoFar_)
+        longestSoFar_ = length;
+    starts_.push(static_cast<uint32_t>(offset));
+}
+
+size_t DataText::indexRecords(size_t from, size_t to, bool final)
+{
+    size_t at = from;
+    if (framing_.format == RecordFormat::Fixed) {
+        const auto length = static_cast<size_t>(framing_.recordLength);
+        for (; to - at >= length; at += length)
+            pushRecordStart(at, length);
+        // Only the last record may be short.
+        if (final && at < to) {
+            pushRecordStart(at, to - at);
+            at = to;
+        }
+    } else {
+        at = splitter_.split(std::string_view(data_, to), from, final,
+                             [this](uint64_t rdw, uint32_t length) {
+                                 pushRecordStart(static_cast<size_t>(rdw), length);
+                             });
+    }
+    if (starts_.size() > UINT32_MAX) [[unlikely]]
+        throw std::length_error("too many records");
+    return at;
 }
 
 inline void DataText::pushLineStart(size_t offset)
@@ -234,6 +343,8 @@ inline void DataText::pushLineStart(size_t offset)
 
 size_t DataText::indexBytes(size_t from, size_t to, bool final)
 {
+    if (framing_.isRecords())
+        return indexRecords(from, to, final);
     const char* const begin = data_;
     // A CR at the end of what has been read so far waits for the next byte.
     if (!final && to > from && begin[to - 1] == '\r')
@@ -273,18 +384,23 @@ void DataText::publish()
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
-    // Every line but the last has its line end: those lines are whole.
-    lineCount_.store(starts_.size() - 1, std::memory_order_release);
+    // Every line but the last has its line end: those lines are whole. Every
+    // record indexed is whole.
+    lineCount_.store(starts_.size() - (framing_.isRecords() ? 0 : 1), std::memory_order_release);
 }
 
 void DataText::finishIndex()
 {
     const size_t size = size_.load(std::memory_order_relaxed);
-    longestSoFar_ = std::max(longestSoFar_, size - lastStart_);
+    if (!framing_.isRecords())
+        longestSoFar_ = std::max(longestSoFar_, size - lastStart_);
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
-    lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
+    if (framing_.isRecords())
+        lineCount_.store(starts_.size(), std::memory_order_release);
+    else
+        lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
     complete_.store(true, std::memory_order_release);
 }
 
@@ -299,6 +415,10 @@ uint64_t DataText::lineStart(size_t i) const
 
 std::string_view DataText::line(size_t i) const
 {
+    if (framing_.isRecords()) [[unlikely]] {
+        const std::string_view bytes = recordBytes(i);
+        return framing_.hasDescriptors() ? bytes.substr(4) : bytes;
+    }
     const uint64_t start = lineStart(i);
     uint64_t end;
     if (i + 1 < starts_.published()) {
@@ -311,8 +431,25 @@ std::string_view DataText::line(size_t i) const
     return {data_ + start, static_cast<size_t>(end - start)};
 }
 
+std::string_view DataText::recordBytes(size_t i) const
+{
+    const uint64_t start = lineStart(i);
+    if (!framing_.isRecords())
+        return line(i);
+    if (framing_.hasDescriptors()) {
+        const Descriptor d = readDescriptor(data_ + start, framing_.littleEndian);
+        const size_t length = framing_.lengthOmitsDescriptor ? d.length : d.length - 4u;
+        return {data_ + start, 4 + length};
+    }
+    const uint64_t end =
+        std::min<uint64_t>(start + framing_.recordLength, size_.load(std::memory_order_acquire));
+    return {data_ + start, static_cast<size_t>(end - start)};
+}
+
 bool DataText::endsWithBreak() const
 {
+    if (framing_.isRecords())
+        return false;
     if (!complete())
         return false;
     const size_t size = size_.load(std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "data/RecordClassifier.h"
 
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -48,11 +49,38 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
     }
 }
 
+RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,
+                                   const LayoutDecoder& decoder)
+    : RecordClassifier(recordTypes)
+{
+    if (!decoder.decodes())
+        return;
+    decoder_ = &decoder;
+    for (size_t k = 0; k < plans_.size(); ++k) {
+        Plan& plan = plans_[k];
+        if (plan.kind != Plan::Kind::Compare)
+            continue;
+        const std::string_view name = trim(recordTypes[k].conditionField);
+        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+        for (size_t j = 0; j < fields.size(); ++j) {
+            if (fields[j].name == name) {
+                plan.decodedField = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+}
+
 int RecordClassifier::match(std::string_view line) const
 {
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
-        if (plan.kind == Plan::Kind::Compare) {
+        if (plan.decodedField >= 0) {
+            thread_local std::string value;
+            decoder_->value(i, static_cast<size_t>(plan.decodedField), line, value);
+            if (sameText(trim(value), plan.value))
+                return static_cast<int>(i);
+        } else if (plan.kind == Plan::Kind::Compare) {
             const std::string_view field = cut(line, plan.start, plan.width);
             // The value is trimmed: a field of its size equals it only as it
             // stands, and then trimming can be skipped.

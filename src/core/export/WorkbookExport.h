@@ -8,6 +8,7 @@
 
 namespace lindrel {
 
+class LayoutDecoder;
 class LineView;
 
 // Writes every line of the pane, cut by the fields of `recordType`, into a
@@ -21,7 +22,11 @@ class LineView;
 // number; the workbook is then not saved. A pane of more lines than a sheet
 // has rows below its title row is refused before the application is created:
 // "Row 1048577 is outside a sheet, which has rows 1 to 1048576".
+// With a `decoder` the cells hold the values of record type
+// `recordTypeIndex` decoded, trimmed (data that does not fit its picture is
+// an empty cell).
 void exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const std::function<void(size_t)>& progress = {});
+                    const std::function<void(size_t)>& progress = {},
+                    const LayoutDecoder* decoder = nullptr, size_t recordTypeIndex = 0);
 
 } // namespace lindrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lindrel {
+
+// A code page that a layout's Encoding names, turning the data's bytes into
+// UTF-8. Its tables come from the platform's iconv (CodePageTables.cpp).
+class CodePage {
+  public:
+    // The code page a layout's Encoding names: "cp037", "cp1047", "cp500",
+    // "cp273", "cp277", "cp278", "cp280", "cp284", "cp285", "cp297", "cp871",
+    // "cp1140" to "cp1149", "cp1252" or "latin1". Letter case is free, and the
+    // names iconv and the host use are the same ("IBM037", "IBM-1047",
+    // "ibm1140", "CP37", "windows-1252", "ISO-8859-1"). Nothing for any other
+    // name, an empty one included.
+    static const CodePage* find(std::string_view name);
+
+    // The name as a layout writes it: "cp037", "latin1".
+    std::string_view name() const { return name_; }
+    // Whether digits are X'F0' to X'F9' and the space X'40'.
+    bool isEbcdic() const { return ebcdic_; }
+    // The Unicode character of a byte.
+    char32_t character(unsigned char byte) const { return characters_[byte]; }
+
+    // Appends the UTF-8 text of `bytes` to `out`.
+    void appendUtf8(std::string& out, std::string_view bytes) const
+    {
+        for (unsigned char byte : bytes) {
+            const Utf8& u = utf8_[byte];
+            out.append(u.bytes, u.length);
+        }
+    }
+
+    CodePage(const char* name, bool ebcdic, const char32_t* characters);
+
+  private:
+    struct Utf8 {
+        char bytes[4];
+        uint8_t length;
+    };
+    const char* name_;
+    bool ebcdic_;
+    const char32_t* characters_;
+    Utf8 utf8_[256];
+};
+
+// Appends the UTF-8 of one Unicode character.
+void appendUtf8(std::string& out, char32_t character);
+
+} // namespace lindrel
