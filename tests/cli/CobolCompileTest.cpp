@@ -97,14 +97,16 @@ std::string compileAndRun(const TempDir& dir, const std::string& name, const std
     return ran.out;
 }
 
-// The values of `lindrel-cli show`: the third column of its field rows.
+// The values of `lindrel-cli show`: the third column of its field rows, but
+// for FILLER.
 std::vector<std::string> shownValues(const std::string& out)
 {
     std::vector<std::string> values;
     for (const std::string& line : linesOf(out)) {
         const size_t tab = line.find('\t');
         const size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
-        if (second != std::string::npos)
+        // A COBOL program cannot DISPLAY a FILLER.
+        if (second != std::string::npos && line.substr(tab + 1, second - tab - 1) != "FILLER:")
             values.push_back(line.substr(second + 1));
     }
     return values;
@@ -121,6 +123,24 @@ std::vector<std::string> fieldNames(const std::string& copybook)
             names.push_back(m[1]);
     }
     return names;
+}
+
+// A number as COBOL DISPLAYs it ("-0012345.67", "+007") written as Lindrel
+// writes numbers: no plus sign, no leading zeros but one before the point.
+std::string plainNumber(std::string text)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.erase(0, 1);
+    }
+    const size_t digits = text.find_first_not_of('0');
+    text.erase(0, digits == std::string::npos ? text.size() : digits);
+    if (text.empty() || text[0] == '.')
+        text.insert(0, "0");
+    if (negative && text.find_first_of("123456789") != std::string::npos)
+        text.insert(0, "-");
+    return text;
 }
 
 } // namespace
@@ -208,7 +228,7 @@ TEST(CobolCompile, recordsWrittenThroughACopybookReadBackThroughTheOneLindrelWri
          "MOVE '9' TO S-CODE(3)", "MOVE 5 TO S-QTY(3)"}};
     const std::vector<std::string> expected = linesOf(compileAndRun(
         dir, "writer", program("orig.cpy", "SEQUENTIAL", fields, moves, "SAMPLE-REC")));
-    ASSERT_EQ(expected.size(), 26u);
+    ASSERT_EQ(expected.size(), 26u) << "the writer DISPLAYs 13 fields of 2 records";
 
     const std::string layout = dir.file("sample.ldf");
     const CliRun imported = cli(dir, "copybook " + quote(dir.file("orig.cpy")) +
@@ -222,16 +242,24 @@ TEST(CobolCompile, recordsWrittenThroughACopybookReadBackThroughTheOneLindrelWri
         compileAndRun(dir, "reader", program("back.cpy", "SEQUENTIAL", fields));
     EXPECT_EQ(linesOf(read), expected) << back.out;
 
-    // Lindrel cuts the same text out of the first record.
-    const CliRun shown =
-        cli(dir, "show " + quote(layout) + " " + quote(dir.file("data.bin")) + " --line 1");
-    ASSERT_EQ(shown.status, 0) << shown.err;
-    const std::vector<std::string> values = shownValues(shown.out);
-    ASSERT_GE(values.size(), 13u);
-    EXPECT_EQ(values[1], expected[1]);   // S-NAME
-    EXPECT_EQ(values[7], expected[7]);   // S-CODE(1)
-    EXPECT_EQ(values[9], expected[9]);   // S-CODE(2)
-    EXPECT_EQ(values[11], expected[11]); // S-CODE(3)
+    // lindrel-cli show decodes the same values from both records. COBOL
+    // DISPLAYs a number with all its digits and a sign ("-0012345.67",
+    // "+123456789012"), Lindrel as the shortest decimal text ("-12345.67").
+    std::vector<std::string> shown;
+    for (int n = 1; n <= 2; ++n) {
+        const CliRun r = cli(dir, "show " + quote(layout) + " " + quote(dir.file("data.bin")) +
+                                      " --line " + std::to_string(n));
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string& v : shownValues(r.out))
+            shown.push_back(v);
+    }
+    std::vector<std::string> displayed;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& field = fields[i % fields.size()];
+        const bool text = field == "S-NAME" || field.rfind("S-CODE", 0) == 0;
+        displayed.push_back(text ? expected[i] : plainNumber(expected[i]));
+    }
+    EXPECT_EQ(shown, displayed);
 
     // And the copybook that Lindrel wrote reads back to the same layout.
     const std::string again = dir.file("again.ldf");
