@@ -3,6 +3,7 @@
 #include "copybook/CopybookImport.h"
 #include "export/ByteSink.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/CodePage.h"
 #include "os/FileRead.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -83,8 +84,12 @@ int runCopybookCommand(int argc, char** argv)
     }
     if (!haveCopybook)
         throw CopybookUsageError{"wrong number of arguments for copybook"};
-    if (options.encoding.empty())
-        throw CopybookUsageError{"--encoding needs a code page"};
+    const CodePage* codePage = CodePage::find(options.encoding);
+    if (!codePage)
+        throw CopybookUsageError{"--encoding takes a code page (cp037, cp1047, cp500, cp273... "
+                                 "cp1140 to cp1149, cp1252, latin1), not '" +
+                                 options.encoding + "'"};
+    options.encoding = std::string(codePage->name());
 
     std::string text;
     if (!readWholeFile(copybook, text))

@@ -64,7 +64,7 @@ TEST_F(CopybookCliTest, optionsGoIntoTheLayoutFile)
 {
     const std::string out = dir.file("rec.ldf");
     const CliRun r = cli(dir, "copybook " + quote(copybook) + " -o " + quote(out) +
-                                  " --encoding cp1047 --record-format V --title 'Two kinds'"
+                                  " --encoding IBM-1047 --record-format V --title 'Two kinds'"
                                   " --condition-field KIND --condition HEAD=H --condition BODY=B");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -110,7 +110,8 @@ TEST_F(CopybookCliTest, aBadCommandLineIsAUsageError)
 {
     for (const char* args : {"copybook", "copybook A B", "copybook rec.cpy --record-format FB",
                              "copybook rec.cpy --condition HEAD", "copybook rec.cpy --bogus",
-                             "copybook rec.cpy -o", "layout rec.ldf --type 1"}) {
+                             "copybook rec.cpy --encoding klingon", "copybook rec.cpy -o",
+                             "layout rec.ldf --type 1"}) {
         const CliRun r = cli(dir, args);
         EXPECT_EQ(r.status, 64) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
