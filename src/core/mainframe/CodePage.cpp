@@ -87,6 +87,29 @@ void CodePage::appendUtf8(std::string& out, std::string_view bytes) const
     out.resize(static_cast<size_t>(p - out.data()));
 }
 
+bool CodePage::encode(std::string_view text, std::string& out) const
+{
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        // One UTF-8 sequence, then the byte whose character it is.
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        bool found = false;
+        for (int byte = 0; byte < 256 && !found; ++byte) {
+            const Utf8& u = utf8_[byte];
+            if (u.length == length && text.compare(i, length, u.bytes, length) == 0) {
+                out += static_cast<char>(byte);
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 const CodePage* CodePage::find(std::string_view name)
 {
     static const std::vector<CodePage> pages = [] {
