@@ -238,6 +238,7 @@ void openSession(const Args& args, Session& s)
     DataText::ReadOptions options;
     if (readsRecordsOrPictures(s.layout)) {
         s.decoder.emplace(s.layout);
+        applyPictures(s.layout, *s.decoder);
         s.checkedTypes = checkedRecordTypes(s.layout, *s.decoder);
         options.framing = s.decoder->framing();
     }

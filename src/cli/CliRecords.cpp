@@ -21,6 +21,20 @@ bool readsRecordsOrPictures(const Layout& layout)
     return false;
 }
 
+void applyPictures(Layout& layout, const LayoutDecoder& decoder)
+{
+    for (size_t k = 0; k < layout.recordTypes.size(); ++k) {
+        for (const LayoutDecoder::Field& f : decoder.fields(k)) {
+            if (!f.picture)
+                continue;
+            FieldRow& row = layout.recordTypes[k].fields[f.row];
+            row.width = std::to_string(f.width);
+            row.type.assign(1, f.picture->isNumeric() ? 'N' : 'C');
+            row.decimals = f.picture->fieldDecimals();
+        }
+    }
+}
+
 std::vector<RecordType> checkedRecordTypes(const Layout& layout, const LayoutDecoder& decoder)
 {
     std::vector<RecordType> types = layout.recordTypes;

@@ -19,6 +19,11 @@ class LineView;
 // RecordFormat, a FloatFormat or a field with a picture or DependsOn.
 bool readsRecordsOrPictures(const Layout& layout);
 
+// Gives each field with a picture the Size, Type and Dec of its picture, as
+// the layout's writer keeps them, so that every reader of the layout sees
+// the picture's width.
+void applyPictures(Layout& layout, const LayoutDecoder& decoder);
+
 // The record types as the length checks see them: a picture's field as wide
 // as its picture, and for F records every record type as long as the record
 // length (a record type shorter than it leaves the rest undescribed).

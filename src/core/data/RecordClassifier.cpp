@@ -65,6 +65,15 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,
         for (size_t j = 0; j < fields.size(); ++j) {
             if (fields[j].name == name) {
                 plan.decodedField = static_cast<int>(j);
+                const CodePage* page = decoder.settings().codePage;
+                const LayoutDecoder::Field& f = fields[j];
+                const bool text =
+                    f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N';
+                if (page && text && f.dependsOn < 0 && page->encode(plan.value, plan.encoded)) {
+                    plan.compareEncoded = true;
+                    plan.start = static_cast<int64_t>(f.start) + 1;
+                    plan.width = static_cast<int64_t>(f.width);
+                }
                 break;
             }
         }
@@ -75,7 +84,16 @@ int RecordClassifier::match(std::string_view line) const
 {
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
-        if (plan.decodedField >= 0) {
+        if (plan.compareEncoded) {
+            std::string_view field = cut(line, plan.start, plan.width);
+            const CodePage& page = *decoder_->settings().codePage;
+            while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.front())))
+                field.remove_prefix(1);
+            while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.back())))
+                field.remove_suffix(1);
+            if (sameText(field, plan.encoded))
+                return static_cast<int>(i);
+        } else if (plan.decodedField >= 0) {
             thread_local std::string value;
             decoder_->value(i, static_cast<size_t>(plan.decodedField), line, value);
             if (sameText(trim(value), plan.value))

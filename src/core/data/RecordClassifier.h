@@ -50,6 +50,10 @@ class RecordClassifier {
         int64_t width = 0;
         std::string value;     // the condition value, trimmed; or the error
         int decodedField = -1; // the decoder's field to compare, when it decodes
+        // A text field in a code page: its bytes, trimmed of the bytes that
+        // decode to spaces and controls, are compared with the value's bytes.
+        bool compareEncoded = false;
+        std::string encoded;
     };
     // One plan for each record type, in the layout's order.
     const std::vector<Plan>& plans() const { return plans_; }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace lindrel {
@@ -65,10 +66,48 @@ CodePage::CodePage(const char* name, bool ebcdic, const char32_t* characters)
         std::string text;
         lindrel::appendUtf8(text, characters[byte]);
         Utf8& u = utf8_[byte];
-        u.length = static_cast<uint8_t>(text.size());
+        u.length = static_cast<uint32_t>(text.size());
         for (size_t i = 0; i < text.size(); ++i)
             u.bytes[i] = text[i];
     }
+}
+
+void CodePage::appendUtf8(std::string& out, std::string_view bytes) const
+{
+    // Room for the longest text first; each byte then copies its 4 bytes and
+    // moves on by its length, without a branch.
+    const size_t old = out.size();
+    out.resize(old + 4 * bytes.size());
+    char* p = out.data() + old;
+    for (unsigned char byte : bytes) {
+        const Utf8& u = utf8_[byte];
+        std::memcpy(p, u.bytes, 4);
+        p += u.length;
+    }
+    out.resize(static_cast<size_t>(p - out.data()));
+}
+
+bool CodePage::encode(std::string_view text, std::string& out) const
+{
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        // One UTF-8 sequence, then the byte whose character it is.
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        bool found = false;
+        for (int byte = 0; byte < 256 && !found; ++byte) {
+            const Utf8& u = utf8_[byte];
+            if (u.length == length && text.compare(i, length, u.bytes, length) == 0) {
+                out += static_cast<char>(byte);
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 const CodePage* CodePage::find(std::string_view name)

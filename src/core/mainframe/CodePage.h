@@ -25,21 +25,22 @@ class CodePage {
     // The Unicode character of a byte.
     char32_t character(unsigned char byte) const { return characters_[byte]; }
 
+    // The byte of each character of the UTF-8 `text`, in `out`; false when a
+    // character has no byte in this code page.
+    bool encode(std::string_view text, std::string& out) const;
+    // True for a byte that decodes to U+0020 or below, which trimming removes.
+    bool isTrimmed(unsigned char byte) const { return characters_[byte] <= 0x20; }
+
     // Appends the UTF-8 text of `bytes` to `out`.
-    void appendUtf8(std::string& out, std::string_view bytes) const
-    {
-        for (unsigned char byte : bytes) {
-            const Utf8& u = utf8_[byte];
-            out.append(u.bytes, u.length);
-        }
-    }
+    void appendUtf8(std::string& out, std::string_view bytes) const;
 
     CodePage(const char* name, bool ebcdic, const char32_t* characters);
 
   private:
+    // Each byte's UTF-8 in 4 bytes, of which `length` count.
     struct Utf8 {
         char bytes[4];
-        uint8_t length;
+        uint32_t length;
     };
     const char* name_;
     bool ebcdic_;

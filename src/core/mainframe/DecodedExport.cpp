@@ -84,6 +84,24 @@ bool appendJsonNumber(std::string& out, std::string_view text)
     return true;
 }
 
+bool needsCsvQuotes(std::string_view text)
+{
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+bool needsHtmlEscape(std::string_view text)
+{
+    for (char c : text) {
+        if (c == '&' || c == '<' || c == '>' || c == '"')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutDecoder& decoder,
@@ -168,19 +186,28 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
         if (html)
             out += "<tr>";
         for (size_t j = 0; j < fields.size(); ++j) {
-            decoder.value(k, j, record, value);
-            const std::string_view v = trim(value);
-            if (html) {
+            if (html)
                 out += "<td>";
-                if (v.empty())
+            else if (j)
+                out += ',';
+            // Decoded straight into the output, then trimmed there; the few
+            // values that need quotes or escapes are written again.
+            const size_t mark = out.size();
+            decoder.appendValue(k, j, record, out);
+            const std::string_view v = trim(std::string_view(out).substr(mark));
+            if (v.size() == out.size() - mark && !(html ? needsHtmlEscape(v) : needsCsvQuotes(v))) {
+                if (html && v.empty())
                     out += "&nbsp;";
-                else
-                    appendHtml(out, v);
-            } else {
-                if (j)
-                    out += ',';
-                appendCsv(out, v);
+                continue;
             }
+            value.assign(v);
+            out.resize(mark);
+            if (html && value.empty())
+                out += "&nbsp;";
+            else if (html)
+                appendHtml(out, value);
+            else
+                appendCsv(out, value);
         }
         out += eol;
         writer.maybeFlush();

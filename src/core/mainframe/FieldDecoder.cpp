@@ -289,40 +289,81 @@ void appendDecimal(std::string& out, bool negative, std::string_view digits, int
         first == std::string_view::npos ? std::string_view{} : digits.substr(first);
     if (significant.empty())
         negative = false;
+    // Written into a buffer of its own, then appended at once.
+    char buffer[160];
+    char* p = buffer;
     if (negative)
-        out += '-';
+        *p++ = '-';
     if (scale <= 0) {
-        if (significant.empty()) {
-            out += '0';
-        } else {
-            out += significant;
-            out.append(static_cast<size_t>(-scale), '0');
+        if (significant.empty() || significant.size() - static_cast<size_t>(scale) > 120) {
+            if (significant.empty())
+                *p++ = '0';
+            out.append(buffer, static_cast<size_t>(p - buffer));
+            if (!significant.empty()) {
+                out += significant;
+                out.append(static_cast<size_t>(-scale), '0');
+            }
+            return;
         }
+        std::memcpy(p, significant.data(), significant.size());
+        p += significant.size();
+        std::memset(p, '0', static_cast<size_t>(-scale));
+        p += -scale;
+        out.append(buffer, static_cast<size_t>(p - buffer));
         return;
     }
     const auto places = static_cast<size_t>(scale);
-    if (significant.size() <= places) {
-        out += "0.";
-        out.append(places - significant.size(), '0');
-        out += significant;
-    } else {
-        out += significant.substr(0, significant.size() - places);
-        out += '.';
-        out += significant.substr(significant.size() - places);
+    if (significant.size() > 120 || places > 120) {
+        std::string slow;
+        if (significant.size() <= places) {
+            slow = "0.";
+            slow.append(places - significant.size(), '0');
+            slow += significant;
+        } else {
+            slow.append(significant.substr(0, significant.size() - places));
+            slow += '.';
+            slow.append(significant.substr(significant.size() - places));
+        }
+        out.append(buffer, static_cast<size_t>(p - buffer));
+        out += slow;
+        return;
     }
+    if (significant.size() <= places) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', places - significant.size());
+        p += places - significant.size();
+        std::memcpy(p, significant.data(), significant.size());
+        p += significant.size();
+    } else {
+        const size_t whole = significant.size() - places;
+        std::memcpy(p, significant.data(), whole);
+        p += whole;
+        *p++ = '.';
+        std::memcpy(p, significant.data() + whole, places);
+        p += places;
+    }
+    out.append(buffer, static_cast<size_t>(p - buffer));
 }
 
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
                          const DecodeSettings& settings, std::string& out)
 {
     out.clear();
+    return appendDecodedValue(picture, bytes, settings, out);
+}
+
+DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
+                                const DecodeSettings& settings, std::string& out)
+{
+    const size_t mark = out.size();
     DecodeStatus status = DecodeStatus::Value;
     switch (picture.kind) {
     case PictureKind::Alphanumeric:
         if (settings.codePage)
             settings.codePage->appendUtf8(out, bytes);
         else
-            out.assign(bytes);
+            out.append(bytes);
         return DecodeStatus::Value;
     case PictureKind::Zoned:
         status =
@@ -342,7 +383,7 @@ DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
         break;
     }
     if (status != DecodeStatus::Value)
-        out.clear();
+        out.resize(mark);
     return status;
 }
 

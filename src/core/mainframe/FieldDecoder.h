@@ -31,6 +31,11 @@ enum class DecodeStatus {
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
                          const DecodeSettings& settings, std::string& out);
 
+// As decodeValue, but appends the value to `out`, which keeps what it held
+// (and only that, unless the status is Value).
+DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
+                                const DecodeSettings& settings, std::string& out);
+
 // Appends "X'<hex of bytes, upper case>'".
 void appendHex(std::string& out, std::string_view bytes);
 

@@ -119,24 +119,22 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
     }
 }
 
-FieldState LayoutDecoder::value(size_t recordType, size_t field, std::string_view record,
-                                std::string& out) const
+FieldState LayoutDecoder::appendValue(size_t recordType, size_t field, std::string_view record,
+                                      std::string& out) const
 {
     const Field& f = recordTypes_[recordType].fields[field];
     if (f.dependsOn >= 0) {
-        const FieldState count = value(recordType, static_cast<size_t>(f.dependsOn), record, out);
+        thread_local std::string countText;
+        const FieldState count =
+            value(recordType, static_cast<size_t>(f.dependsOn), record, countText);
         int64_t n = 0;
-        if (count != FieldState::Value || !parseWhole(out, n) || n < f.element) {
-            out.clear();
+        if (count != FieldState::Value || !parseWhole(countText, n) || n < f.element)
             return FieldState::Empty;
-        }
     }
     if (f.picture) {
-        if (f.start + f.width > record.size()) {
-            out.clear();
+        if (f.start + f.width > record.size())
             return FieldState::Empty;
-        }
-        switch (decodeValue(*f.picture, record.substr(f.start, f.width), settings_, out)) {
+        switch (appendDecodedValue(*f.picture, record.substr(f.start, f.width), settings_, out)) {
         case DecodeStatus::Value:
             return FieldState::Value;
         case DecodeStatus::Blank:
@@ -147,16 +145,19 @@ FieldState LayoutDecoder::value(size_t recordType, size_t field, std::string_vie
     }
     const std::string_view bytes =
         cut(record, static_cast<int64_t>(f.start) + 1, static_cast<int64_t>(f.width));
-    out.clear();
-    if (settings_.codePage)
-        settings_.codePage->appendUtf8(out, bytes);
-    else
-        out.assign(bytes);
-    if (f.type == 'N') {
-        const std::string text = out;
-        out.clear();
-        appendNumericValue(out, text, static_cast<int64_t>(f.width), f.decimals);
+    if (f.type != 'N') {
+        if (settings_.codePage)
+            settings_.codePage->appendUtf8(out, bytes);
+        else
+            out.append(bytes);
+        return FieldState::Value;
     }
+    std::string text;
+    if (settings_.codePage)
+        settings_.codePage->appendUtf8(text, bytes);
+    else
+        text.assign(bytes);
+    appendNumericValue(out, text, static_cast<int64_t>(f.width), f.decimals);
     return FieldState::Value;
 }
 

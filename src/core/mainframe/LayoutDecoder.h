@@ -72,7 +72,14 @@ class LayoutDecoder {
     // a number is decimal text; an N field without a picture is its bytes
     // with the decimal point put in, as a text layout shows it.
     FieldState value(size_t recordType, size_t field, std::string_view record,
-                     std::string& out) const;
+                     std::string& out) const
+    {
+        out.clear();
+        return appendValue(recordType, field, record, out);
+    }
+    // As value(), but appends the value to `out`, which keeps what it held.
+    FieldState appendValue(size_t recordType, size_t field, std::string_view record,
+                           std::string& out) const;
 
   private:
     struct Type {
