@@ -316,6 +316,9 @@ std::vector<Token> tokenize(const SourceText& source)
     return tokens;
 }
 
+std::string usageOf(std::string_view w);
+bool isKnownUsage(const std::string& u);
+
 // The clause words that end a list of names or values inside an entry.
 bool isClauseWord(std::string_view w)
 {
@@ -329,8 +332,7 @@ bool isClauseWord(std::string_view w)
         if (sameWord(w, k))
             return true;
     }
-    return (w.size() > 5 && sameWord(w.substr(0, 5), "COMP-")) ||
-           (w.size() > 14 && sameWord(w.substr(0, 14), "COMPUTATIONAL-"));
+    return isKnownUsage(usageOf(w));
 }
 
 // The usage a word names, as a copybook writes it; empty when it names none.

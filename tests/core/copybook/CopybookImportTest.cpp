@@ -229,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "book.cpy:2: JUSTIFIED is left out (here and at 1 "
                     "more entries)",
                     "book.cpy:3: BLANK WHEN ZERO is left out", "book.cpy:4: SYNC is left out"}},
+        ImportCase{"namesThatStartLikeAUsage",
+                   entries({"01 COMP-9.", "05 COMPUTATIONAL-X PIC X."}),
+                   "# COMP-9\nCOMPUTATIONAL-X C 1  [X]\n",
+                   {}},
         ImportCase{"aByteOrderMarkIsSkipped",
                    "\xEF\xBB\xBF       01  R PIC X(2).\r\n",
                    "# R\nR C 2  [X(2)]\n",
