@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Cli.h"
+#include "CliRecords.h"
+#include "CopybookCommand.h"
 
 #include "Version.h"
+#include "copybook/CopybookWriter.h"
 #include "data/DataText.h"
 #include "data/DataValidation.h"
 #include "data/LayoutFit.h"
@@ -16,6 +19,8 @@
 #include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/DecodedExport.h"
+#include "mainframe/LayoutDecoder.h"
 #include "os/FileRead.h"
 #include "os/ProgramFolder.h"
 #include "text/Error.h"
@@ -42,10 +47,12 @@ constexpr const char* kUsageNotes =
     "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
     "N counts the lines of the pane from 1.\n"
-    "validate --all lists every line of a wrong length, not only the first;\n"
+    "validate --all lists every line of a wrong length, not only the first, and\n"
+    "every field whose data does not fit its picture;\n"
     "stats counts the lines of each record type and the file's fit; fit ranks\n"
     "the layouts of FOLDER (default: the program's folder) by how many lines\n"
     "they fit.\n"
+    "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length (or, for stats,\n"
     "unmatched), 2 an error, 64 a usage error.\n";
 
@@ -135,6 +142,19 @@ struct Session {
     DataText text;
     int recordType = -1; // -1: every line
     LineView pane;
+    // For a layout read by its pictures, encoding or record format: the
+    // checked layout, and its record types as the length checks see them.
+    std::optional<LayoutDecoder> decoder;
+    std::vector<RecordType> checkedTypes;
+    const std::vector<RecordType>& checkTypes() const
+    {
+        return decoder ? checkedTypes : layout.recordTypes;
+    }
+    RecordClassifier classifier() const
+    {
+        return decoder ? RecordClassifier(layout.recordTypes, *decoder)
+                       : RecordClassifier(layout.recordTypes);
+    }
 };
 
 // The --type option, from 1 (0 when it is missing), checked against the layout.
@@ -158,13 +178,19 @@ void openSession(const Args& args, Session& s)
 {
     s.layout = loadLayout(args.positional[0]);
     const int64_t k = recordTypeOption(args, s.layout);
-    s.text = DataText::load(args.positional[1]);
+    DataText::ReadOptions options;
+    if (readsRecordsOrPictures(s.layout)) {
+        s.decoder.emplace(s.layout);
+        applyPictures(s.layout, *s.decoder);
+        s.checkedTypes = checkedRecordTypes(s.layout, *s.decoder);
+        options.framing = s.decoder->framing();
+    }
+    s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0) {
         s.pane = LineView::whole(s.text);
     } else {
-        const RecordClassifier classifier(s.layout.recordTypes);
-        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
+        s.pane = LineView::ofRecordType(s.text, s.classifier(), s.recordType);
     }
 }
 
@@ -185,7 +211,17 @@ int cmdList(const Args& args)
 
 int cmdLayout(const Args& args)
 {
+    if (args.has("--type") && !args.has("--cobol"))
+        throw UsageError{"--type goes with --cobol"};
+    if (args.has("--cobol") && args.has("--write"))
+        throw UsageError{"--cobol does not go with --write"};
     const Layout layout = loadLayout(args.positional[0]);
+    if (args.has("--cobol")) {
+        Output out;
+        out.buf() = layoutAsCopybook(layout, static_cast<int>(recordTypeOption(args, layout)) - 1);
+        out.flush();
+        return kExitOk;
+    }
     if (const std::string* target = args.option("--write")) {
         writeLayout(*target, layout);
         return kExitOk;
@@ -215,6 +251,11 @@ int cmdFilter(const Args& args)
 {
     Session s;
     openSession(args, s);
+    if (s.text.framing().isRecords()) {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        writeRecordsAsTheyStand(s.pane, sink);
+        return kExitOk;
+    }
     Output out;
     const size_t n = s.pane.lineCount();
     for (size_t i = 0; i < n; ++i) {
@@ -240,7 +281,7 @@ int cmdShow(const Args& args)
                     std::to_string(count) + " lines");
     const std::string_view line =
         n <= count ? s.pane.line(static_cast<size_t>(n - 1)) : std::string_view();
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     const int t = classifier.find(line);
     Output out;
     std::string& b = out.buf();
@@ -249,10 +290,14 @@ int cmdShow(const Args& args)
     if (!s.layout.recordTypes.empty()) {
         const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(t)];
         description = rt.description;
-        cutRecord(rt, line, rows);
+        if (!s.decoder)
+            cutRecord(rt, line, rows);
     }
     b += "Record Type: " + description + "\n";
     b += "Record Count: " + std::to_string(n) + "/" + std::to_string(count) + "\n";
+    if (s.decoder && !s.layout.recordTypes.empty())
+        appendDecodedRows(b, s.layout.recordTypes[static_cast<size_t>(t)], *s.decoder,
+                          static_cast<size_t>(t), line);
     for (const DetailRow& row : rows) {
         b += row.number + "\t" + row.name + "\t" + row.value.value_or("") + "\n";
     }
@@ -265,9 +310,16 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
 {
     if (s.layout.recordTypes.empty() && s.pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
-    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes);
+    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes());
     Output out;
     std::string& b = out.buf();
+    size_t invalidRecords = 0;
+    if (s.decoder && s.decoder->decodes()) {
+        std::vector<int> recordTypeOf(s.pane.lineCount());
+        for (size_t i = 0; i < recordTypeOf.size(); ++i)
+            recordTypeOf[i] = classifier.find(s.pane.line(i));
+        invalidRecords = appendInvalidData(b, s.pane, *s.decoder, recordTypeOf);
+    }
     for (const LineProblem& p : result.problems) {
         if (!p.wrongLength())
             continue;
@@ -277,8 +329,15 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
         out.maybeFlush();
     }
     const bool ok = result.wrongLength == 0;
-    b += ok ? std::string(msg::kAllRecordsOk)
-            : msg::incorrectLengthCount(result.wrongLength, result.total);
+    if (ok && invalidRecords == 0)
+        b += msg::kAllRecordsOk;
+    else if (!ok)
+        b += msg::incorrectLengthCount(result.wrongLength, result.total);
+    if (invalidRecords > 0) {
+        if (!ok)
+            b += '\n';
+        b += msg::invalidDataCount(invalidRecords, result.total);
+    }
     b += '\n';
     out.flush();
     return ok ? kExitOk : kExitInvalid;
@@ -288,10 +347,10 @@ int cmdValidate(const Args& args)
 {
     Session s;
     openSession(args, s);
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     if (args.has("--all"))
         return validateAll(s, classifier);
-    const ValidationResult result = validateData(s.pane, classifier, s.layout.recordTypes);
+    const ValidationResult result = validateData(s.pane, classifier, s.checkTypes());
     Output out;
     out.buf() = result.message() + "\n";
     out.flush();
@@ -302,10 +361,10 @@ int cmdStats(const Args& args)
 {
     Session s;
     openSession(args, s);
-    const RecordClassifier classifier(s.layout.recordTypes);
+    const RecordClassifier classifier = s.classifier();
     LineCheckOptions options;
     options.listProblems = false;
-    const LineCheckResult result = checkLines(s.pane, classifier, s.layout.recordTypes, options);
+    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes(), options);
     Output out;
     std::string& b = out.buf();
     for (size_t k = 0; k < result.recordTypes.size(); ++k) {
@@ -342,17 +401,43 @@ int cmdFit(const Args& args)
     return kExitOk;
 }
 
+// The export of a layout read by its pictures, and every JSON lines export.
+int exportDecoded(const Args& args, Session& s, const std::string& format)
+{
+    if (!s.decoder)
+        s.decoder.emplace(s.layout);
+    const auto k = static_cast<size_t>(s.recordType);
+    const RecordType& rt = s.layout.recordTypes[k];
+    if (format == "xlsx") {
+        exportWorkbook(s.pane, rt, *args.option("-o"), {}, &*s.decoder, k);
+        return kExitOk;
+    }
+    const DecodedFormat f = format == "jsonl"  ? DecodedFormat::JsonLines
+                            : format == "html" ? DecodedFormat::Html
+                                               : DecodedFormat::Csv;
+    if (const std::string* target = args.option("-o")) {
+        writeDecodedTableToFile(f, s.pane, *s.decoder, rt, k, *target);
+    } else {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        writeDecodedTable(f, s.pane, *s.decoder, rt, k, sink);
+    }
+    return kExitOk;
+}
+
 int cmdExport(const Args& args)
 {
     const std::string* format = args.option("--format");
-    if (!format || (*format != "html" && *format != "csv" && *format != "xlsx"))
-        throw UsageError{"--format takes html, csv or xlsx"};
+    if (!format ||
+        (*format != "html" && *format != "csv" && *format != "xlsx" && *format != "jsonl"))
+        throw UsageError{"--format takes html, csv, xlsx or jsonl"};
     if (*format == "xlsx" && !args.has("-o"))
         throw UsageError{"a workbook needs -o OUT"};
     requireRecordType(args);
     Session s;
     openSession(args, s);
     const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
+    if (*format == "jsonl" || s.decoder)
+        return exportDecoded(args, s, *format);
     if (*format == "xlsx") {
         exportWorkbook(s.pane, rt, *args.option("-o"));
         return kExitOk;
@@ -382,6 +467,8 @@ int cmdSql(const Args& args)
         options.column = *column;
     requireRecordType(args);
     const Layout layout = loadLayout(args.positional[0]);
+    if (readsRecordsOrPictures(layout))
+        throw Error(sqlRefusal());
     const int64_t k = recordTypeOption(args, layout);
     Output out;
     out.buf() = sqlQuery(layout.recordTypes, static_cast<size_t>(k - 1), options);
@@ -401,26 +488,33 @@ struct Command {
     std::string_view name;
     std::vector<std::string_view> forms;
     int (*run)(const Args&);
+    // A command that reads its own command line, for options that may repeat.
+    int (*runWhole)(int argc, char** argv) = nullptr;
 };
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"list", {"[FOLDER]"}, cmdList},
-        {"layout", {"LAYOUT [--write OUT]"}, cmdLayout},
+        {"layout", {"LAYOUT [--write OUT]", "LAYOUT --cobol [--type K]"}, cmdLayout},
         {"filter", {"LAYOUT DATA [--type K]"}, cmdFilter},
         {"show", {"LAYOUT DATA [--type K] [--line N]"}, cmdShow},
         {"validate", {"LAYOUT DATA [--type K] [--all]"}, cmdValidate},
         {"stats", {"LAYOUT DATA"}, cmdStats},
         {"fit", {"DATA [FOLDER]"}, cmdFit},
         {"export",
-         {"LAYOUT DATA --type K --format html|csv [-o OUT]",
+         {"LAYOUT DATA --type K --format html|csv|jsonl [-o OUT]",
           "LAYOUT DATA --type K --format xlsx -o OUT"},
          cmdExport},
         {"sql",
          {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
           "[--table NAME] [--column NAME]"},
          cmdSql},
+        {"copybook",
+         {"COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB] [--title TEXT] "
+          "[--condition-field FIELD] [--condition GROUP=VALUE]..."},
+         nullptr,
+         runCopybookCommand},
     };
     return table;
 }
@@ -446,7 +540,10 @@ std::vector<std::string_view> formItems(std::string_view form)
             ++i;
             continue;
         }
-        const size_t end = form[i] == '[' ? form.find(']', i) + 1 : form.find(' ', i);
+        size_t end = form[i] == '[' ? form.find(']', i) + 1 : form.find(' ', i);
+        // A group that may repeat keeps its "..." with it.
+        if (form[i] == '[' && form.substr(end, 3) == "...")
+            end += 3;
         items.push_back(form.substr(i, end == std::string_view::npos ? end : end - i));
         i = end == std::string_view::npos ? form.size() : end;
     }
@@ -472,9 +569,12 @@ Grammar grammarOf(const Command& command)
         size_t required = 0, optional = 0;
         const std::vector<std::string_view> items = formItems(form);
         for (size_t i = 0; i < items.size(); ++i) {
-            const bool bracketed = items[i].front() == '[';
+            std::string_view item = items[i];
+            if (item.ends_with("..."))
+                item.remove_suffix(3);
+            const bool bracketed = item.front() == '[';
             const std::vector<std::string_view> w =
-                words(bracketed ? items[i].substr(1, items[i].size() - 2) : items[i]);
+                words(bracketed ? item.substr(1, item.size() - 2) : item);
             if (w[0].front() != '-') {
                 ++(bracketed ? optional : required);
                 continue;
@@ -598,6 +698,9 @@ int runCli(int argc, char** argv)
     try {
         if (printHelpOrVersion(argc, argv))
             return kExitOk;
+        if (const Command* whole = argc >= 2 ? findCommand(argv[1]) : nullptr;
+            whole && whole->runWhole)
+            return whole->runWhole(argc, argv);
         const Args args = parseArgs(argc, argv);
         const Command* command = findCommand(args.command);
         if (!command)
@@ -605,6 +708,9 @@ int runCli(int argc, char** argv)
         checkArgs(args, *command);
         return command->run(args);
     } catch (const UsageError& e) {
+        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), usage().c_str());
+        return kExitUsage;
+    } catch (const CopybookUsageError& e) {
         std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), usage().c_str());
         return kExitUsage;
     } catch (const Error& e) {

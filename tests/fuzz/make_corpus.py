@@ -70,6 +70,19 @@ INI_CASES = [
 LINE_CASES = ["", "a", "a\r\nb\rc\nd", "\n\r", "\r\n\r\n", "x\x00y\r", "\r", "\n", "a\n\rb",
               "no break at the end", "0123456789abcdef" * 3 + "\r\n"]
 
+# fuzz_mainframe: an options byte, a picture, a newline, then the file.
+MAINFRAME_CASES = {
+    "f-zoned": b"\x10S9(3)V99\n" + bytes([0xF1, 0xF2, 0xF3, 0xF4, 0xD5] * 3),
+    "v-packed": b"\x01S9(5)V99 COMP-3\n\x00\x08\x00\x00\x00\x12\x34\x5C"
+                b"\x00\x08\x00\x00\x00\x00\x00\x0D",
+    "vb-binary": b"\x03S9(4) COMP\n\x00\x0E\x00\x00\x00\x06\x00\x00\xFF\xFE"
+                 b"\x00\x06\x00\x00\x7F\xFF",
+    "vb-little-float": b"\x27COMP-2\n\x00\x00\x14\x00\x00\x00\x10\x00"
+                       b"\x41\x10\x00\x00\x00\x00\x00\x00\x3F\xF8\x00\x00",
+    "edited": b"\x00ZZ,ZZ9.99CR\n 1,234.50CR",
+    "ascii-overpunch": b"\x50S9(5)\n1234}1234A1234p",
+}
+
 
 def write(target, name, data):
     folder = corpus / target
@@ -79,6 +92,8 @@ def write(target, name, data):
 
 def main():
     shutil.rmtree(corpus, ignore_errors=True)
+    for cpy in sorted((root / "tests" / "core" / "copybook" / "fixtures").glob("*.cpy")):
+        write("fuzz_copybook", cpy.name, cpy.read_bytes())
     pairs = {"orders": (ORDERS, ORDERS_DATA), "odd": (ODD, ODD_DATA)}
     for s in ("bank-statement", "payroll"):
         pairs[s] = (crlf((samples / (s + ".ldf.in")).read_text("latin-1")),
@@ -95,6 +110,8 @@ def main():
         write("fuzz_layout", "case%d.ldf" % i, text)
     for i, text in enumerate(LINE_CASES, 1):
         write("fuzz_datatext", "lines%d.txt" % i, text)
+    for name, data in MAINFRAME_CASES.items():
+        write("fuzz_mainframe", name, data)
 
 
 main()

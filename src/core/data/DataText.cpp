@@ -82,6 +82,8 @@ DataText& DataText::operator=(DataText&& other) noexcept
         wrapAt_ = other.wrapAt_;
         lastStart_ = other.lastStart_;
         longestSoFar_ = other.longestSoFar_;
+        framing_ = other.framing_;
+        splitter_ = other.splitter_;
     }
     return *this;
 }
@@ -142,6 +144,8 @@ void DataText::read(const std::string& path, const ReadOptions& options)
         options.memoryAvailable != 0 ? options.memoryAvailable : systemMemoryAvailable();
     release();
     path_ = path;
+    framing_ = options.framing;
+    splitter_ = RecordSplitter(framing_);
     try {
         if (options.mapFile)
             file_ = MappedFile::map(fd.get(), size, path);
@@ -284,9 +288,11 @@ void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memor
         options.progress(done, size);
 }
 
-DataText DataText::fromBytes(std::string_view bytes)
+DataText DataText::fromBytes(std::string_view bytes, const RecordFraming& framing)
 {
     DataText text;
+    text.framing_ = framing;
+    text.splitter_ = RecordSplitter(framing);
     text.allocate(bytes.size());
     if (!bytes.empty())
         std::memcpy(text.own_, bytes.data(), bytes.size());
@@ -305,7 +311,45 @@ void DataText::startIndex(size_t size)
     wrapAt_ = uint64_t(1) << kOffsetBits;
     lastStart_ = 0;
     longestSoFar_ = 0;
-    starts_.push(0);
+    if (!framing_.isRecords())
+        starts_.push(0);
+}
+
+inline void DataText::pushRecordStart(size_t offset, size_t length)
+{
+    if (offset >= wrapAt_) [[unlikely]] {
+        while (offset >= wrapAt_) {
+            wraps_.push(static_cast<uint32_t>(starts_.size()));
+            wrapAt_ += uint64_t(1) << kOffsetBits;
+        }
+    }
+    if (length > longestSoFar_)
+        longestSoFar_ = length;
+    const auto low = static_cast<uint32_t>(offset & ((uint64_t(1) << kOffsetBits) - 1));
+    starts_.push(low << 1);
+}
+
+size_t DataText::indexRecords(size_t from, size_t to, bool final)
+{
+    size_t at = from;
+    if (framing_.format == RecordFormat::Fixed) {
+        const auto length = static_cast<size_t>(framing_.recordLength);
+        for (; to - at >= length; at += length)
+            pushRecordStart(at, length);
+        // Only the last record may be short.
+        if (final && at < to) {
+            pushRecordStart(at, to - at);
+            at = to;
+        }
+    } else {
+        at = splitter_.split(std::string_view(data_, to), from, final,
+                             [this](uint64_t rdw, uint32_t length) {
+                                 pushRecordStart(static_cast<size_t>(rdw), length);
+                             });
+    }
+    if (starts_.size() > UINT32_MAX) [[unlikely]]
+        throw std::length_error("too many records");
+    return at;
 }
 
 inline void DataText::pushLineStart(size_t offset, bool afterCrLf)
@@ -327,6 +371,8 @@ inline void DataText::pushLineStart(size_t offset, bool afterCrLf)
 
 size_t DataText::indexBytes(size_t from, size_t to, bool final)
 {
+    if (framing_.isRecords())
+        return indexRecords(from, to, final);
     const char* const begin = data_;
     // A CR at the end of what has been read so far waits for the next byte.
     if (!final && to > from && begin[to - 1] == '\r')
@@ -369,19 +415,23 @@ void DataText::publish()
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
-    // Every line but the last has its line end: those lines are whole.
-    lineCount_.store(starts_.size() - 1, std::memory_order_release);
+    // Every line but the last has its line end: those lines are whole. Every
+    // record indexed is whole.
+    lineCount_.store(starts_.size() - (framing_.isRecords() ? 0 : 1), std::memory_order_release);
 }
 
 void DataText::finishIndex()
 {
     const size_t size = size_.load(std::memory_order_relaxed);
-    longestSoFar_ = std::max(longestSoFar_, size - lastStart_);
+    if (!framing_.isRecords())
+        longestSoFar_ = std::max(longestSoFar_, size - lastStart_);
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
-    endsWithBreak_.store(size > 0 && lastStart_ == size, std::memory_order_relaxed);
-    lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
+    // An empty last line is not counted; every record is.
+    const bool emptyLast = !framing_.isRecords() && lastStart_ == size;
+    endsWithBreak_.store(emptyLast && size > 0, std::memory_order_relaxed);
+    lineCount_.store(starts_.size() - (emptyLast ? 1 : 0), std::memory_order_release);
     complete_.store(true, std::memory_order_release);
 }
 
@@ -402,6 +452,10 @@ uint64_t DataText::lineStart(size_t i) const
 
 std::string_view DataText::line(size_t i) const
 {
+    if (framing_.isRecords()) [[unlikely]] {
+        const std::string_view bytes = recordBytes(i);
+        return framing_.hasDescriptors() ? bytes.substr(4) : bytes;
+    }
     // The index alone tells where the line ends: its bytes are not read, so
     // that lengths and counts never touch the file's pages.
     const uint64_t start = lineStart(i);
@@ -410,6 +464,21 @@ std::string_view DataText::line(size_t i) const
         end = lineStart(i + 1) - 1 - (starts_[i + 1] & 1);
     else
         end = size_.load(std::memory_order_acquire);
+    return {data_ + start, static_cast<size_t>(end - start)};
+}
+
+std::string_view DataText::recordBytes(size_t i) const
+{
+    const uint64_t start = lineStart(i);
+    if (!framing_.isRecords())
+        return line(i);
+    if (framing_.hasDescriptors()) {
+        const Descriptor d = readDescriptor(data_ + start, framing_.littleEndian);
+        const size_t length = framing_.lengthOmitsDescriptor ? d.length : d.length - 4u;
+        return {data_ + start, 4 + length};
+    }
+    const uint64_t end =
+        std::min<uint64_t>(start + framing_.recordLength, size_.load(std::memory_order_acquire));
     return {data_ + start, static_cast<size_t>(end - start)};
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/BlockArray.h"
 #include "data/Progress.h"
+#include "mainframe/RecordFormat.h"
 #include "os/MappedFile.h"
 
 #include <atomic>
@@ -46,13 +47,17 @@ class DataText {
     // available). Throws the changed-file error when the file is cut short
     // while it is indexed.
     static DataText load(const std::string& path, uint64_t memoryAvailable = 0);
-    static DataText fromBytes(std::string_view bytes);
+    static DataText fromBytes(std::string_view bytes, const RecordFraming& framing = {});
 
     struct ReadOptions {
         uint64_t memoryAvailable = 0; // as for load()
         size_t pieceBytes = size_t(1) << 20;
         // False reads the file into memory rather than mapping it.
         bool mapFile = true;
+        // How the records lie: lines (the default), or F, V or VB records,
+        // which then stand in place of the lines. A bad record descriptor
+        // throws Error("Bad record descriptor at byte <offset>: <reason>").
+        RecordFraming framing;
         // Asked after each piece, once its lines are visible to the readers,
         // with the bytes read and the file's size.
         Progress progress;
@@ -69,8 +74,14 @@ class DataText {
     // The bytes read so far.
     std::string_view bytes() const { return {data_, size_.load(std::memory_order_acquire)}; }
     size_t lineCount() const { return lineCount_.load(std::memory_order_acquire); }
-    // Line i (from 0, below lineCount()), without its line end.
+    // Line i (from 0, below lineCount()), without its line end; of a file of
+    // records, record i's data (without its RDW).
     std::string_view line(size_t i) const;
+    // How the records lie.
+    const RecordFraming& framing() const { return framing_; }
+    // Record i's bytes as they stand in the file: of V and VB records with
+    // their RDW, else as line(i).
+    std::string_view recordBytes(size_t i) const;
     // No line is longer; a line that ends in CR LF may count its CR.
     size_t longestLine() const { return longest_.load(std::memory_order_acquire); }
     // True when the complete text ends with a line break, so that an empty
@@ -99,6 +110,8 @@ class DataText {
     void publish();
     void finishIndex();
     void pushLineStart(size_t offset, bool afterCrLf);
+    size_t indexRecords(size_t from, size_t to, bool final);
+    void pushRecordStart(size_t offset, size_t length);
     uint64_t lineStart(size_t i) const;
 
     // The bytes: the mapped file's, or own_ (a copy in anonymous memory).
@@ -122,6 +135,10 @@ class DataText {
     // The writer's own: the last line start and the longest line so far.
     size_t lastStart_ = 0;
     size_t longestSoFar_ = 0;
+    // Files of records: each record's start (V and VB: its RDW's) is in
+    // starts_, with no entry after the last.
+    RecordFraming framing_;
+    RecordSplitter splitter_{RecordFraming{}};
 };
 
 } // namespace lindrel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/RecordClassifier.h"
 
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -49,11 +50,56 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
     }
 }
 
+RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,
+                                   const LayoutDecoder& decoder)
+    : RecordClassifier(recordTypes)
+{
+    if (!decoder.decodes())
+        return;
+    decoder_ = &decoder;
+    for (size_t k = 0; k < plans_.size(); ++k) {
+        Plan& plan = plans_[k];
+        if (plan.kind != Plan::Kind::Compare)
+            continue;
+        const std::string_view name = trim(recordTypes[k].conditionField);
+        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+        for (size_t j = 0; j < fields.size(); ++j) {
+            if (fields[j].name == name) {
+                plan.decodedField = static_cast<int>(j);
+                const CodePage* page = decoder.settings().codePage;
+                const LayoutDecoder::Field& f = fields[j];
+                const bool text =
+                    f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N';
+                if (page && text && f.dependsOn < 0 && page->encode(plan.value, plan.encoded)) {
+                    plan.compareEncoded = true;
+                    plan.start = static_cast<int64_t>(f.start) + 1;
+                    plan.width = static_cast<int64_t>(f.width);
+                }
+                break;
+            }
+        }
+    }
+}
+
 int RecordClassifier::match(std::string_view line) const
 {
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
-        if (plan.kind == Plan::Kind::Compare) {
+        if (plan.compareEncoded) {
+            std::string_view field = cut(line, plan.start, plan.width);
+            const CodePage& page = *decoder_->settings().codePage;
+            while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.front())))
+                field.remove_prefix(1);
+            while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.back())))
+                field.remove_suffix(1);
+            if (sameText(field, plan.encoded))
+                return static_cast<int>(i);
+        } else if (plan.decodedField >= 0) {
+            thread_local std::string value;
+            decoder_->value(i, static_cast<size_t>(plan.decodedField), line, value);
+            if (sameText(trim(value), plan.value))
+                return static_cast<int>(i);
+        } else if (plan.kind == Plan::Kind::Compare) {
             const std::string_view field = cut(line, plan.start, plan.width);
             // The value is trimmed: a field of its size equals it only as it
             // stands, and then trimming can be skipped.

@@ -16,9 +16,15 @@ namespace lindrel {
 // condition field name; it starts one past the sum of the widths above it.
 // A line that matches nothing, and any line when there are no record types,
 // is record type 0.
+class LayoutDecoder;
+
 class RecordClassifier {
   public:
     explicit RecordClassifier(const std::vector<RecordType>& recordTypes);
+    // For a layout read by its pictures and encoding: the condition field's
+    // decoded value (text decoded and trimmed, a number as decimal text) is
+    // compared with the condition value. `decoder` must outlive the classifier.
+    RecordClassifier(const std::vector<RecordType>& recordTypes, const LayoutDecoder& decoder);
 
     // The record type index of `line`. Throws Error("'<w>' is not a valid
     // integer value") when a record type tried before a match has a width
@@ -43,13 +49,19 @@ class RecordClassifier {
         enum class Kind { Compare, Never, Fail } kind = Kind::Never;
         int64_t start = 1; // 1-based position of the condition field
         int64_t width = 0;
-        std::string value; // the condition value, trimmed; or the error
+        std::string value;     // the condition value, trimmed; or the error
+        int decodedField = -1; // the decoder's field to compare, when it decodes
+        // A text field in a code page: its bytes, trimmed of the bytes that
+        // decode to spaces and controls, are compared with the value's bytes.
+        bool compareEncoded = false;
+        std::string encoded;
     };
     // One plan for each record type, in the layout's order.
     const std::vector<Plan>& plans() const { return plans_; }
 
   private:
     std::vector<Plan> plans_;
+    const LayoutDecoder* decoder_ = nullptr;
 };
 
 } // namespace lindrel

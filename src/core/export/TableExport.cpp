@@ -25,6 +25,8 @@ bool needsHtmlEscape(std::string_view text)
     return false;
 }
 
+} // namespace
+
 void appendHtml(std::string& out, std::string_view text)
 {
     if (!needsHtmlEscape(text)) {
@@ -57,6 +59,8 @@ void appendHtml(std::string& out, std::string_view text)
     out.append(text, from, text.size() - from);
 }
 
+namespace {
+
 bool needsCsvQuotes(std::string_view text)
 {
     for (char c : text) {
@@ -65,6 +69,8 @@ bool needsCsvQuotes(std::string_view text)
     }
     return false;
 }
+
+} // namespace
 
 void appendCsv(std::string& out, std::string_view text)
 {
@@ -80,8 +86,6 @@ void appendCsv(std::string& out, std::string_view text)
     }
     out += '"';
 }
-
-} // namespace
 
 void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
                 ByteSink& sink)

@@ -32,6 +32,12 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
                        const std::string& path);
 
+// Appends a value to an HTML table cell, & < > and " escaped.
+void appendHtml(std::string& out, std::string_view text);
+// Appends a value to a CSV row, in double quotes (each one inside doubled)
+// when it holds a comma, a double quote, CR or LF.
+void appendCsv(std::string& out, std::string_view text);
+
 // The name an export proposes for the data file `dataFile`: its extension
 // (the part after the last "." of its last path element) replaced by
 // `extension`, or `extension` appended when it has none.

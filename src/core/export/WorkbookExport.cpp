@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "export/WorkbookExport.h"
 
+#include "mainframe/LayoutDecoder.h"
+
 #include "automation/Automation.h"
 #include "automation/SpreadsheetApplication.h"
 #include "data/LineView.h"
@@ -25,7 +27,7 @@ void setCell(Object& cells, int32_t row, int32_t column, const std::string& text
 } // namespace
 
 bool exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const Progress& progress)
+                    const Progress& progress, const LayoutDecoder* decoder, size_t recordTypeIndex)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
     // Line i goes to row i + 2. Refused at once, not after every row that
@@ -49,6 +51,7 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     // Every cell is a text, marked by the apostrophe; a field keeps the
     // column of its row number.
     std::string value;
+    std::string cellText;
     for (const ExportField& f : fields) {
         value.assign(1, '\'');
         value += trim(f.name);
@@ -61,6 +64,16 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
             return false;
         const std::string_view line = pane.line(i);
         const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
+        if (decoder) {
+            const std::vector<LayoutDecoder::Field>& decoded = decoder->fields(recordTypeIndex);
+            for (size_t j = 0; j < decoded.size(); ++j) {
+                decoder->value(recordTypeIndex, j, line, cellText);
+                value.assign(1, '\'');
+                value += trim(cellText);
+                setCell(*cells, row, static_cast<int32_t>(decoded[j].row + 1), value);
+            }
+            continue;
+        }
         int64_t position = 1;
         for (const ExportField& f : fields) {
             value.assign(1, '\'');

@@ -9,6 +9,7 @@
 
 namespace lindrel {
 
+class LayoutDecoder;
 class LineView;
 
 // Writes every line of the pane, cut by the fields of `recordType`, into a
@@ -24,7 +25,11 @@ class LineView;
 // then not saved. A pane of more lines than a sheet has rows below its title
 // row is refused before the application is created: "Row 1048577 is outside a
 // sheet, which has rows 1 to 1048576".
+// With a `decoder` the cells hold the values of record type
+// `recordTypeIndex` decoded, trimmed (data that does not fit its picture is
+// an empty cell).
 bool exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const Progress& progress = {});
+                    const Progress& progress = {}, const LayoutDecoder* decoder = nullptr,
+                    size_t recordTypeIndex = 0);
 
 } // namespace lindrel

@@ -31,6 +31,42 @@ std::string cannotOpenFile(std::string_view path)
     return concat({"Cannot open file ", path});
 }
 
+std::string badRecordDescriptor(unsigned long long offset, std::string_view reason)
+{
+    return concat({"Bad record descriptor at byte ", std::to_string(offset), ": ", reason});
+}
+
+std::string unknownLayoutValue(std::string_view key, std::string_view value, std::string_view known)
+{
+    return concat({"The layout's ", key, " is \"", value, "\"; it can be ", known});
+}
+
+std::string cannotReadPicture(std::string_view field, size_t recordType, std::string_view picture)
+{
+    return concat({"Field ", field, " of record type ", std::to_string(recordType),
+                   ": cannot read the picture \"", picture, "\""});
+}
+
+std::string badDependsOn(std::string_view field, size_t recordType, std::string_view dependsOn)
+{
+    return concat({"Field ", field, " of record type ", std::to_string(recordType),
+                   ": DependsOn \"", dependsOn,
+                   "\" must name a field above it and an element number, as \"ITEM-COUNT 3\""});
+}
+
+std::string recordTypeTooLong(size_t recordType, unsigned long long length,
+                              unsigned long long recordLength)
+{
+    return concat({"Record type ", std::to_string(recordType), " is ", std::to_string(length),
+                   " bytes long, longer than the record length ", std::to_string(recordLength)});
+}
+
+std::string invalidDataCount(size_t count, size_t records)
+{
+    return concat(
+        {"Invalid data at ", std::to_string(count), " of ", std::to_string(records), " records"});
+}
+
 std::string unableToWrite(std::string_view path)
 {
     return concat({"Unable to write to ", path});

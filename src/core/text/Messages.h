@@ -40,6 +40,24 @@ std::string notEnoughMemory(std::string_view path, unsigned long long bytes);
 // "The file %s changed on disk while it was open. Load it again."
 std::string fileChanged(std::string_view path);
 
+// Files of records without line ends.
+// "Bad record descriptor at byte <offset>: <reason>"
+std::string badRecordDescriptor(unsigned long long offset, std::string_view reason);
+// A layout key whose value the program does not know.
+std::string unknownLayoutValue(std::string_view key, std::string_view value,
+                               std::string_view known);
+inline constexpr std::string_view kNoRecordLength =
+    "The layout's records are of format F, but it gives no record length";
+// "Field <name> of record type <k>: cannot read the picture "<picture>""
+std::string cannotReadPicture(std::string_view field, size_t recordType, std::string_view picture);
+// A DependsOn that names no field before it, or no element number.
+std::string badDependsOn(std::string_view field, size_t recordType, std::string_view dependsOn);
+// A record type longer than the record length of an F layout.
+std::string recordTypeTooLong(size_t recordType, unsigned long long length,
+                              unsigned long long recordLength);
+// "Invalid data at <count> of <records> records"
+std::string invalidDataCount(size_t count, size_t records);
+
 // "Row %d is outside a sheet, which has rows 1 to %d", and the same for a
 // column: a cell a workbook cannot hold.
 std::string rowOutsideSheet(long long row, long long lastRow);

@@ -1,0 +1,154 @@
+#include "CliRecords.h"
+
+#include "data/LineView.h"
+#include "export/ByteSink.h"
+#include "mainframe/FieldDecoder.h"
+#include "mainframe/LayoutDecoder.h"
+#include "text/Text.h"
+
+namespace lindrel {
+
+bool readsRecordsOrPictures(const Layout& layout)
+{
+    if (!isBlank(layout.encoding) || !isBlank(layout.recordFormat) || !isBlank(layout.floatFormat))
+        return true;
+    for (const RecordType& rt : layout.recordTypes) {
+        for (const FieldRow& f : rt.fields) {
+            if (!isBlank(f.picture) || !isBlank(f.dependsOn))
+                return true;
+        }
+    }
+    return false;
+}
+
+void applyPictures(Layout& layout, const LayoutDecoder& decoder)
+{
+    for (size_t k = 0; k < layout.recordTypes.size(); ++k) {
+        for (const LayoutDecoder::Field& f : decoder.fields(k)) {
+            if (!f.picture)
+                continue;
+            FieldRow& row = layout.recordTypes[k].fields[f.row];
+            row.width = std::to_string(f.width);
+            row.type.assign(1, f.picture->isNumeric() ? 'N' : 'C');
+            row.decimals = f.picture->fieldDecimals();
+        }
+    }
+}
+
+std::vector<RecordType> checkedRecordTypes(const Layout& layout, const LayoutDecoder& decoder)
+{
+    std::vector<RecordType> types = layout.recordTypes;
+    for (size_t k = 0; k < types.size(); ++k) {
+        for (const LayoutDecoder::Field& f : decoder.fields(k)) {
+            if (f.picture)
+                types[k].fields[f.row].width = std::to_string(f.width);
+        }
+        const uint64_t length = decoder.length(k);
+        if (decoder.framing().format == RecordFormat::Fixed &&
+            length < decoder.framing().recordLength)
+            types[k].fields.emplace_back(
+                "", "C", std::to_string(decoder.framing().recordLength - length), "", "");
+    }
+    return types;
+}
+
+void writeRecordsAsTheyStand(const LineView& pane, ByteSink& sink)
+{
+    const DataText* text = pane.text();
+    BufferedOutput writer(sink);
+    std::string& out = writer.buf();
+    const bool blocked = text && text->framing().format == RecordFormat::Blocked;
+    const bool little = text && text->framing().littleEndian;
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view record = text->recordBytes(pane.textLine(i));
+        if (blocked) {
+            // A block of its own: a BDW that counts itself and the record.
+            const size_t length = record.size() + 4;
+            const char high = static_cast<char>((length >> 8) & 0xFF);
+            const char low = static_cast<char>(length & 0xFF);
+            if (little) {
+                out += '\0';
+                out += '\0';
+                out += low;
+                out += high;
+            } else {
+                out += high;
+                out += low;
+                out += '\0';
+                out += '\0';
+            }
+        }
+        out += record;
+        writer.maybeFlush();
+    }
+    writer.flush();
+}
+
+void appendDecodedRows(std::string& out, const RecordType& recordType, const LayoutDecoder& decoder,
+                       size_t k, std::string_view record)
+{
+    const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+    std::string value;
+    size_t next = 0;
+    for (size_t row = 0; row < recordType.fields.size(); ++row) {
+        out += std::to_string(row + 1);
+        out += '\t';
+        out += recordType.fields[row].name;
+        out += ":\t";
+        if (next < fields.size() && fields[next].row == row) {
+            const LayoutDecoder::Field& f = fields[next];
+            const FieldState state = decoder.value(k, next, record, value);
+            if (state == FieldState::Invalid) {
+                out += "invalid ";
+                appendHex(out, record.substr(f.start, f.width));
+            } else {
+                out += value;
+            }
+            ++next;
+        }
+        out += '\n';
+    }
+}
+
+size_t appendInvalidData(std::string& out, const LineView& pane, const LayoutDecoder& decoder,
+                         const std::vector<int>& recordTypeOf)
+{
+    std::string value;
+    size_t records = 0;
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(recordTypeOf[i]);
+        if (k >= decoder.recordTypeCount())
+            continue;
+        const std::string_view record = pane.line(i);
+        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+        bool invalid = false;
+        for (size_t j = 0; j < fields.size(); ++j) {
+            if (!fields[j].picture || decoder.value(k, j, record, value) != FieldState::Invalid)
+                continue;
+            invalid = true;
+            out += std::to_string(i + 1);
+            out += '\t';
+            out += std::to_string(k + 1);
+            out += '\t';
+            out += fields[j].name;
+            out += '\t';
+            out += fields[j].pictureText;
+            out += '\t';
+            appendHex(out, record.substr(fields[j].start, fields[j].width));
+            out += '\n';
+        }
+        records += invalid ? 1 : 0;
+    }
+    return records;
+}
+
+std::string sqlRefusal()
+{
+    return "lindrel-cli sql cannot read this layout: its records are decoded by their pictures or "
+           "their code page, which a SQL statement over the text cannot do. Export them with "
+           "lindrel-cli export --format csv or --format jsonl and load that file";
+}
+
+} // namespace lindrel

@@ -1,0 +1,390 @@
+#include "mainframe/FieldDecoder.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace lindrel {
+
+namespace {
+
+// Room for the digits of any picture: 38 digits, or a 64-bit integer; an
+// edited field may be longer, and is refused beyond this.
+constexpr size_t kMaxDigits = 80;
+
+struct DigitBuffer {
+    char digits[kMaxDigits];
+    size_t count = 0;
+    bool add(int digit)
+    {
+        if (count == kMaxDigits)
+            return false;
+        digits[count++] = static_cast<char>('0' + digit);
+        return true;
+    }
+    std::string_view view() const { return {digits, count}; }
+};
+
+// The digit and sign that the byte carrying a zoned field's sign holds:
+// -1 when it does not fit.
+struct SignedDigit {
+    int digit = -1;
+    bool negative = false;
+};
+
+SignedDigit ebcdicSignByte(unsigned char byte, bool isSigned)
+{
+    const int zone = byte >> 4;
+    const int digit = byte & 0x0F;
+    if (digit > 9)
+        return {};
+    switch (zone) {
+    case 0xF:
+    case 0xC:
+        return {digit, false};
+    case 0xA:
+    case 0xE:
+        return isSigned ? SignedDigit{digit, false} : SignedDigit{};
+    case 0xB:
+    case 0xD:
+        return isSigned ? SignedDigit{digit, true} : SignedDigit{};
+    default:
+        return {};
+    }
+}
+
+// Off the host a signed zoned field's last digit is written as '{' 'A'-'I'
+// (positive) and '}' 'J'-'R' (negative), or negative as 0x70 plus the digit.
+SignedDigit asciiSignByte(unsigned char byte, bool isSigned)
+{
+    if (byte >= '0' && byte <= '9')
+        return {byte - '0', false};
+    if (byte == '{')
+        return {0, false};
+    if (byte >= 'A' && byte <= 'I')
+        return {byte - 'A' + 1, false};
+    if (!isSigned)
+        return {};
+    if (byte == '}')
+        return {0, true};
+    if (byte >= 'J' && byte <= 'R')
+        return {byte - 'J' + 1, true};
+    if (byte >= 0x70 && byte <= 0x79)
+        return {byte - 0x70, true};
+    return {};
+}
+
+DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool ebcdic,
+                         std::string& out)
+{
+    const char space = ebcdic ? '\x40' : ' ';
+    size_t first = 0;
+    size_t last = bytes.size();
+    while (first < last && (bytes[first] == space || bytes[first] == '\0'))
+        ++first;
+    while (last > first && (bytes[last - 1] == space || bytes[last - 1] == '\0'))
+        --last;
+    if (first == last)
+        return DecodeStatus::Blank;
+    std::string_view body = bytes.substr(first, last - first);
+    const unsigned char zero = ebcdic ? 0xF0 : '0';
+    bool negative = false;
+    size_t signAt = std::string_view::npos;
+    if (picture.signSeparate) {
+        const unsigned char sign = picture.signLeading ? body.front() : body.back();
+        if (sign == (ebcdic ? 0x60 : '-'))
+            negative = true;
+        else if (sign != (ebcdic ? 0x4E : '+'))
+            return DecodeStatus::Invalid;
+        body = picture.signLeading ? body.substr(1) : body.substr(0, body.size() - 1);
+    } else {
+        signAt = picture.signLeading ? 0 : body.size() - 1;
+    }
+    DigitBuffer digits;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(body[i]);
+        int digit;
+        if (i == signAt) {
+            SignedDigit d = ebcdic ? ebcdicSignByte(byte, picture.isSigned)
+                                   : asciiSignByte(byte, picture.isSigned);
+            digit = d.digit;
+            negative = d.negative;
+        } else {
+            digit = byte >= zero && byte <= zero + 9 ? byte - zero : -1;
+        }
+        if (digit < 0 || !digits.add(digit))
+            return DecodeStatus::Invalid;
+    }
+    if (digits.count == 0)
+        return DecodeStatus::Invalid;
+    appendDecimal(out, negative, digits.view(), picture.scale);
+    return DecodeStatus::Value;
+}
+
+DecodeStatus decodePacked(const Picture& picture, std::string_view bytes, std::string& out)
+{
+    if (bytes.empty())
+        return DecodeStatus::Blank;
+    DigitBuffer digits;
+    bool negative = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const int high = byte >> 4;
+        const int low = byte & 0x0F;
+        if (high > 9 || !digits.add(high))
+            return DecodeStatus::Invalid;
+        if (i + 1 < bytes.size()) {
+            if (low > 9 || !digits.add(low))
+                return DecodeStatus::Invalid;
+        } else if (low == 0xB || low == 0xD) {
+            negative = true;
+        } else if (low < 0xA) {
+            return DecodeStatus::Invalid;
+        }
+    }
+    appendDecimal(out, negative, digits.view(), picture.scale);
+    return DecodeStatus::Value;
+}
+
+uint64_t bigEndian(std::string_view bytes)
+{
+    uint64_t value = 0;
+    for (char c : bytes)
+        value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+DecodeStatus decodeBinary(const Picture& picture, std::string_view bytes, std::string& out)
+{
+    if (bytes.empty() || bytes.size() > 8)
+        return DecodeStatus::Invalid;
+    uint64_t raw = bigEndian(bytes);
+    bool negative = false;
+    const unsigned bits = static_cast<unsigned>(bytes.size() * 8);
+    if (picture.isSigned && (raw >> (bits - 1)) != 0) {
+        negative = true;
+        // The magnitude of a two's complement number of `bits` bits.
+        const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+        raw = (~raw + 1) & mask;
+        if (raw == 0) // only for 64 bits: the most negative number
+            raw = uint64_t{1} << 63;
+    }
+    char text[24];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, raw);
+    (void)ec;
+    appendDecimal(out, negative, std::string_view(text, static_cast<size_t>(end - text)),
+                  picture.scale);
+    return DecodeStatus::Value;
+}
+
+DecodeStatus decodeFloat(std::string_view bytes, bool ieee, std::string& out)
+{
+    if (bytes.size() != 4 && bytes.size() != 8)
+        return DecodeStatus::Invalid;
+    const uint64_t raw = bigEndian(bytes);
+    double value;
+    if (ieee) {
+        if (bytes.size() == 4)
+            value = std::bit_cast<float>(static_cast<uint32_t>(raw));
+        else
+            value = std::bit_cast<double>(raw);
+        if (!std::isfinite(value))
+            return DecodeStatus::Invalid;
+    } else {
+        // Sign bit, a 7-bit exponent of 16 biased by 64, then the fraction.
+        const int fractionBits = bytes.size() == 4 ? 24 : 56;
+        const bool negative = (raw >> (fractionBits + 7)) & 1;
+        const int exponent = static_cast<int>((raw >> fractionBits) & 0x7F);
+        const uint64_t fraction = raw & ((uint64_t{1} << fractionBits) - 1);
+        value = std::ldexp(static_cast<double>(fraction), 4 * (exponent - 64) - fractionBits);
+        if (negative)
+            value = -value;
+    }
+    if (value == 0)
+        value = 0; // no "-0"
+    char text[40];
+    std::to_chars_result written;
+    const auto single = static_cast<float>(value);
+    if (bytes.size() == 4 && static_cast<double>(single) == value)
+        written = std::to_chars(text, text + sizeof text, single);
+    else
+        written = std::to_chars(text, text + sizeof text, value);
+    out.append(text, written.ptr);
+    return DecodeStatus::Value;
+}
+
+DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const CodePage* codePage,
+                          std::string& out)
+{
+    DigitBuffer digits;
+    bool negative = false;
+    bool point = false;
+    bool anything = false;
+    int places = 0;
+    char32_t previous = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char32_t ch = codePage ? codePage->character(byte) : byte;
+        if (ch >= '0' && ch <= '9') {
+            if (!digits.add(static_cast<int>(ch - '0')))
+                return DecodeStatus::Invalid;
+            if (point)
+                ++places;
+        } else if (ch == '.') {
+            if (point)
+                return DecodeStatus::Invalid;
+            point = true;
+        } else if (ch == '-') {
+            negative = true;
+        } else if ((ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
+            negative = true;
+        } else if (ch == 'C' || ch == 'D') {
+            // The first letter of CR or DB; the next must complete it.
+        } else if (ch != ' ' && ch != 0 && ch != '+' && ch != ',' && ch != '$' && ch != '*' &&
+                   ch != '/') {
+            return DecodeStatus::Invalid;
+        }
+        if ((previous == 'C' && ch != 'R') || (previous == 'D' && ch != 'B'))
+            return DecodeStatus::Invalid;
+        if (ch != ' ' && ch != 0)
+            anything = true;
+        previous = ch;
+    }
+    if (previous == 'C' || previous == 'D')
+        return DecodeStatus::Invalid;
+    if (!anything)
+        return DecodeStatus::Blank;
+    int scale = places;
+    while (scale < picture.scale) {
+        if (!digits.add(0))
+            return DecodeStatus::Invalid;
+        ++scale;
+    }
+    if (digits.count == 0)
+        digits.add(0);
+    appendDecimal(out, negative, digits.view(), scale);
+    return DecodeStatus::Value;
+}
+
+} // namespace
+
+void appendHex(std::string& out, std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "X'";
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    }
+    out += '\'';
+}
+
+void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale)
+{
+    const size_t first = digits.find_first_not_of('0');
+    const std::string_view significant =
+        first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+    if (significant.empty())
+        negative = false;
+    // Written into a buffer of its own, then appended at once.
+    char buffer[160];
+    char* p = buffer;
+    if (negative)
+        *p++ = '-';
+    if (scale <= 0) {
+        if (significant.empty() || significant.size() - static_cast<size_t>(scale) > 120) {
+            if (significant.empty())
+                *p++ = '0';
+            out.append(buffer, static_cast<size_t>(p - buffer));
+            if (!significant.empty()) {
+                out += significant;
+                out.append(static_cast<size_t>(-scale), '0');
+            }
+            return;
+        }
+        std::memcpy(p, significant.data(), significant.size());
+        p += significant.size();
+        std::memset(p, '0', static_cast<size_t>(-scale));
+        p += -scale;
+        out.append(buffer, static_cast<size_t>(p - buffer));
+        return;
+    }
+    const auto places = static_cast<size_t>(scale);
+    if (significant.size() > 120 || places > 120) {
+        std::string slow;
+        if (significant.size() <= places) {
+            slow = "0.";
+            slow.append(places - significant.size(), '0');
+            slow += significant;
+        } else {
+            slow.append(significant.substr(0, significant.size() - places));
+            slow += '.';
+            slow.append(significant.substr(significant.size() - places));
+        }
+        out.append(buffer, static_cast<size_t>(p - buffer));
+        out += slow;
+        return;
+    }
+    if (significant.size() <= places) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', places - significant.size());
+        p += places - significant.size();
+        std::memcpy(p, significant.data(), significant.size());
+        p += significant.size();
+    } else {
+        const size_t whole = significant.size() - places;
+        std::memcpy(p, significant.data(), whole);
+        p += whole;
+        *p++ = '.';
+        std::memcpy(p, significant.data() + whole, places);
+        p += places;
+    }
+    out.append(buffer, static_cast<size_t>(p - buffer));
+}
+
+DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
+                         const DecodeSettings& settings, std::string& out)
+{
+    out.clear();
+    return appendDecodedValue(picture, bytes, settings, out);
+}
+
+DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
+                                const DecodeSettings& settings, std::string& out)
+{
+    const size_t mark = out.size();
+    DecodeStatus status = DecodeStatus::Value;
+    switch (picture.kind) {
+    case PictureKind::Alphanumeric:
+        if (settings.codePage)
+            settings.codePage->appendUtf8(out, bytes);
+        else
+            out.append(bytes);
+        return DecodeStatus::Value;
+    case PictureKind::Zoned:
+        status =
+            decodeZoned(picture, bytes, settings.codePage && settings.codePage->isEbcdic(), out);
+        break;
+    case PictureKind::Packed:
+        status = decodePacked(picture, bytes, out);
+        break;
+    case PictureKind::Binary:
+        status = decodeBinary(picture, bytes, out);
+        break;
+    case PictureKind::Float:
+        status = decodeFloat(bytes, settings.ieeeFloat, out);
+        break;
+    case PictureKind::NumericEdited:
+        status = decodeEdited(picture, bytes, settings.codePage, out);
+        break;
+    }
+    if (status != DecodeStatus::Value)
+        out.resize(mark);
+    return status;
+}
+
+} // namespace lindrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mainframe/CodePage.h"
+#include "mainframe/Picture.h"
+
+#include <string>
+#include <string_view>
+
+namespace lindrel {
+
+// What the layout says about the data's bytes that a field's value depends on.
+struct DecodeSettings {
+    const CodePage* codePage = nullptr; // none: text is kept as it stands, ASCII digits
+    bool ieeeFloat = false;             // COMP-1 and COMP-2 in IEEE, not IBM hexadecimal
+};
+
+enum class DecodeStatus {
+    Value,   // `out` holds the value
+    Blank,   // a number of nothing but spaces or NULs: the value is empty
+    Invalid, // the bytes do not fit the picture: the value is empty
+};
+
+// Decodes a field's bytes by its picture into `out` (replacing what it held;
+// reusing its room, so a caller that keeps one string allocates nothing once
+// it has grown). Text comes through the code page as UTF-8, untrimmed.
+// Numbers come as decimal text: an optional '-', the digits without leading
+// zeros, and the point at the picture's scale with all its places
+// ("-1234.50", "0.00", "7", "0.05"), never "-0". Floats come as the shortest
+// text that reads back to the same value. `bytes` shorter than the picture
+// (a field cut by the end of its record) are decoded as they are.
+DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
+                         const DecodeSettings& settings, std::string& out);
+
+// As decodeValue, but appends the value to `out`, which keeps what it held
+// (and only that, unless the status is Value).
+DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
+                                const DecodeSettings& settings, std::string& out);
+
+// Appends "X'<hex of bytes, upper case>'".
+void appendHex(std::string& out, std::string_view bytes);
+
+// Appends a decimal number: `negative` and the digits ('0' to '9', leading
+// zeros allowed) of its unscaled value, the point put `scale` places from
+// the right (a negative scale appends zeros), as decodeValue writes numbers.
+void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale);
+
+} // namespace lindrel

@@ -1,0 +1,103 @@
+#include "mainframe/RecordFormat.h"
+
+#include "text/Error.h"
+#include "text/Messages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace lindrel {
+
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c != ' ')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+} // namespace
+
+RecordFraming recordFraming(const Layout& layout, uint64_t longestRecordType)
+{
+    RecordFraming framing;
+    const std::string format = lower(layout.recordFormat);
+    if (format.empty())
+        framing.format = RecordFormat::Lines;
+    else if (format == "f" || format == "fb")
+        framing.format = RecordFormat::Fixed;
+    else if (format == "v")
+        framing.format = RecordFormat::Variable;
+    else if (format == "vb")
+        framing.format = RecordFormat::Blocked;
+    else
+        throw Error(msg::unknownLayoutValue("RecordFormat", layout.recordFormat, "F, V or VB"));
+
+    const std::string order = lower(layout.rdwByteOrder);
+    if (order == "little")
+        framing.littleEndian = true;
+    else if (!order.empty() && order != "big")
+        throw Error(msg::unknownLayoutValue("RdwByteOrder", layout.rdwByteOrder, "big or little"));
+    const std::string length = lower(layout.rdwLength);
+    if (length == "data")
+        framing.lengthOmitsDescriptor = true;
+    else if (!length.empty() && length != "total")
+        throw Error(msg::unknownLayoutValue("RdwLength", layout.rdwLength, "total or data"));
+
+    if (framing.format == RecordFormat::Fixed) {
+        const std::string& text = layout.recordLength;
+        uint64_t value = 0;
+        if (text.find_first_not_of(' ') == std::string::npos) {
+            value = longestRecordType;
+        } else {
+            const size_t first = text.find_first_not_of(' ');
+            const size_t last = text.find_last_not_of(' ') + 1;
+            auto [end, ec] = std::from_chars(text.data() + first, text.data() + last, value);
+            if (ec != std::errc{} || end != text.data() + last)
+                throw Error(msg::notAnInteger(text));
+        }
+        if (value == 0)
+            throw Error(std::string(msg::kNoRecordLength));
+        framing.recordLength = value;
+    }
+    return framing;
+}
+
+void RecordSplitter::bad(uint64_t offset, std::string_view reason)
+{
+    throw Error(msg::badRecordDescriptor(offset, reason));
+}
+
+uint32_t RecordSplitter::dataLength(const char* rdw, size_t offset) const
+{
+    const Descriptor d = readDescriptor(rdw, framing_.littleEndian);
+    if (!d.reservedZero)
+        bad(offset, "reserved bytes not zero");
+    if (framing_.lengthOmitsDescriptor)
+        return d.length;
+    if (d.length < 4)
+        bad(offset, "length under 4");
+    return d.length - 4;
+}
+
+std::vector<RecordSpan> splitRecords(std::string_view bytes, const RecordFraming& framing)
+{
+    std::vector<RecordSpan> records;
+    if (framing.format == RecordFormat::Fixed) {
+        for (uint64_t at = 0; at < bytes.size(); at += framing.recordLength)
+            records.push_back({at, std::min<uint64_t>(framing.recordLength, bytes.size() - at)});
+    } else if (framing.hasDescriptors()) {
+        RecordSplitter splitter(framing);
+        splitter.split(bytes, 0, true, [&](uint64_t rdw, uint32_t length) {
+            records.push_back({rdw + 4, length});
+        });
+    }
+    return records;
+}
+
+} // namespace lindrel

@@ -1,0 +1,220 @@
+#include "mainframe/FieldDecoder.h"
+
+#include <gtest/gtest.h>
+
+using namespace lindrel;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr DecodeStatus kValue = DecodeStatus::Value;
+constexpr DecodeStatus kBlank = DecodeStatus::Blank;
+constexpr DecodeStatus kInvalid = DecodeStatus::Invalid;
+
+struct DecodeCase {
+    const char* picture;
+    const char* encoding; // "" for none
+    std::string bytes;
+    DecodeStatus status;
+    const char* value;
+    bool ieee = false;
+};
+
+std::string decode(const DecodeCase& c, DecodeStatus& status)
+{
+    std::optional<Picture> picture = parsePicture(c.picture);
+    EXPECT_TRUE(picture) << c.picture;
+    DecodeSettings settings;
+    settings.codePage = *c.encoding ? CodePage::find(c.encoding) : nullptr;
+    settings.ieeeFloat = c.ieee;
+    std::string out = "stale";
+    status = picture ? decodeValue(*picture, c.bytes, settings, out) : kInvalid;
+    return out;
+}
+
+class Decode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, givesTheValueOrSaysWhyNot)
+{
+    const DecodeCase& c = GetParam();
+    DecodeStatus status;
+    const std::string value = decode(c, status);
+    std::string hex;
+    appendHex(hex, c.bytes);
+    EXPECT_EQ(status, c.status) << c.picture << " " << hex;
+    EXPECT_EQ(value, c.value) << c.picture << " " << hex;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoned, Decode,
+    testing::Values(
+        // The sign in the last byte's zone, and the example of the host.
+        DecodeCase{"S9(5)", "cp037", "\xF1\xF2\xF3\xF4\xD0"s, kValue, "-12340"},
+        DecodeCase{"S9(3)", "cp037", "\xF1\xF2\xC3"s, kValue, "123"},
+        DecodeCase{"S9(3)", "cp1047", "\xF0\xF0\xF0"s, kValue, "0"},
+        DecodeCase{"S9(3)", "cp037", "\xF1\xF2\xF3"s, kValue, "123"},
+        DecodeCase{"S9(3)V99", "cp037", "\xF1\xF2\xF3\xF4\xD5"s, kValue, "-123.45"},
+        DecodeCase{"S9(3)V99", "cp037", "\xF0\xF0\xF0\xF0\xD0"s, kValue, "0.00"},
+        DecodeCase{"9(3)", "cp037", "\xF1\xF2\xC3"s, kValue, "123"},
+        DecodeCase{"S9(3) SIGN LEADING", "cp037", "\xD1\xF2\xF3"s, kValue, "-123"},
+        DecodeCase{"S9(3) SIGN LEADING SEPARATE", "cp037", "\x60\xF1\xF2\xF3"s, kValue, "-123"},
+        DecodeCase{"S9(3) SIGN LEADING SEPARATE", "cp037", "\x4E\xF1\xF2\xF3"s, kValue, "123"},
+        DecodeCase{"S9(3) SIGN TRAILING SEPARATE", "cp037", "\xF1\xF2\xF3\x60"s, kValue, "-123"},
+        DecodeCase{"S9(3) SIGN TRAILING SEPARATE", "", "123+"s, kValue, "123"},
+        // Spaces and NULs around the digits; nothing but them is blank.
+        DecodeCase{"9(4)", "cp037", "\x40\xF1\xF2\x00"s, kValue, "12"},
+        DecodeCase{"9(4)", "cp037", "\x40\x40\x40\x40"s, kBlank, ""},
+        DecodeCase{"S9(4)", "", "\0\0\0\0"s, kBlank, ""},
+        DecodeCase{"S9(4)", "", "  7 "s, kValue, "7"},
+        // Off the host: both overpunch conventions.
+        DecodeCase{"S9(5)", "", "1234}", kValue, "-12340"},
+        DecodeCase{"S9(5)", "", "1234{", kValue, "12340"},
+        DecodeCase{"S9(5)", "latin1", "1234A", kValue, "12341"},
+        DecodeCase{"S9(5)", "", "1234I", kValue, "12349"},
+        DecodeCase{"S9(5)", "", "1234J", kValue, "-12341"},
+        DecodeCase{"S9(5)", "", "1234R", kValue, "-12349"},
+        DecodeCase{"S9(5)", "", "1234p", kValue, "-12340"},
+        DecodeCase{"S9(5)", "cp1252", "1234y", kValue, "-12349"},
+        DecodeCase{"S9(5)", "", "00000", kValue, "0"},
+        // Data that does not fit the picture.
+        DecodeCase{"S9(3)", "cp037", "\xF1\xC1\xF3"s, kInvalid, ""},
+        DecodeCase{"S9(3)", "cp037", "\xF1\xF2\xFA"s, kInvalid, ""},
+        DecodeCase{"S9(3)", "cp037", "\xF1\x40\xF3"s, kInvalid, ""},
+        DecodeCase{"S9(3)", "cp037", "\xF1\xF2\x33"s, kInvalid, ""},
+        DecodeCase{"9(3)", "cp037", "\xF1\xF2\xD3"s, kInvalid, ""},
+        DecodeCase{"9(5)", "", "1234J", kInvalid, ""},
+        DecodeCase{"9(5)", "", "12a45", kInvalid, ""},
+        DecodeCase{"S9(3)", "", "12\xD3"s, kInvalid, ""},
+        DecodeCase{"S9(3) SIGN LEADING SEPARATE", "cp037", "\x5B\xF1\xF2\xF3"s, kInvalid, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, Decode,
+    testing::Values(DecodeCase{"9(3)PP", "", "123", kValue, "12300"},
+                    DecodeCase{"9(3)PP", "", "000", kValue, "0"},
+                    DecodeCase{"PP99", "", "12", kValue, "0.0012"},
+                    DecodeCase{"SVPPP9", "", "5", kValue, "0.0005"},
+                    DecodeCase{"SVPPP9", "", "S", kInvalid, ""},
+                    DecodeCase{"SVPPP9", "", "R", kValue, "-0.0009"},
+                    DecodeCase{"V99", "", "05", kValue, "0.05"},
+                    DecodeCase{"9V9(4)", "", "00000", kValue, "0.0000"},
+                    DecodeCase{"S9(3)V9(4)", "cp037", "\xF0\xF0\xF0\xF0\xF0\xF0\xD5"s, kValue,
+                               "-0.0005"},
+                    DecodeCase{"S9(3)PP COMP-3", "", "\x12\x3D"s, kValue, "-12300"},
+                    DecodeCase{"SPP9(3) COMP-3", "", "\x12\x3C"s, kValue, "0.00123"},
+                    DecodeCase{"S9(2)PPP COMP", "", "\xFF\xFE"s, kValue, "-2000"},
+                    DecodeCase{"S9(5)V99 COMP", "", "\x00\x00\x30\x39"s, kValue, "123.45"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Packed, Decode,
+    testing::Values(
+        DecodeCase{"S9(5)V99 COMP-3", "", "\x00\x12\x34\x5C"s, kValue, "123.45"},
+        DecodeCase{"S9(5)V99 COMP-3", "", "\x00\x00\x00\x0D"s, kValue, "0.00"},
+        DecodeCase{"S9(11)V99 COMP-3", "", "\x99\x99\x99\x99\x99\x99\x9D"s, kValue,
+                   "-99999999999.99"},
+        DecodeCase{"9(4) COMP-3", "", "\x01\x23\x4F"s, kValue, "1234"},
+        DecodeCase{"S9(3) COMP-3", "", "\x1A\x3C"s, kInvalid, ""},
+        DecodeCase{"S9(3) COMP-3", "", "\xA2\x3C"s, kInvalid, ""},
+        DecodeCase{"S9(3) COMP-3", "", "\x40\x40"s, kInvalid, ""},
+        DecodeCase{"S9(37) COMP-3", "",
+                   "\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99\x9C"s,
+                   kValue, "9999999999999999999999999999999999999"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Binary, Decode,
+    testing::Values(DecodeCase{"S9(4) COMP", "", "\xFF\xFE"s, kValue, "-2"},
+                    DecodeCase{"S9(4) COMP", "", "\x7F\xFF"s, kValue, "32767"},
+                    DecodeCase{"S9(4) BINARY", "", "\x80\x00"s, kValue, "-32768"},
+                    DecodeCase{"9(4) COMP", "", "\xFF\xFF"s, kValue, "65535"},
+                    DecodeCase{"S9(9) COMP-5", "", "\xFF\xFF\xFF\xFF"s, kValue, "-1"},
+                    DecodeCase{"S9(9) COMP-4", "", "\x00\x00\x00\x00"s, kValue, "0"},
+                    DecodeCase{"S9(18) COMP", "", "\x80\0\0\0\0\0\0\0"s, kValue,
+                               "-9223372036854775808"},
+                    DecodeCase{"9(18) COMP", "", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, kValue,
+                               "18446744073709551615"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Floats, Decode,
+    testing::Values(DecodeCase{"COMP-1", "", "\x41\x10\x00\x00"s, kValue, "1"},
+                    DecodeCase{"COMP-1", "", "\xC1\x10\x00\x00"s, kValue, "-1"},
+                    DecodeCase{"COMP-1", "", "\x42\x64\x00\x00"s, kValue, "100"},
+                    DecodeCase{"COMP-1", "", "\x40\x80\x00\x00"s, kValue, "0.5"},
+                    DecodeCase{"COMP-1", "", "\x80\x00\x00\x00"s, kValue, "0"},
+                    DecodeCase{"COMP-1", "", "\x40\x19\x99\x9A"s, kValue, "0.100000024"},
+                    DecodeCase{"COMP-2", "", "\x41\xA0\x00\x00\x00\x00\x00\x00"s, kValue, "10"},
+                    DecodeCase{"COMP-2", "", "\x40\x19\x99\x99\x99\x99\x99\x9A"s, kValue, "0.1"},
+                    DecodeCase{"COMP-1", "", "\x3F\x80\x00\x00"s, kValue, "1", true},
+                    DecodeCase{"COMP-2", "", "\x3F\xF8\0\0\0\0\0\0"s, kValue, "1.5", true},
+                    DecodeCase{"COMP-1", "", "\x7F\xC0\x00\x00"s, kInvalid, "", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Edited, Decode,
+    testing::Values(DecodeCase{"+9(8).99", "", "+00001234.50", kValue, "1234.50"},
+                    DecodeCase{"+9(8).99", "", "-00001234.50", kValue, "-1234.50"},
+                    DecodeCase{"ZZ,ZZ9.99CR", "", " 1,234.50CR", kValue, "-1234.50"},
+                    DecodeCase{"ZZ,ZZ9.99DB", "", " 1,234.50DB", kValue, "-1234.50"},
+                    DecodeCase{"ZZ,ZZ9.99CR", "", " 1,234.50  ", kValue, "1234.50"},
+                    DecodeCase{"ZZZ9.99", "", "1234.5 ", kValue, "1234.50"},
+                    DecodeCase{"ZZZ9.99", "", "123.456", kValue, "123.456"},
+                    DecodeCase{"$$$,$$9.99", "cp037", "\x40\x40\x5B\xF1\xF2\x4B\xF0\xF5"s, kValue,
+                               "12.05"},
+                    DecodeCase{"ZZZ9.99", "", "       ", kBlank, ""},
+                    DecodeCase{"ZZZ9.99", "", "12A4.50", kInvalid, ""},
+                    DecodeCase{"ZZZ9.99", "", "12.4.50", kInvalid, ""},
+                    DecodeCase{"ZZ9.99CR", "", "  1.00C ", kInvalid, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Decode,
+    testing::Values(DecodeCase{"X(5)", "cp037", "\xC1\xC2\xC3\x40\x40"s, kValue, "ABC  "},
+                    DecodeCase{"X(3)", "cp273", "\x4A\xE0\x5A"s, kValue,
+                               "\xC3\x84\xC3\x96\xC3\x9C"},
+                    DecodeCase{"X(3)", "", "\xC1\xC2\xC3"s, kValue, "\xC1\xC2\xC3"},
+                    DecodeCase{"X(2)", "latin1", "\xE9 "s, kValue, "\xC3\xA9 "}));
+
+TEST(Hex, writesUpperCaseHexInQuotes)
+{
+    std::string out = "invalid ";
+    appendHex(out, "\x12\xab\x00"s);
+    EXPECT_EQ(out, "invalid X'12AB00'");
+}
+
+// Every sign nibble of a packed field and every zone of a zoned field's
+// last byte, signed and unsigned.
+TEST(Decode, everySignNibbleAndZone)
+{
+    const Picture packed = *parsePicture("S9(3) COMP-3");
+    const Picture zoned = *parsePicture("S9(2)");
+    const Picture unsignedZoned = *parsePicture("9(2)");
+    DecodeSettings ebcdic{CodePage::find("cp037"), false};
+    std::string out;
+    for (int nibble = 0; nibble < 16; ++nibble) {
+        const char packedBytes[] = {'\x12', static_cast<char>(0x30 | nibble)};
+        const DecodeStatus status = decodeValue(packed, std::string_view(packedBytes, 2), {}, out);
+        const char* expected = nibble == 0xB || nibble == 0xD ? "-123" : nibble >= 0xA ? "123" : "";
+        EXPECT_EQ(out, expected) << "packed sign " << nibble;
+        EXPECT_EQ(status, *expected ? kValue : kInvalid) << "packed sign " << nibble;
+
+        const char zonedBytes[] = {'\xF1', static_cast<char>(nibble << 4 | 2)};
+        decodeValue(zoned, std::string_view(zonedBytes, 2), ebcdic, out);
+        EXPECT_EQ(out, nibble == 0xB || nibble == 0xD ? "-12"
+                       : nibble >= 0xA                ? "12"
+                                                      : "")
+            << "zone " << nibble;
+        decodeValue(unsignedZoned, std::string_view(zonedBytes, 2), ebcdic, out);
+        EXPECT_EQ(out, nibble == 0xC || nibble == 0xF ? "12" : "") << "unsigned zone " << nibble;
+    }
+    for (int digit = 0; digit < 10; ++digit) {
+        const std::string positive = std::string("1") + "{ABCDEFGHI"[digit];
+        const std::string negative = std::string("1") + "}JKLMNOPQR"[digit];
+        const std::string low = std::string("1") + static_cast<char>(0x70 + digit);
+        const std::string value = std::to_string(10 + digit);
+        const std::string minusValue = std::to_string(-10 - digit);
+        decodeValue(zoned, positive, {}, out);
+        EXPECT_EQ(out, value) << positive;
+        decodeValue(zoned, negative, {}, out);
+        EXPECT_EQ(out, minusValue) << negative;
+        decodeValue(zoned, low, {}, out);
+        EXPECT_EQ(out, minusValue) << low;
+    }
+}
+
+} // namespace

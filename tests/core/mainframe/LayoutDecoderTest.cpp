@@ -1,0 +1,111 @@
+#include "mainframe/LayoutDecoder.h"
+#include "text/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace lindrel;
+using namespace std::string_literals;
+
+namespace {
+
+Layout tableLayout()
+{
+    Layout layout;
+    RecordType rt;
+    rt.description = "Order";
+    rt.fields = {FieldRow("ID", "", "", "", "", "X(2)"),
+                 FieldRow("ITEM-COUNT", "", "", "", "", "9"),
+                 FieldRow("ITEM", "", "", "", "", "9(2)", "ITEM-COUNT 1"),
+                 FieldRow("ITEM", "", "", "", "", "9(2)", "ITEM-COUNT 2"),
+                 FieldRow("NOTE", "C", "3", "", "")};
+    layout.recordTypes.push_back(rt);
+    return layout;
+}
+
+std::string valueOf(const LayoutDecoder& decoder, size_t field, std::string_view record,
+                    FieldState& state)
+{
+    std::string out;
+    state = decoder.value(0, field, record, out);
+    return out;
+}
+
+TEST(LayoutDecoder, anElementBeyondTheCountIsAbsentAndUnchecked)
+{
+    const LayoutDecoder decoder(tableLayout());
+    ASSERT_EQ(decoder.fields(0).size(), 5u);
+    EXPECT_EQ(decoder.length(0), 10u);
+    EXPECT_EQ(decoder.shortestLength(0), 3u);
+    FieldState state;
+    EXPECT_EQ(valueOf(decoder, 2, "AB212345xyz", state), "12");
+    EXPECT_EQ(valueOf(decoder, 3, "AB212345xyz", state), "34");
+    EXPECT_EQ(state, FieldState::Value);
+    // One element: the second's bytes ("!!") are not read.
+    EXPECT_EQ(valueOf(decoder, 3, "AB112!!", state), "");
+    EXPECT_EQ(state, FieldState::Empty);
+    // A field past the end of its record is empty, not invalid.
+    EXPECT_EQ(valueOf(decoder, 3, "AB212", state), "");
+    EXPECT_EQ(state, FieldState::Empty);
+    EXPECT_EQ(valueOf(decoder, 1, "ABx", state), "");
+    EXPECT_EQ(state, FieldState::Invalid);
+}
+
+TEST(LayoutDecoder, textComesThroughTheCodePage)
+{
+    Layout layout = tableLayout();
+    layout.encoding = "cp1047";
+    const LayoutDecoder decoder(layout);
+    FieldState state;
+    EXPECT_EQ(valueOf(decoder, 0, "\xC1\xAD"s, state), "A[");
+    EXPECT_EQ(valueOf(decoder, 4, "\xC1\xAD\xF0\x40\x40\x40\x40\xC1\xBA\xBB"s, state),
+              "A\xC3\x9D\xC2\xA8");
+    EXPECT_TRUE(decoder.hasEncoding());
+}
+
+struct RefusedCase {
+    const char* what;
+    Layout layout;
+    const char* message;
+};
+
+Layout with(void (*change)(Layout&))
+{
+    Layout layout = tableLayout();
+    change(layout);
+    return layout;
+}
+
+class LayoutRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(LayoutRefused, saysWhy)
+{
+    try {
+        LayoutDecoder decoder(GetParam().layout);
+        ADD_FAILURE() << GetParam().what;
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), GetParam().message) << GetParam().what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activation, LayoutRefused,
+    testing::Values(
+        RefusedCase{"picture", with([](Layout& l) { l.recordTypes[0].fields[1].picture = "9(3"; }),
+                    "Field ITEM-COUNT of record type 1: cannot read the picture \"9(3\""},
+        RefusedCase{"size", with([](Layout& l) { l.recordTypes[0].fields[1].width = "2"; }),
+                    "Field ITEM-COUNT of record type 1: cannot read the picture \"9\""},
+        RefusedCase{"F length", with([](Layout& l) {
+                        l.recordFormat = "F";
+                        l.recordLength = "9";
+                    }),
+                    "Record type 1 is 10 bytes long, longer than the record length 9"},
+        RefusedCase{
+            "encoding", with([](Layout& l) { l.encoding = "cp9999"; }),
+            "The layout's Encoding is \"cp9999\"; it can be a code page such as cp037, cp1047, "
+            "cp500, cp1252 or latin1"},
+        RefusedCase{
+            "depends on", with([](Layout& l) { l.recordTypes[0].fields[2].dependsOn = "COUNT 1"; }),
+            "Field ITEM of record type 1: DependsOn \"COUNT 1\" must name a field above it and an "
+            "element number, as \"ITEM-COUNT 3\""}));
+
+} // namespace
