@@ -142,6 +142,15 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
         out += eol;
     }
 
+    // The text fields whose bytes can be trimmed before they are decoded.
+    const CodePage* page = decoder.settings().codePage;
+    std::vector<bool> rawText(fields.size());
+    for (size_t j = 0; j < fields.size(); ++j) {
+        const LayoutDecoder::Field& f = fields[j];
+        rawText[j] = page && f.dependsOn < 0 &&
+                     (f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N');
+    }
+
     std::string value;
     std::string text;
     const size_t n = pane.lineCount();
@@ -191,9 +200,20 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
             else if (j)
                 out += ',';
             // Decoded straight into the output, then trimmed there; the few
-            // values that need quotes or escapes are written again.
+            // values that need quotes or escapes are written again. Text in
+            // a code page is trimmed before it is decoded.
             const size_t mark = out.size();
-            decoder.appendValue(k, j, record, out);
+            if (rawText[j]) {
+                std::string_view bytes = cut(record, static_cast<int64_t>(fields[j].start) + 1,
+                                             static_cast<int64_t>(fields[j].width));
+                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.front())))
+                    bytes.remove_prefix(1);
+                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.back())))
+                    bytes.remove_suffix(1);
+                page->appendUtf8(out, bytes);
+            } else {
+                decoder.appendValue(k, j, record, out);
+            }
             const std::string_view v = trim(std::string_view(out).substr(mark));
             if (v.size() == out.size() - mark && !(html ? needsHtmlEscape(v) : needsCsvQuotes(v))) {
                 if (html && v.empty())

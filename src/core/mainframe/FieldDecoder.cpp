@@ -292,6 +292,11 @@ void appendDecimal(std::string& out, bool negative, std::string_view digits, int
     // Written into a buffer of its own, then appended at once.
     char buffer[160];
     char* p = buffer;
+    const auto copy = [&p](const char* from, size_t length) {
+        if (length > 0) // an empty view may hold no pointer
+            std::memcpy(p, from, length);
+        p += length;
+    };
     if (negative)
         *p++ = '-';
     if (scale <= 0) {
@@ -305,8 +310,7 @@ void appendDecimal(std::string& out, bool negative, std::string_view digits, int
             }
             return;
         }
-        std::memcpy(p, significant.data(), significant.size());
-        p += significant.size();
+        copy(significant.data(), significant.size());
         std::memset(p, '0', static_cast<size_t>(-scale));
         p += -scale;
         out.append(buffer, static_cast<size_t>(p - buffer));
@@ -333,15 +337,12 @@ void appendDecimal(std::string& out, bool negative, std::string_view digits, int
         *p++ = '.';
         std::memset(p, '0', places - significant.size());
         p += places - significant.size();
-        std::memcpy(p, significant.data(), significant.size());
-        p += significant.size();
+        copy(significant.data(), significant.size());
     } else {
         const size_t whole = significant.size() - places;
-        std::memcpy(p, significant.data(), whole);
-        p += whole;
+        copy(significant.data(), whole);
         *p++ = '.';
-        std::memcpy(p, significant.data() + whole, places);
-        p += places;
+        copy(significant.data() + whole, places);
     }
     out.append(buffer, static_cast<size_t>(p - buffer));
 }

@@ -77,6 +77,7 @@ class RecordSplitter {
     RecordFraming framing_;
     // The end of the VB block being read; 0 before the first.
     uint64_t blockEnd_ = 0;
+    uint64_t blockStart_ = 0;
     bool inBlock_ = false;
 };
 
@@ -115,6 +116,7 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
                 bad(at, "length under 4");
             if (length > size - at && final)
                 bad(at, "running past the end of the file");
+            blockStart_ = at;
             blockEnd_ = at + length;
             inBlock_ = true;
             at += 4;
@@ -137,6 +139,9 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
         onRecord(at, length);
         at = static_cast<size_t>(end);
     }
+    // A block that the file ends inside, found before the file's end was known.
+    if (final && blocked && inBlock_ && blockEnd_ > size)
+        bad(blockStart_, "running past the end of the file");
     return at;
 }
 

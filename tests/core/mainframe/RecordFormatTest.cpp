@@ -164,3 +164,31 @@ TEST(RecordFramingOfLayout, readsTheKeys)
 }
 
 } // namespace
+
+namespace {
+
+// A block whose length runs past the file's end is refused however the bytes
+// arrive, even when its records are whole (found by fuzzing).
+TEST(RecordSplitter, refusesABlockPastTheEndInPieces)
+{
+    const std::string file = "\0\x20\0\0\0\x07\0\0abc"s;
+    for (size_t piece : {size_t(2), size_t(5), file.size()}) {
+        RecordSplitter splitter(kVB);
+        size_t at = 0;
+        try {
+            for (size_t known = piece;; known = std::min(file.size(), known + piece)) {
+                const bool final = known == file.size();
+                at = splitter.split(std::string_view(file).substr(0, known), at, final,
+                                    [](uint64_t, uint32_t) {});
+                if (final)
+                    break;
+            }
+            ADD_FAILURE() << "piece " << piece;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(),
+                         "Bad record descriptor at byte 0: running past the end of the file");
+        }
+    }
+}
+
+} // namespace
