@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Importing a copybook of 10,000 fields (tables included) into a layout, and
 // writing that layout back as a copybook.
 #include "copybook/CopybookImport.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Writes src/core/copybook/CobolReservedWords.inc: the words that GnuCOBOL
 # reserves, its registers included, which a field name written into a
 # copybook must not be. Words reserved only in some contexts (CELL, NAME,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // lindrel-cli's work on layouts read by their pictures and encoding, and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lindrel-cli on layouts read by their pictures and code page, over files of
 // F, V and VB records.
 #include "cli/CliRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The copybooks that lindrel-cli writes, checked by a COBOL compiler: GnuCOBOL
 // compiles programs that COPY them and read data files, and what the programs
 // DISPLAY is compared with what Lindrel reads. Skipped where cobc is missing.

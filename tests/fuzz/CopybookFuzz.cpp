@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The copybook reader and import: any text is read without a crash, a hang or
 // memory without bound; every error names the line it is about; and a layout
 // that was read goes through the copybook writer and back to the same fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record splitter and the field decoders on any bytes. The input's first
 // byte picks the record format and its options, the text up to the first
 // newline after it is a picture, and the rest is the file. Properties: every

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes src/core/mainframe/CodePageTables.cpp: for each code page that a
 layout's Encoding may name, the Unicode character of each of its 256 bytes,
 as the platform's iconv (glibc, through ctypes) decodes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "copybook/CopybookImport.h"
 
 #include "copybook/CopybookReader.h"

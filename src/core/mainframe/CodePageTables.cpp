@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Written by tools/codepages/make_tables.py from the platform's iconv; do not edit.
 // clang-format off
 #include "mainframe/CodePageTables.h"

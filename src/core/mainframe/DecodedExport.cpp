@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "mainframe/DecodedExport.h"
 
 #include "data/LineView.h"

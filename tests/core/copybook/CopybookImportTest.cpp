@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "TestUtil.h"
 
 #include "copybook/CopybookImport.h"
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
             entries({"01 r. *> the record", "   05 pic x(2).", "   05 amount pic s9(3)v9 comp-3."}),
             "# r\nFILLER C 2  [X(2)]\namount N 3 1 [S9(3)V9 COMP-3]\n",
             {}}),
-    [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ImportCase>& test) { return std::string(test.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "book.cpy:1: the copybook holds no data description entry"},
         ErrorCase{"badIndicator", "       01 R.\n000200X    05 A PIC X.\n",
                   "book.cpy:2: column 7 holds 'X', which is no indicator (*, /, -, D or a blank)"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.name); });
 
 TEST(CopybookImport, optionsThatNameNothingAreErrors)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The numbers' bytes as a real COBOL compiler writes them: GnuCOBOL compiles
 // cobol/values.cob (binary fields big-endian, in halfwords, fullwords and
 // doublewords, as on the host), which writes records of COMP-3, COMP and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The data text of a file of records: records stand in place of lines.
 #include "TestUtil.h"
 

@@ -1,3 +1,4 @@
+      *> SPDX-License-Identifier: Apache-2.0
       * Writes records of COMP-3, COMP and signed and unsigned DISPLAY
       * fields to values.dat (fixed length, no line ends) and DISPLAYs
       * the same values, one record a line, fields between '|'.
