@@ -12,10 +12,12 @@
 #include "LayoutSuggester.h"
 #include "ProblemsPanel.h"
 #include "QtText.h"
+#include "RecentFiles.h"
 #include "RecordsTable.h"
 #include "ShellOpen.h"
 #include "TextPane.h"
 #include "Widgets.h"
+#include "WindowSettings.h"
 #include "data/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
@@ -60,8 +62,11 @@ const QString kTitle = QStringLiteral("Lindrel");
 // The client area between the menu bar and the status bar, as designed.
 constexpr int kClientWidth = 719;
 constexpr int kClientHeight = 483;
-// The text pane's height at start; the field table takes the rest.
+// The text pane is never smaller than this at start; it gets what the record
+// panel leaves, and whatever a larger window adds.
 constexpr int kTextPaneHeight = 109;
+// The field table's rows that show at start without scrolling.
+constexpr int kFieldRowsShown = 10;
 // Puts the focus in the text pane, which has no tab stop.
 const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
 // The window is repainted at most this often while an export reports its
@@ -127,6 +132,8 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     resize(kClientWidth,
            menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
     setMinimumSize(size());
+    windowSettings_ = new WindowSettings(this);
+    placeRestored_ = windowSettings_->restoreWindow();
 }
 
 MainWindow::~MainWindow()
@@ -155,9 +162,9 @@ void MainWindow::enableWorkControls(bool enabled)
           static_cast<QWidget*>(chooseDataFileButton_)})
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
-    for (QAction* a :
-         {layoutEditorAction_, validateAction_, checkAllLinesAction_, nextProblemAction_,
-          previousProblemAction_, suggestLayoutAction_, exportHtmlAction_, exportWorkbookAction_})
+    for (QAction* a : {openAction_, layoutEditorAction_, validateAction_, checkAllLinesAction_,
+                       nextProblemAction_, previousProblemAction_, suggestLayoutAction_,
+                       exportHtmlAction_, exportWorkbookAction_})
         a->setEnabled(enabled);
 }
 
@@ -247,10 +254,10 @@ void MainWindow::createControls()
     splitter_->addWidget(textPanel);
     splitter_->addWidget(problemsPanel_);
     splitter_->addWidget(record);
-    // A larger window gives its extra height to the field table.
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setStretchFactor(2, 1);
+    // A larger window gives its extra height to the text pane.
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setStretchFactor(2, 0);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(6, 4, 6, 2);
@@ -318,6 +325,15 @@ void MainWindow::createMenu()
         connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
+    fileMenu_ = menuBar()->addMenu(QString());
+    fileMenu_->setObjectName(QStringLiteral("MenuFile"));
+    openAction_ = action(fileMenu_, "MenuOpen", &MainWindow::chooseDataFile);
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentFiles_ = new RecentFiles(fileMenu_);
+    connect(recentFiles_, &RecentFiles::chosen, this,
+            [this](const RecentFile& entry) { guarded(this, [&] { openRecentFile(entry); }); });
+    fileMenu_->addSeparator();
+    fileExitAction_ = action(fileMenu_, "MenuFileExit", &MainWindow::exitProgram);
     editMenu_ = menuBar()->addMenu(QString());
     editMenu_->setObjectName(QStringLiteral("MenuEdit"));
     copyAction_ = action(editMenu_, "MenuCopy", &MainWindow::copySelection);
@@ -352,7 +368,7 @@ void MainWindow::createMenu()
     exportCsvAction_ = action(exportMenu_, "MenuExportCsv", &MainWindow::exportCsv);
     viewMenu_ = menuBar()->addMenu(QString());
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
-    // Checkable, on at start; the choice is not kept when the program ends.
+    // Checkable, on at the first start; the choice is remembered.
     auto toggle = [this](const char* name, void (TextPane::*show)(bool)) {
         auto* a = viewMenu_->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
@@ -385,6 +401,9 @@ void MainWindow::setCaptions()
     recordTypeLabel_->setText(QStringLiteral("Record Type:"));
     recordCountLabel_->setText(QStringLiteral("Record Count:"));
     recordFilterLabel_->setText(QStringLiteral("Record Filter:"));
+    fileMenu_->setTitle(QStringLiteral("File"));
+    openAction_->setText(QStringLiteral("Select TXT File..."));
+    fileExitAction_->setText(QStringLiteral("Exit"));
     editMenu_->setTitle(QStringLiteral("Edit"));
     copyAction_->setText(QStringLiteral("Copy"));
     findAction_->setText(QStringLiteral("Find..."));
@@ -423,10 +442,20 @@ void MainWindow::showEvent(QShowEvent* e)
     if (!shown_) {
         shown_ = true;
         // Centred once its frame is known, so that the frame is centred.
-        centreOnScreen(this);
-        // The text pane starts at its design height; the rest goes below.
+        if (!placeRestored_)
+            centreOnScreen(this);
+        // The record panel gets room for the field table's first rows, the
+        // text pane the rest.
         const int total = splitter_->height() - splitter_->handleWidth();
-        splitter_->setSizes({kTextPaneHeight, 0, std::max(0, total - kTextPaneHeight)});
+        const QWidget* record = splitter_->widget(2);
+        const int tableRoom =
+            fieldTable_->horizontalHeader()->sizeHint().height() +
+            kFieldRowsShown * fieldTable_->verticalHeader()->defaultSectionSize() +
+            2 * fieldTable_->frameWidth();
+        const int pane = std::max(kTextPaneHeight,
+                                  total - (record->height() - fieldTable_->height() + tableRoom));
+        splitter_->setSizes({pane, 0, std::max(0, total - pane)});
+        windowSettings_->restoreSplitter();
     }
 }
 
@@ -435,6 +464,13 @@ bool MainWindow::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         guarded(this, [this] { fillLayoutList(); });
+        const QList<RecentFile>& recent = recentFiles_->files();
+        const StartChoice start =
+            startChoice(startLayoutPath_, startDataPath_, windowSettings_->lastLayout(),
+                        recent.isEmpty() ? QString() : recent.front().file);
+        startLayoutPath_ = start.layoutPath;
+        startDataPath_ = start.dataPath;
+        offerDefaultAtStart_ = start.offerDefaultDataFile;
         // After this activation is handled, so that the window is up when a
         // box shows.
         if (!startLayoutPath_.isEmpty() || !startDataPath_.isEmpty())
@@ -449,9 +485,10 @@ void MainWindow::closeEvent(QCloseEvent* e)
     guarded(this, [&] {
         accept = Dialogs::instance().question(this, QStringLiteral("Do you really want to exit?"));
     });
-    if (accept)
+    if (accept) {
+        windowSettings_->save();
         e->accept();
-    else
+    } else
         e->ignore();
 }
 
@@ -509,6 +546,7 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
     }
     if (!read.error.empty())
         throw Error(read.error);
+    windowSettings_->setLastLayout(fromPath(layoutPaths_[size_t(index)]));
 
     recordFilterCombo_->setCurrentIndex(0);
     if (offerDefaultDataFile && !defaultDataFile_.isEmpty() &&
@@ -544,6 +582,30 @@ void MainWindow::chooseDataFile()
     openDataFile(*chosen);
 }
 
+void MainWindow::openRecentFile(const RecentFile& entry)
+{
+    if (job_->running())
+        throw SilentAbort{};
+    if (!QFileInfo(entry.file).isFile()) {
+        recentFiles_->remove(entry.file);
+        throw Error(msg::cannotOpenFile(toPath(entry.file)));
+    }
+    if (!entry.layout.isEmpty() && QFileInfo(entry.layout).isFile() &&
+        QFileInfo(entry.layout).canonicalFilePath() !=
+            QFileInfo(chosenLayoutPath()).canonicalFilePath())
+        useLayoutFile(entry.layout, false);
+    requireLayout();
+    openDataFile(entry.file);
+}
+
+QString MainWindow::chosenLayoutPath() const
+{
+    const int index = layoutCombo_->currentIndex();
+    return index < 0 || size_t(index) >= layoutPaths_.size()
+               ? QString()
+               : fromPath(layoutPaths_[size_t(index)]);
+}
+
 void MainWindow::openDataFile(const QString& path)
 {
     if (job_->running())
@@ -563,7 +625,7 @@ void MainWindow::openStartFiles()
 {
     // A layout that cannot be chosen still leaves the data file to open.
     if (!startLayoutPath_.isEmpty())
-        guarded(this, [this] { useLayoutFile(startLayoutPath_, startDataPath_.isEmpty()); });
+        guarded(this, [this] { useLayoutFile(startLayoutPath_, offerDefaultAtStart_); });
     if (!startDataPath_.isEmpty())
         guarded(this, [this] { openDataFile(startDataPath_); });
     startLayoutPath_.clear();
@@ -658,8 +720,10 @@ void MainWindow::loadDataFile(std::function<void()> then)
         };
         text->read(path, options);
     };
-    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
+    auto finished = [this, text, before, file = dataFileEdit_->text(), layout = chosenLayoutPath(),
+                     then = std::move(then)](Job::Outcome outcome) mutable {
         if (outcome == Job::Outcome::Done) {
+            recentFiles_->add(file, layout);
             before.pane = LineView();
             releaseInBackground(std::move(before.text));
             textPane_->linesAdded();
@@ -912,10 +976,14 @@ void MainWindow::validateData()
 void MainWindow::checkAllLines()
 {
     if (problemsPanel_->isHidden()) {
-        // The panel takes a third of the room below the pane.
+        // The panel takes its room from the text pane (a panel closed just
+        // now may not have given its room back yet): the height it had last
+        // time, or a third.
         const QList<int> sizes = splitter_->sizes();
+        const int room = sizes[0] + sizes[1];
+        const int height = windowSettings_->problemsHeight(room);
         problemsPanel_->show();
-        splitter_->setSizes({sizes[0], sizes[2] / 3, sizes[2] - sizes[2] / 3});
+        splitter_->setSizes({room - height, height, sizes[2]});
     }
     problemsPanel_->check(*job_, textPane_->text(), textPane_->pane(), recordTypes_);
 }

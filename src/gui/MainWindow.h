@@ -29,8 +29,11 @@ class Job;
 class LayoutEditor;
 class LayoutSuggester;
 class ProblemsPanel;
+class RecentFiles;
 class RecordsTable;
 class TextPane;
+class WindowSettings;
+struct RecentFile;
 
 // True when a screen of this size is below the program's minimum resolution.
 bool screenTooSmall(const QSize& screen);
@@ -96,6 +99,9 @@ class MainWindow : public QMainWindow {
     void refreshLayouts();
     void chooseRecordFilter();
     void chooseDataFile();
+    // Opens a file of File > Recent Data Files as Select TXT File opens it,
+    // with the layout it was shown with; a file that is gone leaves the list.
+    void openRecentFile(const lindrel::RecentFile& entry);
     void showCurrentRecord();
     void leaveTextPane();
     // Shows the caret's line, column and field in the status bar and selects
@@ -175,6 +181,8 @@ class MainWindow : public QMainWindow {
     void find(bool forward);
     // Activates the layout at `path` as choosing it in the layout list does.
     void activateLayout(const std::string& path);
+    // The path of the layout chosen in the list; empty when none is.
+    QString chosenLayoutPath() const;
 
     QString layoutFolder_;
     LayoutEditor* layoutEditor_ = nullptr;
@@ -207,6 +215,10 @@ class MainWindow : public QMainWindow {
 
     FindBar* findBar_ = nullptr;
 
+    QMenu* fileMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    RecentFiles* recentFiles_ = nullptr;
+    QAction* fileExitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* findAction_ = nullptr;
@@ -239,6 +251,11 @@ class MainWindow : public QMainWindow {
     std::vector<std::string> addedLayoutPaths_;
     QString startLayoutPath_;
     QString startDataPath_;
+    bool offerDefaultAtStart_ = false;
+    // What the program remembers of the window between runs.
+    WindowSettings* windowSettings_ = nullptr;
+    // The window came back where it was last time, so it is not centred.
+    bool placeRestored_ = false;
     std::vector<RecordType> recordTypes_;
     QString defaultDataFile_;
     std::shared_ptr<const DataText> loadedText_;

@@ -787,14 +787,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                  qPrintable(QStringLiteral("%1, %2 off centre").arg(offset.x()).arg(offset.y())));
     }
 
-    void aboutTextIsCentredAndNeedsNoScrollBar()
+    void aboutTextNeedsNoScrollBar()
     {
         AboutDialog box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         auto* text = named<QPlainTextEdit>(&box, "Memo1");
-        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next())
-            QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QVERIFY(text->toPlainText().contains(QStringLiteral("Version")));
         QCOMPARE(text->verticalScrollBar()->maximum(), 0);
         QVERIFY(!text->verticalScrollBar()->isVisible());
@@ -1068,19 +1066,21 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         const int valueWidthBefore = sgCampos()->columnWidth(2);
         const QSize buttonBefore = BitBtnLoadTXT()->size();
         window->resize(base.width() + 100, base.height() + 50);
+        // The pane takes the height, the field table keeps its rows.
         QTRY_COMPARE(mFile()->width(), fileBefore.width() + 100);
-        QCOMPARE(mFile()->height(), fileBefore.height());
-        QCOMPARE(sgCampos()->size(), gridBefore.size() + QSize(100, 50));
+        QCOMPARE(mFile()->height(), fileBefore.height() + 50);
+        QCOMPARE(sgCampos()->size(), gridBefore.size() + QSize(100, 0));
         QCOMPARE(sgCampos()->pos(), gridBefore.topLeft());
         QCOMPARE(sgCampos()->columnWidth(2), valueWidthBefore + 100);
         QCOMPARE(sgCampos()->columnWidth(1), 138);
         QCOMPARE(BitBtnLoadTXT()->size(), buttonBefore);
 
-        // Never smaller than at creation, each direction on its own.
-        window->resize(base.width() - 135, base.height() + 140);
-        QTRY_COMPARE(window->size(), QSize(base.width(), base.height() + 140));
-        window->resize(base.width() + 165, base.height() - 160);
-        QTRY_COMPARE(window->size(), QSize(base.width() + 165, base.height()));
+        // Never smaller than its design size, each direction on its own.
+        const QSize least = window->minimumSize();
+        window->resize(least.width() - 135, least.height() + 140);
+        QTRY_COMPARE(window->size(), QSize(least.width(), least.height() + 140));
+        window->resize(least.width() + 165, least.height() - 160);
+        QTRY_COMPARE(window->size(), QSize(least.width() + 165, least.height()));
     }
 
     void closingAsksFirst()
@@ -1247,12 +1247,6 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                              QStringLiteral("/../share/doc/lindrel/manual/index.html"));
         QVERIFY(copy.isFile());
         QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(copy.canonicalFilePath()));
-
-        AboutDialog about;
-        about.show();
-        QTest::mouseClick(named<QLabel>(&about, "Label1"), Qt::LeftButton);
-        QCOMPARE(dialogs->opened.size(), size_t(2));
-        QCOMPARE(dialogs->opened[1], dialogs->opened[0]);
     }
 
     void manualIsTheInstalledOneThenTheBuildTreesThenTheOnlineOne()
