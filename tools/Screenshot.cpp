@@ -1,5 +1,5 @@
 // Starts the main window on the bundled bank statement sample, as a newcomer
-// would (choose the layout, answer Yes to its data file, move to a
+// would at the first start (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
 #include "Dialogs.h"
 #include "MainWindow.h"
@@ -22,10 +22,7 @@ class YesDialogs final : public lindrel::Dialogs {
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
-    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override
-    {
-        return 0;
-    }
+    std::optional<int> choice(QWidget*, const QString&, const QStringList&) override { return 0; }
     std::optional<QString> fileDialog(QWidget*, const lindrel::FileDialogOptions&) override
     {
         return std::nullopt;
@@ -45,6 +42,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lindrel-screenshot OUT.png\n");
         return 64;
     }
+    // The first start of a newcomer: nothing remembered from other runs, and
+    // nothing left behind.
+    qputenv("LINDREL_NO_SETTINGS", "1");
     QApplication app(argc, argv);
     YesDialogs dialogs;
     lindrel::Dialogs::setInstance(&dialogs);

@@ -72,6 +72,14 @@ class FieldTintsTest : public QObject, private test::WindowFixture {
   private:
     std::string layout, data;
 
+    // The window's controls, found by their object names.
+    QComboBox* layoutList() const { return named<QComboBox>(window.get(), "ComboBox1"); }
+    QPushButton* selectTxtFileButton() const
+    {
+        return named<QPushButton>(window.get(), "BitBtnLoadTXT");
+    }
+    TextPane* textPane() const { return named<TextPane>(window.get(), "mFile"); }
+
   private slots:
     void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
 
@@ -104,16 +112,16 @@ class FieldTintsTest : public QObject, private test::WindowFixture {
         createWindow();
         showWindow();
         dialogs->answers = {false};
-        test::choose(ComboBox1(), indexOf(layout));
+        test::choose(layoutList(), indexOf(layout));
         settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(selectTxtFileButton(), Qt::LeftButton);
         settle();
-        QCOMPARE(mFile()->lineCount(), size_t(3));
+        QCOMPARE(textPane()->lineCount(), size_t(3));
 
         // The colours as painted: the top row of a cell, where no character
         // draws.
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         const QImage image = pane->viewport()->grab().toImage();
         auto painted = [&](size_t line, size_t column, bool leftEdge = false) {
             const QRectF cell = pane->cellRect({line, column});

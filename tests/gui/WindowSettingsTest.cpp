@@ -55,6 +55,16 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
     std::string layout, otherLayout, data, otherData;
     QString settingsFile;
 
+    // The window's controls, found by their object names.
+    QComboBox* layoutList() const { return named<QComboBox>(window.get(), "ComboBox1"); }
+    QComboBox* recordFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
+    QPushButton* selectTxtFileButton() const
+    {
+        return named<QPushButton>(window.get(), "BitBtnLoadTXT");
+    }
+    QLineEdit* fileBox() const { return named<QLineEdit>(window.get(), "EditFileName"); }
+    QLineEdit* recordCountBox() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
+    TextPane* textPane() const { return named<TextPane>(window.get(), "mFile"); }
     QSplitter* splitter() const { return named<QSplitter>(window.get(), "splitter"); }
     QAction* action(const char* name) const { return named<QAction>(window.get(), name); }
     QMenu* recentMenu() const { return named<QMenu>(window.get(), "MenuRecentFiles"); }
@@ -81,18 +91,18 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
     void chooseLayout(const std::string& path)
     {
         dialogs->answers = {false};
-        test::choose(ComboBox1(), indexOf(path));
+        test::choose(layoutList(), indexOf(path));
         settle();
     }
     void chooseFilter(int item)
     {
-        test::choose(ComboTypeFilter(), item);
+        test::choose(recordFilter(), item);
         settle();
     }
     void openFile(const std::string& path)
     {
         dialogs->files = {q(path)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(selectTxtFileButton(), Qt::LeftButton);
         settle();
     }
     void chooseRecent(int number)
@@ -181,12 +191,12 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         auto* grid = named<QTableWidget>(window.get(), "sgCampos");
         const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 10 && rows <= 11, qPrintable(QString::number(rows)));
-        QVERIFY(mFile()->height() > grid->height());
+        QVERIFY(textPane()->height() > grid->height());
 
         // A taller window gives its height to the pane alone.
-        const int pane = mFile()->height(), table = grid->height();
+        const int pane = textPane()->height(), table = grid->height();
         window->resize(window->width(), window->height() + 80);
-        QTRY_COMPARE(mFile()->height(), pane + 80);
+        QTRY_COMPARE(textPane()->height(), pane + 80);
         QCOMPARE(grid->height(), table);
     }
 
@@ -208,8 +218,8 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         action("MenuRuler")->trigger();
         QCOMPARE(recentEntries(), QStringList{entry(1, data)}); // for this run
         restart();
-        QCOMPARE(ComboBox1()->currentIndex(), -1);
-        QCOMPARE(EditFileName()->text(), QString());
+        QCOMPARE(layoutList()->currentIndex(), -1);
+        QCOMPARE(fileBox()->text(), QString());
         QVERIFY(action("MenuRuler")->isChecked());
         QVERIFY(recentEntries().isEmpty());
         for (const QString& place : places)
@@ -252,12 +262,12 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QCOMPARE(window->geometry(), geometry);
         QCOMPARE(splitter()->sizes(), sizes);
         QVERIFY(!action("MenuRuler")->isChecked());
-        QVERIFY(!mFile()->rulerShown());
+        QVERIFY(!textPane()->rulerShown());
         QVERIFY(action("MenuFieldColours")->isChecked());
-        QCOMPARE(ComboBox1()->currentText(), QStringLiteral("Orders"));
-        QCOMPARE(EditFileName()->text(), q(data));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(layoutList()->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(fileBox()->text(), q(data));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountBox()->text(), QStringLiteral("1/4"));
     }
 
     void commandLineWinsOverWhatWasRemembered_data()
@@ -266,7 +276,7 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QTest::addColumn<QString>("dataArgument");
         QTest::addColumn<bool>("filesGone");
         QTest::addColumn<QString>("chosenLayout");
-        QTest::addColumn<QString>("fileBox");
+        QTest::addColumn<QString>("shownFile");
         QTest::addColumn<int>("lines");
         QTest::newRow("nothing named: the remembered ones") << ""
                                                             << "" << false << "Orders"
@@ -290,7 +300,7 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QFETCH(QString, dataArgument);
         QFETCH(bool, filesGone);
         QFETCH(QString, chosenLayout);
-        QFETCH(QString, fileBox);
+        QFETCH(QString, shownFile);
         QFETCH(int, lines);
         auto path = [this](const QString& name) {
             return name.isEmpty()                    ? QString()
@@ -311,9 +321,9 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QCoreApplication::processEvents();
         settle();
         QCOMPARE(dialogs->take(), QStringList{});
-        QCOMPARE(ComboBox1()->currentText(), chosenLayout);
-        QCOMPARE(EditFileName()->text(), path(fileBox));
-        QCOMPARE(mFile()->lineCount(), size_t(lines));
+        QCOMPARE(layoutList()->currentText(), chosenLayout);
+        QCOMPARE(fileBox()->text(), path(shownFile));
+        QCOMPARE(textPane()->lineCount(), size_t(lines));
     }
 
     void fileMenuComesFirstAndExitStaysOnTheBar()
@@ -337,7 +347,7 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
         settle();
         QCOMPARE(dialogs->dialogs.size(), size_t(1));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
 
         action("MenuFileExit")->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
@@ -373,7 +383,7 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         restart();
         QCOMPARE(recentEntries().first(), entry(1, files[2]));
         QCOMPARE(recentEntries().size(), 5);
-        QCOMPARE(EditFileName()->text(), q(files[2]));
+        QCOMPARE(fileBox()->text(), q(files[2]));
     }
 
     void recentFileOpensWithItsLayoutAsSelectTxtFileDoes()
@@ -387,21 +397,21 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
 
         chooseRecent(2);
         QCOMPARE(dialogs->take(), QStringList{});
-        QCOMPARE(ComboBox1()->currentText(), QStringLiteral("Orders"));
-        QCOMPARE(ComboTypeFilter()->count(), 3);
-        QCOMPARE(EditFileName()->text(), q(data));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(layoutList()->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(recordFilter()->count(), 3);
+        QCOMPARE(fileBox()->text(), q(data));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountBox()->text(), QStringLiteral("1/4"));
         QCOMPARE(recentEntries(), (QStringList{entry(1, data), entry(2, otherData)}));
         // Select TXT File then starts from the file, as after its own dialog.
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(selectTxtFileButton(), Qt::LeftButton);
         QCOMPARE(dialogs->dialogs.back().fileName, q(data));
         // Under a record filter, the file opens through it.
         chooseFilter(2);
         chooseRecent(2);
-        QCOMPARE(ComboBox1()->currentText(), QStringLiteral("Other"));
-        QCOMPARE(ComboTypeFilter()->currentIndex(), 0); // the layout chosen anew
-        QCOMPARE(mFile()->lineCount(), size_t(2));
+        QCOMPARE(layoutList()->currentText(), QStringLiteral("Other"));
+        QCOMPARE(recordFilter()->currentIndex(), 0); // the layout chosen anew
+        QCOMPARE(textPane()->lineCount(), size_t(2));
     }
 
     void recentFileOpenedWithoutALayoutNeedsOne()
@@ -410,7 +420,7 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         showWindow();
         QCoreApplication::processEvents();
         settle();
-        QCOMPARE(EditFileName()->text(), q(data));
+        QCOMPARE(fileBox()->text(), q(data));
         QCOMPARE(recentEntries(), QStringList{entry(1, data)});
         chooseRecent(1);
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
@@ -434,8 +444,8 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         chooseRecent(2);
         QCOMPARE(dialogs->take(), QStringList{"error: Cannot open file " + q(data) + "."});
         QCOMPARE(recentEntries(), QStringList{entry(1, otherData)});
-        QCOMPARE(EditFileName()->text(), q(otherData));
-        QCOMPARE(mFile()->lineCount(), size_t(2));
+        QCOMPARE(fileBox()->text(), q(otherData));
+        QCOMPARE(textPane()->lineCount(), size_t(2));
         QCOMPARE(stored(QStringLiteral("RecentFiles/size")).toInt(), 1);
     }
 
@@ -450,11 +460,11 @@ class WindowSettingsTest : public QObject, private test::WindowFixture {
         QVERIFY(recentEntries().isEmpty());
         QVERIFY(!recentMenu()->menuAction()->isEnabled());
         // What is shown stays; the next run starts with the layout alone.
-        QCOMPARE(mFile()->lineCount(), size_t(2));
+        QCOMPARE(textPane()->lineCount(), size_t(2));
         restart();
         QVERIFY(recentEntries().isEmpty());
-        QCOMPARE(ComboBox1()->currentText(), QStringLiteral("Orders"));
-        QCOMPARE(EditFileName()->text(), QString());
+        QCOMPARE(layoutList()->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(fileBox()->text(), QString());
     }
 
     void problemsPanelKeepsItsHeight()
