@@ -76,7 +76,8 @@ class MainWindow : public QMainWindow {
     // its layouts: the layout at `layoutPath` is chosen (and added to the
     // list when the list lacks it), then the data file at `dataPath` is
     // loaded; the layout's default data file is offered only when no data
-    // file is named. Either path may be empty. Errors show in the error box.
+    // file is named. Either path may be empty; the last run's layout and data
+    // file fill in as startChoice says. Errors show in the error box.
     void openAtStart(const QString& layoutPath, const QString& dataPath);
 
   signals:
