@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inner loops of the core on generated data: indexing, classification,
 // cutting, validation, the check of every line, ranking layouts, export
 // writing and reading a large layout.

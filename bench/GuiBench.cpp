@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines and to the end of the
 // load, switching the record filter, Esc during a load, jumping to the end and
@@ -12,14 +13,14 @@
 // shows how long the window was stuck.
 //
 // Usage: lindrel_gui_bench LAYOUT.ldf DATA.txt
+#include "ControlNames.h"
+#include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "RecordsTable.h"
-#include "ShellOpen.h"
 #include "TextPane.h"
-#include "Widgets.h"
 #include "layout/LayoutFile.h"
 
 #include <QAction>
@@ -229,7 +230,7 @@ int main(int argc, char** argv)
     dialogs.file = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     lindrel::Dialogs::setInstance(&dialogs);
     // The exported workbook is not opened.
-    lindrel::setShellOpenHandler([](const QUrl&) {});
+    lindrel::setDesktopOpenHandler([](const QUrl&) {});
 
     const double fileMb = double(QFileInfo(dialogs.file).size()) / (1024.0 * 1024.0);
     lindrel::MainWindow window(folder.path());

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Warnings and sanitizers for every target of the project, through one
 # interface target.
 add_library(lindrel_options INTERFACE)

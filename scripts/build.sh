@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Configures and builds Lindrel into build/ (or $BUILD_DIR). Extra arguments go
 # to CMake's configure step.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Usage: scripts/fuzz.sh [SECONDS]
 # Builds the fuzz targets (clang++, ASan and UBSan) into build-fuzz/ (or
 # $FUZZ_BUILD_DIR) and runs each for SECONDS (default 1800) on its corpus.

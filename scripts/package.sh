@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package of Lindrel into build/ (or $BUILD_DIR): installed
 # under /usr, with the dependencies that dpkg-shlibdeps finds.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Set-up, build, and Lindrel started beside the bundled sample layouts. Choose
 # "Bank statement" and answer Yes to load its sample data. Without a display,
 # shows the samples through lindrel-cli instead.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Lindrel and saves a picture of the main window on the bank statement
 # sample, drawn under Xvfb: docs/screenshot.png (or the path given), and the
 # same at twice the scale, docs/screenshot-2x.png (or the second path given).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Set-up, build, the Debian package (which a test unpacks) and every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starts the main window on the bundled bank statement sample, as a newcomer
 // would at the first start (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
+#include "ControlNames.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Cli.h"
 
+#include "Version.h"
 #include "data/DataText.h"
 #include "data/DataValidation.h"
 #include "data/LayoutFit.h"

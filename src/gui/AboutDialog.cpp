@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "AboutDialog.h"
 
-#include "ShellOpen.h"
-#include "Widgets.h"
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "DesktopOpen.h"
+#include "Manual.h"
+#include "Version.h"
 
 #include <QBoxLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -14,36 +16,13 @@
 
 #include <cmath>
 
-#ifndef LINDREL_VERSION
-#define LINDREL_VERSION "0.0.0"
-#endif
-
 namespace lindrel {
-
-QString onlineManualAddress()
-{
-    const QString base = QString::fromLatin1(kWebAddress) + QStringLiteral("/v3/");
-    return base + QStringLiteral("eng") + QStringLiteral("/lindrel/help.php");
-}
-
-QUrl manualUrl(const QString& programFolder)
-{
-    const QDir dir(programFolder);
-    for (const char* relative :
-         {"../../share/doc/lindrel/manual/index.html", "../share/doc/lindrel/manual/index.html"}) {
-        const QFileInfo page(dir.filePath(QString::fromLatin1(relative)));
-        if (page.isFile())
-            return QUrl::fromLocalFile(page.canonicalFilePath());
-    }
-    return QUrl(onlineManualAddress());
-}
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("About Lindrel"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setModal(true);
 
     text_ = created<QPlainTextEdit>(this, "Memo1");
@@ -92,7 +71,7 @@ void AboutDialog::showEvent(QShowEvent* event)
 
 void AboutDialog::openWebSite()
 {
-    shellOpen(QUrl(QString::fromLatin1(kWebAddress)));
+    openOnDesktop(QUrl(QString::fromLatin1(kWebAddress)));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)

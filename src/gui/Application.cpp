@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Application.h"
 
 #include "AboutDialog.h"
 #include "CommandLine.h"
+#include "CoreStrings.h"
 #include "Dialogs.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
-#include "QtText.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -74,13 +76,13 @@ int runApplication(int argc, char** argv)
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("lindrel"), QIcon(QStringLiteral(":/lindrel.png"))));
     try {
-        MainWindow form1;
-        LayoutEditor form3(&form1);
-        AboutDialog form4(&form1);
-        form1.setLayoutEditor(&form3);
-        form1.setAboutDialog(&form4);
-        form1.openAtStart(start.layoutPath, start.dataPath);
-        form1.show();
+        MainWindow mainWindow;
+        LayoutEditor layoutEditor(&mainWindow);
+        AboutDialog aboutDialog(&mainWindow);
+        mainWindow.setLayoutEditor(&layoutEditor);
+        mainWindow.setAboutDialog(&aboutDialog);
+        mainWindow.openAtStart(start.layoutPath, start.dataPath);
+        mainWindow.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
         showError(nullptr, fromMessage(e.what()));

@@ -1,26 +1,55 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "data/DataText.h"
+#include "data/LineView.h"
 #include "export/TableExport.h"
 
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace lindrel {
 
-class LineView;
+class Job;
 
-// The file an export writes, chosen in the save dialog from a name proposed
-// after the data file `dataFile`, with `extension` (".html"...). A cancelled
-// dialog ends the handler silently.
-QString chooseExportTarget(QWidget* parent, const QString& dataFile, const QString& filter,
-                           const char* extension);
+// The exports of the Export Data menu and of the records table, as the user
+// runs them: the save dialog, proposing a name after the data file; the file
+// written through the window's job, off the UI thread, with its progress in
+// the status bar; an error shown ("Error creating ... file!" in a plain box,
+// others in the error box); and the written file opened on the desktop. A
+// table file is written whole or not at all. While an export runs, the
+// window's work controls are off, so the lines it writes stay as they are;
+// while another job runs, an export does not start.
+class ExportFlow {
+  public:
+    // What an export writes: `lines` of `text`, cut as records of
+    // `recordType`; `dataFile` names the data file, after which the file to
+    // write is named.
+    struct Records {
+        std::shared_ptr<const DataText> text;
+        LineView lines;
+        RecordType recordType;
+        QString dataFile;
+    };
 
-// An export of `lines` as a table file, as the Export Data menu runs it: the
-// save dialog, the file written whole or not at all under the busy state, an
-// error shown ("Error creating ... file!" in a plain box, others in the error
-// box), and the file opened on the desktop when it is written.
-void exportTableFile(QWidget* parent, ExportFormat format, const LineView& lines,
-                     const RecordType& recordType, const QString& dataFile);
+    explicit ExportFlow(Job& job);
+
+    // An HTML or CSV table of the records. `parent` owns the dialogs.
+    void exportTable(QWidget* parent, ExportFormat format, Records records);
+    // A workbook of the records, written by the spreadsheet application.
+    void exportWorkbook(QWidget* parent, Records records);
+
+  private:
+    // The file to write, chosen in the save dialog; nothing when the user
+    // cancels.
+    static std::optional<QString> chooseTarget(QWidget* parent, const QString& dataFile,
+                                               const QString& filter, const char* extension);
+
+    Job& job_;
+};
 
 } // namespace lindrel

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "FindBar.h"
 
-#include "Widgets.h"
+#include "ControlNames.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

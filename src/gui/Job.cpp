@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Job.h"
 
 #include "Dialogs.h"
-#include "Handlers.h"
+#include "ErrorGuard.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -67,7 +68,7 @@ bool Job::start(const Busy& busy, Work work, std::function<void()> progressed,
         oldCaption_ = window_->windowTitle();
         window_->setWindowTitle(busy_.caption);
     }
-    if (window_) {
+    if (window_ && busy_.cancellable) {
         cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
         cancelShortcut_->setContext(Qt::WindowShortcut);
         connect(cancelShortcut_, &QShortcut::activated, this, &Job::cancel);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "data/Progress.h"
@@ -21,13 +22,14 @@ class QWidget;
 namespace lindrel {
 
 // Long work off the UI thread, on Qt Concurrent's thread pool. Loading a data
-// file, the record filter and Validate Data run through it; so do the features
-// that come later (find, the records table's sort and filter, the problems
-// check), so that every long task shows progress, cancels and ends alike.
+// file, the record filter, Validate Data, Check All Lines, Suggest Layout and
+// the exports run through it, so that every long task shows progress, cancels
+// and ends alike.
 //
 // One job runs at a time. While it runs the window shows the job's caption and
-// the busy pointer, the status bar shows its progress, and Esc cancels it; the
-// window stays alive (nothing here spins the event loop). Every way out puts
+// the busy pointer, the status bar shows its progress, and Esc cancels it
+// (when it can be cancelled); the window stays alive (nothing here spins the
+// event loop). Every way out puts
 // caption, pointer and status bar back before the job's end is handed to its
 // owner, on the UI thread.
 class Job : public QObject {
@@ -52,8 +54,9 @@ class Job : public QObject {
     };
 
     struct Busy {
-        QString caption;      // the window's caption meanwhile; empty: unchanged
-        QString statusPrefix; // the status bar reads "<prefix> <n>%"
+        QString caption;         // the window's caption meanwhile; empty: unchanged
+        QString statusPrefix;    // the status bar reads "<prefix> <n>%"
+        bool cancellable = true; // whether Esc cancels it
     };
     using Work = std::function<void(Control&)>;
 

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "LayoutEditor.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "Handlers.h"
-#include "LayoutFolders.h"
-#include "QtText.h"
+#include "ErrorGuard.h"
+#include "OneLineEdit.h"
 #include "RecordTypeEditor.h"
-#include "Widgets.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "text/Error.h"
@@ -32,6 +34,14 @@ constexpr int kClientHeight = 506;
 // Design width of the labels in front of the header boxes.
 constexpr int kHeaderLabelWidth = 122;
 
+// True when layouts can be saved in `folder`: it is a folder that can be
+// written.
+bool canSaveLayoutsIn(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
 // A name typed without an extension gets the default one.
 QString withSuffix(const QString& path, const QString& suffix)
 {
@@ -50,12 +60,12 @@ LayoutEditor::LayoutEditor(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Lindrel - Layout Editor"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     createControls();
     createMenu();
-    setCaptions();
+    labelControls();
 }
 
 void LayoutEditor::createControls()
@@ -175,7 +185,7 @@ void LayoutEditor::createMenu()
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 }
 
-void LayoutEditor::setCaptions()
+void LayoutEditor::labelControls()
 {
     layoutFileLabel_->setText(QStringLiteral("Layout File:"));
     titleLabel_->setText(QStringLiteral("Layout Title:"));
@@ -242,7 +252,7 @@ void LayoutEditor::clearMarks()
 {
     for (int i = 0; i < recordTypeTabs_->count(); ++i) {
         if (RecordTypeEditor* editor = recordTypeEditor(i))
-            editor->setChangedMark(0);
+            editor->setChanged(false);
     }
     modified_ = false;
 }
@@ -276,7 +286,7 @@ void LayoutEditor::openLayout()
     options.defaultSuffix = QStringLiteral("ldf");
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
-        throw SilentAbort{};
+        return;
     layoutFileName_ = *chosen;
     layoutFileEdit_->setText(*chosen);
 
@@ -317,7 +327,7 @@ void LayoutEditor::saveLayoutAs()
     // Installed from a package, the program's folder is not the user's to
     // write: new layouts go where the layout list finds them too.
     options.folder =
-        canSaveLayoutsIn(programFolder_) ? QDir::currentPath() : userLayoutFolderPath();
+        canSaveLayoutsIn(programFolder_) ? QDir::currentPath() : fromPath(userLayoutFolder());
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
         return;
@@ -332,7 +342,7 @@ void LayoutEditor::addRecordType()
 {
     if (recordTypeTabs_->count() >= kMaxRecordTypes) {
         Dialogs::instance().information(this, QStringLiteral("Max 10 Record Types"));
-        throw SilentAbort{};
+        return;
     }
     addPage();
 }
@@ -341,7 +351,7 @@ void LayoutEditor::deleteRecordType()
 {
     if (recordTypeTabs_->count() == 0) {
         Dialogs::instance().information(this, QStringLiteral("No record type to delete"));
-        throw SilentAbort{};
+        return;
     }
     const int d = recordTypeTabs_->currentIndex();
     QWidget* page = recordTypeTabs_->widget(d);
@@ -363,7 +373,7 @@ void LayoutEditor::locateDataFile()
     options.filters = {QStringLiteral("All Files (*)"), QStringLiteral("TXT Files (*.txt)")};
     const std::optional<QString> chosen = Dialogs::instance().fileDialog(this, options);
     if (!chosen)
-        throw SilentAbort{};
+        return;
     dataFileEdit_->setText(QFileInfo(*chosen).absoluteFilePath());
 }
 
@@ -376,8 +386,7 @@ bool LayoutEditor::confirmClose()
 {
     if (!modified_) {
         for (int i = 0; i < recordTypeTabs_->count(); ++i) {
-            if (RecordTypeEditor* editor = recordTypeEditor(i);
-                editor && editor->changedMark() == 1)
+            if (RecordTypeEditor* editor = recordTypeEditor(i); editor && editor->isChanged())
                 modified_ = true;
         }
     }

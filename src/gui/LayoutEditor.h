@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "layout/Layout.h"
@@ -69,7 +70,7 @@ class LayoutEditor final : public QDialog {
   private:
     void createControls();
     void createMenu();
-    void setCaptions();
+    void labelControls();
     // Whether the window may close; asks when there are unsaved changes.
     bool confirmClose();
     // The editor of record type i, found by its name "fType<i>" on page i.

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "LayoutSuggester.h"
 
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "Handlers.h"
+#include "ErrorGuard.h"
 #include "Job.h"
-#include "QtText.h"
 #include "data/DataText.h"
 #include "data/LayoutFit.h"
 #include "data/LineCheck.h"

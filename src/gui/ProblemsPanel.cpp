@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ProblemsPanel.h"
 
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Job.h"
-#include "QtText.h"
-#include "Widgets.h"
 #include "data/RecordClassifier.h"
 #include "text/Error.h"
 #include "text/Messages.h"

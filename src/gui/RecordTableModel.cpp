@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "RecordTableModel.h"
 
-#include "QtText.h"
+#include "CoreStrings.h"
 #include "TextPane.h"
 
 namespace lindrel {

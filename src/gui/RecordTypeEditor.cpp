@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "RecordTypeEditor.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "QtText.h"
-#include "Widgets.h"
+#include "OneLineEdit.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -272,7 +275,7 @@ void RecordTypeEditor::prepareForEditing()
     nameForAccessibility({descriptionLabel_, conditionLabel_});
     if (fieldGrid_->rowCount() > 0)
         fieldGrid_->setCurrentCell(0, 1);
-    changedMark_ = 0;
+    changed_ = false;
 }
 
 void RecordTypeEditor::setRowCount(int rows)
@@ -355,7 +358,7 @@ void RecordTypeEditor::refillConditionList()
 
 void RecordTypeEditor::markChanged()
 {
-    changedMark_ = 1;
+    changed_ = true;
 }
 
 QString RecordTypeEditor::storeCellText(int row, int column, const QString& text)
@@ -374,7 +377,7 @@ QString RecordTypeEditor::storeCellText(int row, int column, const QString& text
         item->setText(kept);
     else
         fieldGrid_->setItem(row, column, new QTableWidgetItem(kept));
-    changedMark_ = 1;
+    changed_ = true;
     return kept;
 }
 

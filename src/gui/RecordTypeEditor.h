@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "layout/Layout.h"
@@ -59,9 +60,9 @@ class RecordTypeEditor final : public QWidget {
     // condition value (the buttons are no tab stops). Answers the last.
     QWidget* chainTabOrder(QWidget* previous);
 
-    // The changed mark of the record type: 0 unchanged, 1 changed.
-    int changedMark() const { return changedMark_; }
-    void setChangedMark(int mark) { changedMark_ = mark; }
+    // Whether the record type was changed since it was loaded or saved.
+    bool isChanged() const { return changed_; }
+    void setChanged(bool changed) { changed_ = changed; }
 
     // The text of a cell changed in its editor (each keystroke, and once more
     // when the editor closes): stores and answers the text to keep. In the
@@ -100,7 +101,7 @@ class RecordTypeEditor final : public QWidget {
     QPushButton* insertFieldButton_ = nullptr;
     QPushButton* deleteFieldButton_ = nullptr;
 
-    int changedMark_ = 0;
+    bool changed_ = false;
 };
 
 } // namespace lindrel

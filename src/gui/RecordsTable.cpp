@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "RecordsTable.h"
 
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
+#include "ErrorGuard.h"
 #include "ExportFlow.h"
-#include "Handlers.h"
-#include "QtText.h"
+#include "OneLineEdit.h"
 #include "RecordTableModel.h"
-#include "Widgets.h"
 #include "WindowSettings.h"
-#include "data/RecordSearch.h"
-#include "data/RecordSort.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -25,13 +26,15 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <set>
 
 namespace lindrel {
 
-RecordsTable::RecordsTable(QWidget* parent) : QWidget(parent, Qt::Window)
+RecordsTable::RecordsTable(ExportFlow& exports, QWidget* parent)
+    : QWidget(parent, Qt::Window), exports_(exports),
+      sort_(this, [this](RowOrder order) { finishSort(std::move(order)); }),
+      search_(this, [this](RowMask kept) { finishSearch(std::move(kept)); })
 {
     setObjectName(QStringLiteral("RecordsTable"));
     createControls();
@@ -41,8 +44,8 @@ RecordsTable::RecordsTable(QWidget* parent) : QWidget(parent, Qt::Window)
 RecordsTable::~RecordsTable()
 {
     saveColumnWidths();
-    stopSort();
-    stopSearch();
+    sort_.stop();
+    search_.stop();
 }
 
 void RecordsTable::createControls()
@@ -100,10 +103,6 @@ void RecordsTable::createControls()
     layout->addWidget(statusBar_);
     nameForAccessibility({columnLabel, textLabel});
 
-    sortWatcher_ = new QFutureWatcher<std::shared_ptr<RowOrder>>(this);
-    searchWatcher_ = new QFutureWatcher<std::shared_ptr<RowMask>>(this);
-    connect(sortWatcher_, &QFutureWatcherBase::finished, this, &RecordsTable::finishSort);
-    connect(searchWatcher_, &QFutureWatcherBase::finished, this, &RecordsTable::finishSearch);
     connect(progressTimer_, &QTimer::timeout, this, &RecordsTable::showProgress);
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &RecordsTable::sortByColumn);
@@ -173,7 +172,7 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
 void RecordsTable::detach()
 {
     stopSort();
-    stopSearch();
+    search_.stop();
     model_->detach();
     setStatusText(QString());
 }
@@ -198,19 +197,8 @@ void RecordsTable::closeEvent(QCloseEvent* event)
 
 void RecordsTable::stopSort()
 {
-    if (sortCancel_)
-        *sortCancel_ = true;
-    sortWatcher_->waitForFinished();
-    sortPending_ = false;
+    sort_.stop();
     progressTimer_->stop();
-}
-
-void RecordsTable::stopSearch()
-{
-    if (searchCancel_)
-        *searchCancel_ = true;
-    searchWatcher_->waitForFinished();
-    searchPending_ = false;
 }
 
 void RecordsTable::sortByColumn(int column)
@@ -225,48 +213,34 @@ void RecordsTable::sortByColumn(int column)
     const LineView& pane = *model_->pane();
     const RecordColumn* field = column == 0 ? nullptr : &model_->columns()[size_t(column - 1)];
     const RowOrder& current = model_->order();
-    sortCancel_ = std::make_shared<std::atomic<bool>>(false);
-    sortProgress_ = std::make_shared<std::atomic<int>>(0);
-    auto work = [&pane, &current, field, descending, cancel = sortCancel_,
-                 progress = sortProgress_]() -> std::shared_ptr<RowOrder> {
-        const JobControl control{cancel.get(), [progress](int p) { *progress = p; }};
-        std::optional<RowOrder> order = sortRows(pane, current, field, descending, control);
-        return order ? std::make_shared<RowOrder>(std::move(*order)) : nullptr;
+    auto work = [&pane, &current, field, descending](const JobControl& control) {
+        return sortRows(pane, current, field, descending, control);
     };
     if (pane.lineCount() <= kProgressRows) {
         // A small sort is done before the next paint.
         tableView_->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
                                                                             : Qt::AscendingOrder);
-        std::shared_ptr<RowOrder> order = work();
-        model_->setOrder(std::move(*order));
+        model_->setOrder(std::move(*work(JobControl{})));
         tableView_->horizontalHeader()->setSortIndicatorShown(true);
         return;
     }
-    sortPending_ = true;
-    sortWatcher_->setFuture(QtConcurrent::run(work));
+    sort_.start(std::move(work));
     showProgress();
     progressTimer_->start();
 }
 
 void RecordsTable::showProgress()
 {
-    if (!sortPending_)
+    if (!sort_.pending())
         return;
-    setStatusText(QStringLiteral("Sorting by %1... %2% (Esc cancels)")
-                      .arg(sortName_)
-                      .arg(sortProgress_ ? sortProgress_->load() : 0));
+    setStatusText(
+        QStringLiteral("Sorting by %1... %2% (Esc cancels)").arg(sortName_).arg(sort_.progress()));
 }
 
-void RecordsTable::finishSort()
+void RecordsTable::finishSort(RowOrder order)
 {
-    if (!sortPending_ || !sortWatcher_->future().isFinished())
-        return;
-    sortPending_ = false;
     progressTimer_->stop();
-    std::shared_ptr<RowOrder> order = sortWatcher_->result();
-    if (!order)
-        return;
-    model_->setOrder(std::move(*order));
+    model_->setOrder(std::move(order));
     tableView_->horizontalHeader()->setSortIndicator(
         sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     tableView_->horizontalHeader()->setSortIndicatorShown(true);
@@ -275,7 +249,7 @@ void RecordsTable::finishSort()
 
 void RecordsTable::cancelSort()
 {
-    if (!sortPending_)
+    if (!sort_.pending())
         return;
     stopSort();
     // The rows keep the order they had; a second click sorts afresh.
@@ -287,40 +261,29 @@ void RecordsTable::searchRows()
 {
     if (!model_->pane())
         return;
-    stopSearch();
+    search_.stop();
     const QString text = searchEdit_->text();
     if (text.isEmpty()) {
         model_->setSearch(std::nullopt);
         showCounts();
         return;
     }
-    searchCancel_ = std::make_shared<std::atomic<bool>>(false);
-    searchPending_ = true;
     // Characters beyond Latin-1 cannot be in the data: they match nothing.
     const bool impossible = QString::fromLatin1(text.toLatin1()) != text;
-    searchWatcher_->setFuture(
-        QtConcurrent::run([pane = model_->pane(), columns = model_->columns(),
-                           column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
-                           matchCase = matchCaseCheck_->isChecked(), impossible,
-                           cancel = searchCancel_]() -> std::shared_ptr<RowMask> {
-            if (impossible)
-                return std::make_shared<RowMask>(pane->lineCount());
-            std::optional<RowMask> kept =
-                lindrel::searchRows(*pane, columns, column, needle, matchCase, {cancel.get(), {}});
-            return kept ? std::make_shared<RowMask>(std::move(*kept)) : nullptr;
-        }));
+    search_.start([pane = model_->pane(), columns = model_->columns(),
+                   column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
+                   matchCase = matchCaseCheck_->isChecked(),
+                   impossible](const JobControl& control) -> std::optional<RowMask> {
+        if (impossible)
+            return RowMask(pane->lineCount());
+        return lindrel::searchRows(*pane, columns, column, needle, matchCase, {control.cancel, {}});
+    });
     rowCountLabel_->setText(QStringLiteral("searching..."));
 }
 
-void RecordsTable::finishSearch()
+void RecordsTable::finishSearch(RowMask kept)
 {
-    if (!searchPending_ || !searchWatcher_->future().isFinished())
-        return;
-    searchPending_ = false;
-    std::shared_ptr<RowMask> kept = searchWatcher_->result();
-    if (!kept)
-        return;
-    model_->setSearch(std::move(*kept));
+    model_->setSearch(std::move(kept));
     showCounts();
 }
 
@@ -338,7 +301,7 @@ void RecordsTable::chooseRow(const QModelIndex& index)
 
 void RecordsTable::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && sortPending_)
+    if (event->key() == Qt::Key_Escape && sort_.pending())
         cancelSort();
     else
         QWidget::keyPressEvent(event);
@@ -353,7 +316,7 @@ bool RecordsTable::eventFilter(QObject* watched, QEvent* event)
             copySelection();
             return true;
         }
-        if (key->key() == Qt::Key_Escape && sortPending_) {
+        if (key->key() == Qt::Key_Escape && sort_.pending()) {
             cancelSort();
             return true;
         }
@@ -395,8 +358,10 @@ void RecordsTable::exportShown()
 {
     if (!model_->pane())
         return;
-    const LineView lines = LineView::subset(*model_->pane(), model_->shownLines());
-    exportTableFile(this, ExportFormat::Csv, lines, recordType_, dataFile_);
+    // The main window keeps its lines as they are while its job runs.
+    exports_.exportTable(
+        this, ExportFormat::Csv,
+        {nullptr, LineView::subset(*model_->pane(), model_->shownLines()), recordType_, dataFile_});
 }
 
 void RecordsTable::setStatusText(const QString& text)

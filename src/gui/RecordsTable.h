@@ -1,12 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "LatestRequest.h"
+#include "data/RecordSearch.h"
+#include "data/RecordSort.h"
 #include "layout/Layout.h"
 
-#include <QFutureWatcher>
 #include <QWidget>
-
-#include <atomic>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,10 +19,9 @@ class QTimer;
 
 namespace lindrel {
 
+class ExportFlow;
 class LineView;
 class RecordTableModel;
-class RowMask;
-class RowOrder;
 
 // The records table ("RecordsTable"): the lines of the main window's record
 // filter as rows, one column a field. Not modal. Sorting by a column header
@@ -38,7 +37,8 @@ class RecordsTable final : public QWidget {
   public:
     static constexpr size_t kProgressRows = 100000;
 
-    explicit RecordsTable(QWidget* parent = nullptr);
+    // `exports`: how Export CSV writes the rows shown.
+    explicit RecordsTable(ExportFlow& exports, QWidget* parent = nullptr);
     ~RecordsTable() override;
 
     // Shows the lines of `pane` as records of `recordType`; the pane must
@@ -70,10 +70,9 @@ class RecordsTable final : public QWidget {
 
   private:
     void createControls();
-    void finishSort();
-    void finishSearch();
+    void finishSort(RowOrder order);
+    void finishSearch(RowMask kept);
     void stopSort();
-    void stopSearch();
     void showCounts();
     void setStatusText(const QString& text);
     // Keeps the columns' widths for the records shown, when the user changed
@@ -101,15 +100,10 @@ class RecordsTable final : public QWidget {
     bool sortDescending_ = false;
     QString sortName_;
 
-    // The jobs: each has its flag to stop it, and one watcher that delivers
-    // its result here.
-    std::shared_ptr<std::atomic<bool>> sortCancel_;
-    std::shared_ptr<std::atomic<int>> sortProgress_;
-    QFutureWatcher<std::shared_ptr<RowOrder>>* sortWatcher_ = nullptr;
-    bool sortPending_ = false;
-    std::shared_ptr<std::atomic<bool>> searchCancel_;
-    QFutureWatcher<std::shared_ptr<RowMask>>* searchWatcher_ = nullptr;
-    bool searchPending_ = false;
+    ExportFlow& exports_;
+    // A new sort or search replaces the one still running.
+    LatestRequest<RowOrder> sort_;
+    LatestRequest<RowMask> search_;
 };
 
 } // namespace lindrel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "TextPane.h"
 
 #include "FieldTints.h"
@@ -604,7 +605,7 @@ void TextPane::keyReleaseEvent(QKeyEvent* event)
 {
     QAbstractScrollArea::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
-        emit keyReleased();
+        emit caretPlaced();
 }
 
 TextPane::Position TextPane::positionAt(const QPointF& point) const
@@ -635,7 +636,7 @@ void TextPane::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !selecting_)
         return;
     selecting_ = false;
-    emit clicked();
+    emit caretPlaced();
 }
 
 void TextPane::focusOutEvent(QFocusEvent* event)
@@ -645,7 +646,7 @@ void TextPane::focusOutEvent(QFocusEvent* event)
     // Leaving the pane for another control of the window; not the window
     // losing the focus to a dialog or another program.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit focusLost();
+        emit leftForAnotherControl();
 }
 
 } // namespace lindrel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "data/LineView.h"
@@ -133,9 +134,12 @@ class TextPane : public QAbstractScrollArea {
   signals:
     // The caret moved, by the keyboard, the mouse or a call.
     void caretMoved();
-    void clicked();
-    void keyReleased();
-    void focusLost();
+    // The user has placed the caret: a click or a drag ended, or a key was
+    // let go.
+    void caretPlaced();
+    // The focus went to another control of the window (not to a dialog or
+    // another program).
+    void leftForAnotherControl();
 
   protected:
     void changeEvent(QEvent* event) override;

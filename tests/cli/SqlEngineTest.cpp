@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lindrel-cli sql, run in real database engines: the rows of the generated
 // statement, written as CSV, must be the bytes that the CSV export writes.
 #include "cli/CliRun.h"
@@ -289,10 +290,11 @@ class Postgres {
     }
     ~Postgres()
     {
-        if (started_)
-            std::system(
-                (as_ + bin_ + "pg_ctl -w -s -m fast -D " + quote(dir_.file("cluster")) + " stop")
-                    .c_str());
+        // A server that does not stop goes with the test's folder.
+        if (started_ && std::system((as_ + bin_ + "pg_ctl -w -s -m fast -D " +
+                                     quote(dir_.file("cluster")) + " stop")
+                                        .c_str()) != 0)
+            return;
     }
     bool started() const { return started_; }
     // psql on the server's database, reading SQL from `script`.
@@ -345,6 +347,124 @@ TEST(PostgresTest, queriesGiveTheRowsOfTheCsvExport)
             EXPECT_EQ(csv(split(out)), files.exported(k));
         }
     }
+}
+
+// DuckDB from the npm package that scripts/setup.sh installs into the build,
+// run through a stand-in for its shell (tests/duckdb/duckdb.cjs).
+bool duckDbInstalled()
+{
+    return onPath("node") && fs::exists(std::string(LINDREL_DUCKDB_MODULES) + "/@duckdb/node-api");
+}
+constexpr const char* kNoDuckDb =
+    "DuckDB is not installed: scripts/setup.sh installs @duckdb/node-api into the build";
+
+// The command that runs `sql` in DuckDB; its rows are ended by 0x1E and their
+// values parted by 0x1F, the column names first, in UTF-8.
+std::string duckDb(const std::string& sql)
+{
+    return std::string("node ") + quote(LINDREL_DUCKDB_RUNNER) + " " +
+           quote(LINDREL_DUCKDB_MODULES) + " -c " + quote(sql);
+}
+
+// The loading of the manual: one VARCHAR column, no quote, no escape, no
+// header, the bytes read as Latin-1, the dialect given rather than sniffed.
+std::string duckDbLoad(const std::string& lines)
+{
+    return "CREATE TABLE lines AS SELECT * FROM read_csv('" + lines +
+           "', columns = {'line': 'VARCHAR'}, header = false, quote = '', escape = '', "
+           "delim = '\\x1f', new_line = '\\n', encoding = 'latin-1', auto_detect = false);\n";
+}
+
+class DuckDbTest : public EngineTest {};
+
+TEST_P(DuckDbTest, queryGivesTheRowsOfTheCsvExport)
+{
+    if (!duckDbInstalled())
+        GTEST_SKIP() << kNoDuckDb;
+    for (int k : GetParam().types) {
+        SCOPED_TRACE("record type " + std::to_string(k));
+        const CliRun r = run(dir, duckDb(duckDbLoad(lines) + readFile(query(k, "duckdb"))));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(csv(split(latin1FromUtf8(r.out))), exported(k));
+    }
+}
+
+// DuckDB's read_json of the JSON lines export gives the values of the query.
+TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
+{
+    if (!duckDbInstalled())
+        GTEST_SKIP() << kNoDuckDb;
+    for (int k : GetParam().types) {
+        SCOPED_TRACE("record type " + std::to_string(k));
+        const std::string jsonl = dir.file("t.jsonl");
+        CliRun r = cli(dir, "export " + quote(files.layout) + " " + quote(files.data) + " --type " +
+                                std::to_string(k) + " --format jsonl -o " + quote(jsonl));
+        if (r.status == 64 && r.err.find("jsonl") == std::string::npos)
+            GTEST_SKIP() << "lindrel-cli export has no --format jsonl yet";
+        ASSERT_EQ(r.status, 0) << r.err;
+        const CliRun q = run(dir, duckDb(duckDbLoad(lines) + readFile(query(k, "duckdb"))));
+        ASSERT_EQ(q.status, 0) << q.err;
+        // Every column as text, named as the query names it.
+        std::string columns;
+        for (const std::string& name : split(q.out).at(0)) {
+            std::string literal;
+            for (char c : name)
+                literal += c == '\'' ? std::string("''") : std::string(1, c);
+            columns += std::string(columns.empty() ? "" : ", ") + "'" + literal + "': 'VARCHAR'";
+        }
+        r = run(dir, duckDb("SELECT * FROM read_json('" + jsonl +
+                            "', format = 'newline_delimited', columns = {" + columns + "});"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, q.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DuckDbTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The text of the fenced block that follows `marker` in the manual's page.
+std::string manualCommand(const std::string& marker)
+{
+    const std::string page = readFile(std::string(LINDREL_DOCS_DIR) + "/sql.md");
+    const size_t at = page.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = page.find("```sh\n", at);
+    const size_t to = page.find("\n```", from);
+    return from == std::string::npos || to == std::string::npos
+               ? std::string()
+               : page.substr(from + 6, to - from - 6);
+}
+
+// The manual's one command from a fixed-width file to Parquet, run as it
+// stands in a shell whose duckdb is the stand-in: the Parquet file holds the
+// rows of the CSV export.
+TEST(DuckDbParquetTest, manualsCommandWritesTheRowsOfTheCsvExport)
+{
+    if (!duckDbInstalled())
+        GTEST_SKIP() << kNoDuckDb;
+    const std::string command = manualCommand("<!-- fixed-width to Parquet -->");
+    ASSERT_FALSE(command.empty()) << "docs/sql.md lacks the Parquet command";
+    const TempDir dir;
+    const std::string shim = dir.file("duckdb");
+    writeFile(shim, "#!/bin/sh\n[ \"$1\" = -c ] || exit 64\nexec node " +
+                        quote(LINDREL_DUCKDB_RUNNER) + " " + quote(LINDREL_DUCKDB_MODULES) +
+                        " -c \"$2\" >/dev/null\n");
+    fs::permissions(shim, fs::perms::owner_all);
+    fs::copy_file(std::string(LINDREL_BIN_DIR) + "/bank-statement.ldf",
+                  dir.file("bank-statement.ldf"));
+    fs::copy_file(std::string(LINDREL_SAMPLES_DIR) + "/bank-statement.txt",
+                  dir.file("bank-statement.txt"));
+    CliRun r = run(dir, "cd " + quote(dir.path()) + " && PATH=" + quote(dir.path()) + ":" +
+                            quote(std::string(LINDREL_BIN_DIR)) + ":\"$PATH\" XDG_DATA_HOME=" +
+                            quote(dir.file("data")) + " bash -eo pipefail -c " + quote(command));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run(dir, duckDb("FROM '" + dir.file("details.parquet") + "';"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CliRun e = cli(dir, "export " + quote(dir.file("bank-statement.ldf")) + " " +
+                                  quote(dir.file("bank-statement.txt")) + " --type 2 --format csv");
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(csv(split(latin1FromUtf8(r.out))), e.out);
 }
 
 } // namespace

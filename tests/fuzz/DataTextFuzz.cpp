@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The data text and its line index: DataText::fromBytes on any bytes gives
 // the lines, and the count, of a naive split by the line rules.
 #include "FuzzCommon.h"

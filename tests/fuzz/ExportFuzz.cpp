@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HTML and CSV writers: the CSV read back by an RFC 4180 reader gives the
 // trimmed values of every line, and the HTML has one row per line of the pane
 // with one cell per exported field. A failed export writes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile file and the layout reader: any bytes are read without a crash,
 // and a layout written by the writer reads back as the same layout.
 #include "FuzzCommon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Classification, field cutting, validation and the line check: any layout on
 // any lines. No read outside a line, whatever the widths (huge, negative, not
 // numbers), and no error but Error. Every line is given its own heap block of

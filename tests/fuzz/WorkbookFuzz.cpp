@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbook writer through the automation layer, on small panes: it writes
 // a valid file (a zip whose every member inflates to its recorded size and
 // CRC, with the parts of a workbook), or it fails with an Error, the old file

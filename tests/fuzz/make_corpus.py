@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/
 from the bundled samples and from the cases of the tests. The targets that
 take a layout and a data text read the layout up to the first zero byte and

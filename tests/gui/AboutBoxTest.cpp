@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box as Help > About... shows it, modal, on screen: where its text
 // is drawn, and what its link opens.
 #include "GuiTestUtil.h"
@@ -5,8 +6,9 @@
 #include "WindowFixture.h"
 
 #include "AboutDialog.h"
+#include "ControlNames.h"
 #include "MainWindow.h"
-#include "Widgets.h"
+#include "Manual.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

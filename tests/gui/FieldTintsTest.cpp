@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text pane's field tints with the Fusion style on a light and a dark
 // palette: neighbouring fields stand apart, the text reads on every tint, and
 // the columns past a record's end and the end mark of a short line stay warm.
@@ -5,10 +6,10 @@
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
+#include "ControlNames.h"
 #include "FieldTints.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "ControlNames.h"
 #include "MainWindow.h"
-#include "Widgets.h"
 
 #include <QComboBox>
 #include <QString>

@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "LayoutEditor.h"
-#include "LayoutFolders.h"
 #include "MainWindow.h"
 #include "RecordTypeEditor.h"
-#include "Widgets.h"
+#include "layout/LayoutCatalogue.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -276,7 +278,7 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(conditionField(f)->count(), 0);
         QCOMPARE(conditionField(f)->currentIndex(), -1);
         QCOMPARE(grid(f)->currentColumn(), 1);
-        QCOMPARE(f->changedMark(), 0);
+        QVERIFY(!f->isChanged());
     }
 
     // Real keys and a real, modal message box: while the box is open the
@@ -306,7 +308,7 @@ class LayoutEditorTest : public QObject {
         typeInCell(f, 0, 2, keys);
         QCOMPARE(cell(f, 0, 2), stored);
         QCOMPARE(dialogs->take(), QStringList(messages, kTypeMessage));
-        QCOMPARE(f->changedMark(), 1);
+        QVERIFY(f->isChanged());
 
         // The cell's editor is still open, shows what is stored, and takes
         // the next key.
@@ -372,7 +374,7 @@ class LayoutEditorTest : public QObject {
         QTest::mouseClick(button(f, "BitBtnDeleteField"), Qt::LeftButton); // the last row stays
         QCOMPARE(grid(f)->rowCount(), 1);
         QCOMPARE(cell(f, 0, 1), QStringLiteral("A"));
-        QCOMPARE(f->changedMark(), 0);
+        QVERIFY(!f->isChanged());
     }
 
     void insertOnARecordTypeWithoutRowsAddsRowOne()
@@ -416,10 +418,10 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), combo);
         QCOMPARE(entries(combo), (QStringList{"", "CODE", "", "CODE", "NAME"}));
         QCOMPARE(combo->currentIndex(), -1);
-        QCOMPARE(f->changedMark(), 0);
+        QVERIFY(!f->isChanged());
         QTest::keyClick(combo, Qt::Key_End); // picks the last entry
         QCOMPARE(combo->currentIndex(), 4);
-        QCOMPARE(f->changedMark(), 1);
+        QVERIFY(f->isChanged());
         QCOMPARE(f->recordType().conditionField, std::string("NAME"));
     }
 
@@ -440,7 +442,7 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), combo);
         QCOMPARE(combo->currentText(), QStringLiteral("NAME"));
         QCOMPARE(f->recordType().conditionField, std::string("NAME"));
-        QCOMPARE(f->changedMark(), 1);
+        QVERIFY(f->isChanged());
 
         // Entering it again from another control refills it and keeps the
         // choice while the list still holds it.
@@ -483,22 +485,22 @@ class LayoutEditorTest : public QObject {
         QComboBox* combo = conditionField(recordType(0));
         QCOMPARE(entries(combo), rows);
         QCOMPARE(combo->currentIndex(), selected);
-        QCOMPARE(recordType(0)->changedMark(), 0);
+        QVERIFY(!recordType(0)->isChanged());
     }
 
     void editsMarkTheRecordTypeChanged()
     {
         RecordTypeEditor* f = addRecordType();
         QTest::keyClicks(descriptionEdit(f), QStringLiteral("Header"));
-        QCOMPARE(f->changedMark(), 1);
-        f->setChangedMark(0);
+        QVERIFY(f->isChanged());
+        f->setChanged(false);
         QTest::keyClicks(conditionValue(f), QStringLiteral("H"));
-        QCOMPARE(f->changedMark(), 1);
-        f->setChangedMark(0);
+        QVERIFY(f->isChanged());
+        f->setChanged(false);
         typeInCell(f, 0, 3, QStringLiteral("12"));
         leaveCell(f);
         QCOMPARE(cell(f, 0, 3), QStringLiteral("12"));
-        QCOMPARE(f->changedMark(), 1);
+        QVERIFY(f->isChanged());
     }
 
     void pastedTextKeepsItsFirstLine()
@@ -712,8 +714,8 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(dialogs->dialogs.back().folder, QDir::currentPath());
         editor->setProgramFolder(q(dir->file("missing")));
         menu("MenuSaveAsLayout")->trigger();
-        QCOMPARE(dialogs->dialogs.back().folder, userLayoutFolderPath());
-        QVERIFY(userLayoutFolderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QCOMPARE(dialogs->dialogs.back().folder, fromPath(userLayoutFolder()));
+        QVERIFY(fromPath(userLayoutFolder()).startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     }
 
     void failedSaveKeepsTheMarks()
@@ -724,7 +726,7 @@ class LayoutEditorTest : public QObject {
         menu("MenuSaveAsLayout")->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"error: Unable to write to " + q(dir->file("folder.ldf")) + "."});
-        QCOMPARE(recordType(0)->changedMark(), 1);
+        QVERIFY(recordType(0)->isChanged());
     }
 
     void failedOpenKeepsWhatWasReadButForgetsTheFile()

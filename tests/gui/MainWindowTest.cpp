@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "GuiTestUtil.h"
 #include "RecordingAutomation.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
 #include "AboutDialog.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
 #include "LayoutEditor.h"
-#include "LayoutFolders.h"
 #include "MainWindow.h"
+#include "Manual.h"
 #include "TextPane.h"
-#include "Widgets.h"
+#include "layout/LayoutCatalogue.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOptionFrame>
@@ -29,9 +33,11 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace lindrel;
 using lindrel::test::choose;
@@ -105,17 +111,17 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     std::string layout, data;
 
     // The window's other controls, found by their names.
-    QPushButton* BitBtnRefresh() const { return named<QPushButton>(window.get(), "BitBtnRefresh"); }
+    QPushButton* refreshButton() const { return named<QPushButton>(window.get(), "BitBtnRefresh"); }
     QLabel* Label1() const { return named<QLabel>(window.get(), "Label1"); }
     QLabel* LabelTypeFilter() const { return named<QLabel>(window.get(), "LabelTypeFilter"); }
     QAction* MenuExit() const { return named<QAction>(window.get(), "MenuExit"); }
     QMenu* MenuExportData() const { return named<QMenu>(window.get(), "MenuExportData"); }
     QAction* MenuExportHtml() const { return named<QAction>(window.get(), "MenuExportHtml"); }
     QAction* MenuExportXls() const { return named<QAction>(window.get(), "MenuExportXls"); }
-    QAction* MenuHelp2() const { return named<QAction>(window.get(), "MenuHelp2"); }
+    QAction* manualAction() const { return named<QAction>(window.get(), "MenuHelp2"); }
     QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
     QLabel* StatusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
-    QTableWidget* sgCampos() const { return named<QTableWidget>(window.get(), "sgCampos"); }
+    QTableWidget* fieldTable() const { return named<QTableWidget>(window.get(), "sgCampos"); }
 
     void choose(QComboBox* combo, int index)
     {
@@ -126,7 +132,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
     void clickSelectTxtFile()
     {
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
     }
 
@@ -141,7 +147,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     void openData()
     {
         dialogs->answers = {false};
-        choose(ComboBox1(), indexOf(layout));
+        choose(layoutCombo(), indexOf(layout));
         dialogs->files = {q(data)};
         clickSelectTxtFile();
         dialogs->take();
@@ -155,9 +161,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         for (int i = 1; i < lines; ++i)
             bytes += 'D' + std::to_string(100 + i % 900) + std::to_string(10000 + i) + "\r\n";
         writeFile(dir->file("slow.txt"), bytes);
-        window->setLoadPace(512, std::chrono::milliseconds(5));
+        // Read in small pieces with a pause after each, so that the load
+        // lasts long enough to be watched and cancelled.
+        window->setLoadObserver(512,
+                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
         dialogs->files = {q(dir->file("slow.txt"))};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         QVERIFY(window->jobRunning());
     }
 
@@ -165,8 +174,8 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     void verifyWorkControlsEnabled(bool enabled)
     {
         for (QWidget* w :
-             {static_cast<QWidget*>(ComboBox1()), static_cast<QWidget*>(ComboTypeFilter()),
-              static_cast<QWidget*>(BitBtnLoadTXT())})
+             {static_cast<QWidget*>(layoutCombo()), static_cast<QWidget*>(recordFilterCombo()),
+              static_cast<QWidget*>(chooseDataFileButton())})
             QCOMPARE(w->isEnabled(), enabled);
         QCOMPARE(named<QMenu>(window.get(), "MenuTools")->menuAction()->isEnabled(), enabled);
         QCOMPARE(MenuValidateData()->isEnabled(), enabled);
@@ -174,7 +183,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
     QString cell(int row, int column)
     {
-        QTableWidgetItem* item = sgCampos()->item(row, column);
+        QTableWidgetItem* item = fieldTable()->item(row, column);
         return item ? item->text() : QString();
     }
 
@@ -194,17 +203,17 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     void startsWithItsCaptionsAndAnEmptyView()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
-        QCOMPARE(BitBtnRefresh()->text(), QStringLiteral("Refresh List"));
-        QCOMPARE(BitBtnLoadTXT()->text(), QStringLiteral("Select TXT File"));
+        QCOMPARE(refreshButton()->text(), QStringLiteral("Refresh List"));
+        QCOMPARE(chooseDataFileButton()->text(), QStringLiteral("Select TXT File"));
         QCOMPARE(LabelTypeFilter()->text(), QStringLiteral("Record Filter:"));
         QCOMPARE(Label1()->text(), QStringLiteral("Layout:"));
         QCOMPARE(MenuExportData()->title(), QStringLiteral("Exporta Data"));
         QCOMPARE(MenuExit()->text(), QStringLiteral("Exit"));
         QCOMPARE(window->menuBar()->actions().last(), MenuExit());
-        QCOMPARE(sgCampos()->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
-        QCOMPARE(sgCampos()->rowCount(), 2);
-        QCOMPARE(ComboBox1()->count(), 0); // filled at the first activation
-        QCOMPARE(ComboTypeFilter()->currentIndex(), -1);
+        QCOMPARE(fieldTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
+        QCOMPARE(fieldTable()->rowCount(), 2);
+        QCOMPARE(layoutCombo()->count(), 0); // filled at the first activation
+        QCOMPARE(recordFilterCombo()->currentIndex(), -1);
         QVERIFY(dialogs->take().isEmpty());
     }
 
@@ -228,53 +237,53 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         writeFile(dir->file("b.LDF"), "[Other]\r\n");
         showWindow();
-        QCOMPARE(ComboBox1()->count(), 2);
-        QCOMPARE(ComboBox1()->itemText(indexOf(layout)), QStringLiteral("Orders"));
-        QCOMPARE(ComboBox1()->currentIndex(), -1);
+        QCOMPARE(layoutCombo()->count(), 2);
+        QCOMPARE(layoutCombo()->itemText(indexOf(layout)), QStringLiteral("Orders"));
+        QCOMPARE(layoutCombo()->currentIndex(), -1);
 
         writeFile(dir->file("c.ldf"), "[Master]\r\nLayoutTitle=Third\r\n");
         window->activateWindow();
-        QCOMPARE(ComboBox1()->count(), 2);
-        QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
-        QCOMPARE(ComboBox1()->count(), 3);
-        QCOMPARE(ComboBox1()->currentIndex(), -1);
+        QCOMPARE(layoutCombo()->count(), 2);
+        QTest::mouseClick(refreshButton(), Qt::LeftButton);
+        QCOMPARE(layoutCombo()->count(), 3);
+        QCOMPARE(layoutCombo()->currentIndex(), -1);
     }
 
     void layoutListShowsTheUsersLayoutsAfterTheProgramsFolder()
     {
-        const QString userFolder = userLayoutFolderPath();
+        const QString userFolder = fromPath(userLayoutFolder());
         QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
         QVERIFY(QFileInfo(userFolder).isDir()); // made on first use
         const std::string mine = (userFolder + QStringLiteral("mine.ldf")).toStdString();
         writeFile(mine, "[Master]\r\nLayoutTitle=Mine\r\n");
         showWindow();
         std::filesystem::remove(mine);
-        QCOMPARE(ComboBox1()->count(), 2);
-        QCOMPARE(ComboBox1()->itemText(1), QStringLiteral("Mine"));
+        QCOMPARE(layoutCombo()->count(), 2);
+        QCOMPARE(layoutCombo()->itemText(1), QStringLiteral("Mine"));
         QCOMPARE(indexOf(mine), 1);
     }
 
     void tabMovesBetweenTheTwoListsOnly()
     {
         showWindow();
-        ComboBox1()->setFocus();
-        QTest::keyClick(ComboBox1(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), ComboTypeFilter());
-        QTest::keyClick(ComboTypeFilter(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), ComboBox1());
+        layoutCombo()->setFocus();
+        QTest::keyClick(layoutCombo(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), recordFilterCombo());
+        QTest::keyClick(recordFilterCombo(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), layoutCombo());
     }
 
     void choosingALayoutFillsTheRecordFilter()
     {
         showWindow();
-        choose(ComboBox1(), indexOf(layout));
-        QCOMPARE(ComboTypeFilter()->count(), 3);
-        QCOMPARE(ComboTypeFilter()->itemText(0), QStringLiteral("No Filter"));
-        QCOMPARE(ComboTypeFilter()->itemText(2), QStringLiteral("Detail"));
-        QCOMPARE(ComboTypeFilter()->currentIndex(), 0);
+        choose(layoutCombo(), indexOf(layout));
+        QCOMPARE(recordFilterCombo()->count(), 3);
+        QCOMPARE(recordFilterCombo()->itemText(0), QStringLiteral("No Filter"));
+        QCOMPARE(recordFilterCombo()->itemText(2), QStringLiteral("Detail"));
+        QCOMPARE(recordFilterCombo()->currentIndex(), 0);
         // No data yet: the empty caret line shows as the first record type.
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/0"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/0"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Header"));
         QVERIFY(dialogs->take().isEmpty()); // no default data file: no question
     }
 
@@ -290,28 +299,28 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(layout, layoutText(data));
         showWindow();
         dialogs->answers = {yes};
-        choose(ComboBox1(), indexOf(layout));
+        choose(layoutCombo(), indexOf(layout));
         QCOMPARE(dialogs->take(),
                  QStringList{"question: Load default data file:\n\n" + q(data) + " ?"});
-        QCOMPARE(EditFileName()->text(), yes ? q(data) : QString());
-        QCOMPARE(mFile()->lineCount(), size_t(yes ? 4 : 0));
+        QCOMPARE(dataFileEdit()->text(), yes ? q(data) : QString());
+        QCOMPARE(textPane()->lineCount(), size_t(yes ? 4 : 0));
 
         // Asked again only while the path is not already the data file.
         dialogs->answers = {true};
-        choose(ComboBox1(), indexOf(layout));
+        choose(layoutCombo(), indexOf(layout));
         QCOMPARE(dialogs->take().size(), yes ? 0 : 1);
-        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
     }
 
     void openingADataFileShowsTheFirstRecord()
     {
         showWindow();
         openData();
-        QCOMPARE(EditFileName()->text(), q(data));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
-        QCOMPARE(sgCampos()->rowCount(), 2);
+        QCOMPARE(dataFileEdit()->text(), q(data));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Header"));
+        QCOMPARE(fieldTable()->rowCount(), 2);
         QCOMPARE(cell(1, 1), QStringLiteral("Title:"));
         QCOMPARE(cell(1, 2), QStringLiteral("TEST"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
@@ -321,25 +330,26 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         openData();
-        QTest::keyClick(mFile(), Qt::Key_Down);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/4"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Detail"));
-        QCOMPARE(sgCampos()->rowCount(), 4);
+        QTest::keyClick(textPane(), Qt::Key_Down);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("2/4"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Detail"));
+        QCOMPARE(fieldTable()->rowCount(), 4);
         QCOMPARE(cell(3, 0), QStringLiteral("4"));
         QCOMPARE(cell(3, 2), QStringLiteral("001.50"));
         QCOMPARE(cell(2, 1), QStringLiteral("Note:"));
         QCOMPARE(cell(2, 2), QString()); // a row without a width shows no value
 
         // A line that matches nothing is shown as the first record type.
-        const int lineHeight = mFile()->fontMetrics().height();
-        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {}, QPoint(5, 3 * lineHeight + 2));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("4/4"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
+        const int lineHeight = textPane()->fontMetrics().height();
+        QTest::mouseClick(textPane()->viewport(), Qt::LeftButton, {},
+                          QPoint(5, 3 * lineHeight + 2));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("4/4"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Header"));
         QCOMPARE(cell(1, 2), QStringLiteral("line"));
 
         // Ctrl+End: the empty position after the final line break.
-        QTest::keyClick(mFile(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("5/4"));
+        QTest::keyClick(textPane(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("5/4"));
         QCOMPARE(cell(1, 2), QString());
     }
 
@@ -371,7 +381,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\nXline12\r\n");
         showWindow();
         openData();
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         useFractionalAdvance(pane);
         const QImage image = pane->viewport()->grab().toImage();
         const QRectF cell = pane->cellRect({size_t(line), size_t(column)});
@@ -408,12 +418,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, "HTESTXX\r\nD00100150\r\nD001\r\n");
         showWindow();
         openData();
-        sgCampos()->setCurrentCell(-1, -1);
-        const QRectF cell = mFile()->cellRect({size_t(line), size_t(column)});
-        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {},
+        fieldTable()->setCurrentCell(-1, -1);
+        const QRectF cell = textPane()->cellRect({size_t(line), size_t(column)});
+        QTest::mouseClick(textPane()->viewport(), Qt::LeftButton, {},
                           QPoint(int(cell.left() + cell.width() * 0.3), int(cell.center().y())));
         QCOMPARE(StatusCaret()->text(), status);
-        QCOMPARE(sgCampos()->currentRow(), gridRow);
+        QCOMPARE(fieldTable()->currentRow(), gridRow);
         // All of it shows at the window's start width, which it keeps.
         const QSize start = window->size();
         QTRY_VERIFY(StatusCaret()->width() >= StatusCaret()->sizeHint().width());
@@ -427,7 +437,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
         showWindow();
         openData();
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         QTest::keyClick(pane, Qt::Key_Down);
         pane->horizontalScrollBar()->setValue(pane->horizontalScrollBar()->maximum());
         auto chosen = [&](int column) {
@@ -437,20 +447,20 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                    pane->shadeColour(TextPane::Shade::ChosenField);
         };
         // A click on the grid row of the key: its one column, scrolled into view.
-        const QRect keyRow = sgCampos()->visualItemRect(sgCampos()->item(0, 1));
-        QTest::mouseClick(sgCampos()->viewport(), Qt::LeftButton, {}, keyRow.center());
+        const QRect keyRow = fieldTable()->visualItemRect(fieldTable()->item(0, 1));
+        QTest::mouseClick(fieldTable()->viewport(), Qt::LeftButton, {}, keyRow.center());
         QCOMPARE(pane->horizontalScrollBar()->value(), 0);
         QVERIFY(chosen(0));
         QVERIFY(!chosen(1));
         // Arrow keys down to the amount, past the note, which takes no columns.
-        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QTest::keyClick(fieldTable(), Qt::Key_Down);
         QVERIFY(chosen(1) && chosen(3) && !chosen(4));
-        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QTest::keyClick(fieldTable(), Qt::Key_Down);
         QCOMPARE(pane->shownField(), -1);
         QVERIFY(!chosen(1));
-        QTest::keyClick(sgCampos(), Qt::Key_Down);
+        QTest::keyClick(fieldTable(), Qt::Key_Down);
         QVERIFY(chosen(4) && chosen(8) && !chosen(9));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/2"));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("2/2"));
     }
 
     void rulerMarksTheCaretColumnAndScrollsWithTheText_data()
@@ -467,7 +477,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, "HTEST\r\nD00100150" + std::string(300, 'z') + "\r\n");
         showWindow();
         openData();
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         useFractionalAdvance(pane);
         pane->setCaret({1, size_t(column)});
         QWidget* ruler = named<QWidget>(window.get(), "columnRuler");
@@ -494,7 +504,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         auto* rulerAction = named<QAction>(window.get(), "MenuRuler");
         QCOMPARE(named<QMenu>(window.get(), "MenuView")->title(), QStringLiteral("View"));
         QVERIFY(colours->isChecked() && rulerAction->isChecked());
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         const int top = pane->viewport()->geometry().top();
         colours->trigger();
         rulerAction->trigger();
@@ -540,7 +550,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QFETCH(QString, status);
         showWindow();
         openData();
-        mFile()->setCaret({size_t(fromLine), 0});
+        textPane()->setCaret({size_t(fromLine), 0});
         QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
         auto* text = named<QLineEdit>(window.get(), "findText");
         QTRY_VERIFY(text->hasFocus());
@@ -553,15 +563,15 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         auto* note = named<QLabel>(window.get(), "findNote");
         if (line < 0) {
             QCOMPARE(note->text(), QStringLiteral("Not found"));
-            QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(fromLine), 0}));
+            QCOMPARE(textPane()->selectionStart(), TextPane::Position({size_t(fromLine), 0}));
             QVERIFY(dialogs->take().isEmpty());
             return;
         }
         QCOMPARE(note->text(), QString());
-        QCOMPARE(mFile()->selectionStart(), TextPane::Position({size_t(line), size_t(column)}));
-        QCOMPARE(mFile()->selectedText().toLower(), needle.toLower());
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("%1/4").arg(line + 1));
-        QCOMPARE(StatusPanel0()->text(), status);
+        QCOMPARE(textPane()->selectionStart(), TextPane::Position({size_t(line), size_t(column)}));
+        QCOMPARE(textPane()->selectedText().toLower(), needle.toLower());
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("%1/4").arg(line + 1));
+        QCOMPARE(statusLabel()->text(), status);
     }
 
     void goToLineMovesTheCaretOrExplains_data()
@@ -598,21 +608,21 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         if (!message.isEmpty())
             expected << message;
         QCOMPARE(dialogs->take(), expected);
-        QCOMPARE(EditRecordCount()->text(), count);
+        QCOMPARE(recordCountEdit()->text(), count);
     }
 
     void selectionStartDecidesTheRecordAndSurvivesLeavingThePane()
     {
         showWindow();
         openData();
-        mFile()->setCaret({2, 3});
-        QTest::keyClick(mFile(), Qt::Key_Up, Qt::ShiftModifier);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/4"));
-        QCOMPARE(mFile()->selectedText(), QStringLiteral("100150\r\nD00").remove('\r'));
-        mFile()->setFocus();
-        ComboTypeFilter()->setFocus(); // the pane loses the focus
-        QCOMPARE(mFile()->selectionStart(), (TextPane::Position{1, 3}));
-        QCOMPARE(mFile()->selectedText(), QStringLiteral("1"));
+        textPane()->setCaret({2, 3});
+        QTest::keyClick(textPane(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("2/4"));
+        QCOMPARE(textPane()->selectedText(), QStringLiteral("100150\r\nD00").remove('\r'));
+        textPane()->setFocus();
+        recordFilterCombo()->setFocus(); // the pane loses the focus
+        QCOMPARE(textPane()->selectionStart(), (TextPane::Position{1, 3}));
+        QCOMPARE(textPane()->selectedText(), QStringLiteral("1"));
     }
 
     void clickPutsTheCaretOnTheColumnUnderThePointer_data()
@@ -628,7 +638,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, longLine() + "\r\nD00100150\r\n");
         showWindow();
         openData();
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         useFractionalAdvance(pane);
         pane->setCaret({0, size_t(column)}); // scrolls the column into view
         qreal left = drawnX(pane, 0, column);
@@ -659,7 +669,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, longLine() + "\r\n");
         showWindow();
         openData();
-        TextPane* pane = mFile();
+        TextPane* pane = textPane();
         useFractionalAdvance(pane);
         pane->setFocus();
         QTest::keyClick(pane, Qt::Key_Home);
@@ -673,9 +683,9 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     void paneUsesTheSystemFixedPitchFont()
     {
         const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        QCOMPARE(mFile()->font().family(), system.family());
-        QCOMPARE(mFile()->font().pointSizeF(), system.pointSizeF());
-        QVERIFY(QFontInfo(mFile()->font()).fixedPitch());
+        QCOMPARE(textPane()->font().family(), system.family());
+        QCOMPARE(textPane()->font().pointSizeF(), system.pointSizeF());
+        QVERIFY(QFontInfo(textPane()->font()).fixedPitch());
     }
 
     void recordCountFitsTenDigitCounts()
@@ -684,11 +694,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, std::string(2000000, '\n'));
         showWindow();
         openData();
-        mFile()->setFocus();
-        QTest::keyClick(mFile(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2000001/2000000"));
-        QVERIFY(fitsInto(EditRecordCount(), EditRecordCount()->text()));
-        QVERIFY(fitsInto(EditRecordCount(), QStringLiteral("9999999999/9999999999")));
+        textPane()->setFocus();
+        QTest::keyClick(textPane(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("2000001/2000000"));
+        QVERIFY(fitsInto(recordCountEdit(), recordCountEdit()->text()));
+        QVERIFY(fitsInto(recordCountEdit(), QStringLiteral("9999999999/9999999999")));
     }
 
     void rowsBelowAFailingWidthShowNoStaleValues_data()
@@ -717,11 +727,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         QCOMPARE(cell(3, 2), QStringLiteral("001.50")); // the detail record first
-        mFile()->setFocus();
-        QTest::keyClick(mFile(), Qt::Key_Down);
+        textPane()->setFocus();
+        QTest::keyClick(textPane(), Qt::Key_Down);
         QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Broken"));
-        QCOMPARE(sgCampos()->rowCount(), 4);
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Broken"));
+        QCOMPARE(fieldTable()->rowCount(), 4);
         QCOMPARE(cell(0, 2), QStringLiteral("B"));
         for (int row = 1; row < failing - 1; ++row)
             QCOMPARE(cell(row, 2), QStringLiteral("11"));
@@ -750,12 +760,14 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         QCOMPARE(cell(1, 2), QStringLiteral("0\uFFFD1"));
-        QCOMPARE(TextPane::displayText(mFile()->lineText(0)).mid(2, 1), QStringLiteral("\uFFFD"));
+        QCOMPARE(TextPane::displayText(textPane()->lineText(0)).mid(2, 1),
+                 QStringLiteral("\uFFFD"));
         // Exports keep the byte itself.
-        choose(ComboTypeFilter(), 2);
+        choose(recordFilterCombo(), 2);
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
         MenuExportHtml()->trigger();
+        settle();
         QVERIFY(test::readFile(target.toStdString()).find(std::string("<td>0") + byte + "1<td>") !=
                 std::string::npos);
     }
@@ -832,11 +844,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         openData();
-        mFile()->setFocus();
-        QTest::keyClick(mFile(), Qt::Key_Down);
-        QTest::keyClick(mFile(), Qt::Key_Right);
-        QTest::keyClick(mFile(), Qt::Key_Right);
-        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(mFile());
+        textPane()->setFocus();
+        QTest::keyClick(textPane(), Qt::Key_Down);
+        QTest::keyClick(textPane(), Qt::Key_Right);
+        QTest::keyClick(textPane(), Qt::Key_Right);
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(textPane());
         QVERIFY(pane);
         QVERIFY(pane->state().readOnly);
         QAccessibleTextInterface* text = pane->textInterface();
@@ -849,28 +861,28 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
         // A reader moves the caret and selects in the caret line.
         text->setCursorPosition(4);
-        QCOMPARE(mFile()->caret(), (TextPane::Position{1, 4}));
+        QCOMPARE(textPane()->caret(), (TextPane::Position{1, 4}));
         text->setSelection(0, 1, 4);
-        QCOMPARE(mFile()->selectedText(), QStringLiteral("001"));
+        QCOMPARE(textPane()->selectedText(), QStringLiteral("001"));
         int from = -1, to = -1;
         text->selection(0, &from, &to);
         QCOMPARE(std::pair(from, to), std::pair(1, 4));
         // Its character boxes are where the pane draws the characters.
         const QRect cell = text->characterRect(3);
         QCOMPARE(text->offsetAtPoint(cell.center()), 3);
-        QCOMPARE(cell.left(), mFile()->viewport()->mapToGlobal(QPoint(0, 0)).x() +
-                                  int(std::floor(drawnX(mFile(), 1, 3))));
+        QCOMPARE(cell.left(), textPane()->viewport()->mapToGlobal(QPoint(0, 0)).x() +
+                                  int(std::floor(drawnX(textPane(), 1, 3))));
     }
 
     void altTPutsTheFocusInThePaneWhichHasNoTabStop()
     {
         showWindow();
         openData();
-        ComboBox1()->setFocus();
-        QCOMPARE(mFile()->focusPolicy(), Qt::ClickFocus);
-        QVERIFY(mFile()->toolTip().contains(QStringLiteral("Alt+T")));
+        layoutCombo()->setFocus();
+        QCOMPARE(textPane()->focusPolicy(), Qt::ClickFocus);
+        QVERIFY(textPane()->toolTip().contains(QStringLiteral("Alt+T")));
         QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), mFile());
+        QCOMPARE(QApplication::focusWidget(), textPane());
     }
 
     void selectTxtFileNeedsALayout()
@@ -881,10 +893,10 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QVERIFY(dialogs->dialogs.empty());
 
         openData();
-        QTest::mouseClick(BitBtnRefresh(), Qt::LeftButton);
+        QTest::mouseClick(refreshButton(), Qt::LeftButton);
         clickSelectTxtFile();
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
-        QCOMPARE(ComboTypeFilter()->count(), 3); // the old layout stays loaded
+        QCOMPARE(recordFilterCombo()->count(), 3); // the old layout stays loaded
     }
 
     void cancelledOpenDialogChangesNothing()
@@ -892,8 +904,8 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         clickSelectTxtFile();
-        QCOMPARE(EditFileName()->text(), q(data));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(dataFileEdit()->text(), q(data));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
         QCOMPARE(dialogs->dialogs.back().fileName, q(data)); // the last name is offered
     }
 
@@ -905,15 +917,15 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         dialogs->files = {missing};
         clickSelectTxtFile();
         QCOMPARE(dialogs->take(), QStringList{"error: Cannot open file " + missing + "."});
-        QCOMPARE(EditFileName()->text(), missing);
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(dataFileEdit()->text(), missing);
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(window->loadedText().lineCount(), size_t(0));
         // The next filter works on the now empty text.
-        choose(ComboTypeFilter(), 0);
-        QCOMPARE(mFile()->lineCount(), size_t(0));
+        choose(recordFilterCombo(), 0);
+        QCOMPARE(textPane()->lineCount(), size_t(0));
     }
 
     void linesShowWhileTheFileLoads()
@@ -921,31 +933,31 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         startSlowLoad(3000);
-        QTRY_VERIFY(mFile()->lineCount() > 1);
+        QTRY_VERIFY(textPane()->lineCount() > 1);
         QVERIFY(window->jobRunning());
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel - Loading TXT File..."));
-        QVERIFY(StatusPanel0()->text().startsWith(QStringLiteral(" Loading ")));
-        QVERIFY(StatusPanel0()->text().endsWith(QLatin1Char('%')));
+        QVERIFY(statusLabel()->text().startsWith(QStringLiteral(" Loading ")));
+        QVERIFY(statusLabel()->text().endsWith(QLatin1Char('%')));
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         verifyWorkControlsEnabled(false);
 
         // The count and the grid work on a line that has loaded.
-        const int lineHeight = mFile()->fontMetrics().height();
-        QTest::mouseClick(mFile()->viewport(), Qt::LeftButton, {}, QPoint(5, lineHeight + 2));
-        const QStringList count = EditRecordCount()->text().split(QLatin1Char('/'));
+        const int lineHeight = textPane()->fontMetrics().height();
+        QTest::mouseClick(textPane()->viewport(), Qt::LeftButton, {}, QPoint(5, lineHeight + 2));
+        const QStringList count = recordCountEdit()->text().split(QLatin1Char('/'));
         QCOMPARE(count[0], QStringLiteral("2"));
         QVERIFY(count[1].toInt() > 1 && count[1].toInt() < 3000);
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Detail"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Detail"));
         QCOMPARE(cell(1, 2), QStringLiteral("101"));
         QCOMPARE(cell(3, 2), QStringLiteral("100.01"));
         QVERIFY(window->jobRunning());
 
         settle();
-        QCOMPARE(mFile()->lineCount(), size_t(3000));
-        QCOMPARE(mFile()->caret().line, size_t(1)); // where the user put it
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("2/3000"));
+        QCOMPARE(textPane()->lineCount(), size_t(3000));
+        QCOMPARE(textPane()->caret().line, size_t(1)); // where the user put it
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("2/3000"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(!QApplication::overrideCursor());
         verifyWorkControlsEnabled(true);
         QVERIFY(dialogs->take().isEmpty());
@@ -956,47 +968,47 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         startSlowLoad(3000);
-        QTRY_VERIFY(mFile()->lineCount() > 4);
+        QTRY_VERIFY(textPane()->lineCount() > 4);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         settle();
         QCOMPARE(window->loadedText().lineCount(), size_t(0));
-        QCOMPARE(mFile()->lineCount(), size_t(4)); // the lines shown before
-        QCOMPARE(mFile()->lineText(0), std::string_view("HTEST"));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
-        QCOMPARE(EditFileName()->text(), q(dir->file("slow.txt")));
+        QCOMPARE(textPane()->lineCount(), size_t(4)); // the lines shown before
+        QCOMPARE(textPane()->lineText(0), std::string_view("HTEST"));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
+        QCOMPARE(dataFileEdit()->text(), q(dir->file("slow.txt")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(!QApplication::overrideCursor());
         verifyWorkControlsEnabled(true);
         QVERIFY(dialogs->take().isEmpty()); // no error box
 
         // A finished load is not undone by a late Esc.
-        window->setLoadPace(size_t(1) << 20, std::chrono::milliseconds(0));
+        window->setLoadObserver(size_t(1) << 20, {});
         dialogs->files = {q(dir->file("slow.txt"))};
         clickSelectTxtFile();
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QCOMPARE(mFile()->lineCount(), size_t(3000));
+        QCOMPARE(textPane()->lineCount(), size_t(3000));
     }
 
     void recordFilterNarrowsThePane()
     {
         showWindow();
         openData();
-        choose(ComboTypeFilter(), 2);
-        QCOMPARE(mFile()->lineCount(), size_t(2));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("3/2"));
+        choose(recordFilterCombo(), 2);
+        QCOMPARE(textPane()->lineCount(), size_t(2));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("3/2"));
         // Lines that match no record type belong to the first.
-        choose(ComboTypeFilter(), 1);
-        QCOMPARE(mFile()->lineCount(), size_t(2));
-        QCOMPARE(QString::fromLatin1(mFile()->lineText(1).data(), 5), QStringLiteral("Xline"));
-        choose(ComboTypeFilter(), 0);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        choose(recordFilterCombo(), 1);
+        QCOMPARE(textPane()->lineCount(), size_t(2));
+        QCOMPARE(QString::fromLatin1(textPane()->lineText(1).data(), 5), QStringLiteral("Xline"));
+        choose(recordFilterCombo(), 0);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
         // A new file keeps the filter chosen.
-        choose(ComboTypeFilter(), 2);
+        choose(recordFilterCombo(), 2);
         writeFile(data, "D00900001\r\n");
         dialogs->files = {q(data)};
         clickSelectTxtFile();
-        QCOMPARE(mFile()->lineCount(), size_t(1));
+        QCOMPARE(textPane()->lineCount(), size_t(1));
     }
 
     void filterErrorEmptiesThePane()
@@ -1009,10 +1021,10 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         QCOMPARE(dialogs->take(), QStringList());
-        choose(ComboTypeFilter(), 2);
+        choose(recordFilterCombo(), 2);
         QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
-        QCOMPARE(mFile()->lineCount(), size_t(0));
-        QVERIFY(mFile()->isVisible());
+        QCOMPARE(textPane()->lineCount(), size_t(0));
+        QVERIFY(textPane()->isVisible());
     }
 
     void badCountKeepsTheOldFilterEntries()
@@ -1020,11 +1032,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         writeFile(layout, "[Master]\r\nRecordTypeCount=abc\r\n");
-        choose(ComboBox1(), indexOf(layout));
+        choose(layoutCombo(), indexOf(layout));
         QCOMPARE(dialogs->take(), QStringList{"error: 'abc' is not a valid integer value."});
-        QCOMPARE(ComboTypeFilter()->count(), 3);
+        QCOMPARE(recordFilterCombo()->count(), 3);
         QVERIFY(window->recordTypes().empty());
-        QCOMPARE(mFile()->lineCount(), size_t(4)); // the view stays
+        QCOMPARE(textPane()->lineCount(), size_t(4)); // the view stays
     }
 
     void layoutWithoutRecordTypesShowsTheCountOnly()
@@ -1032,9 +1044,9 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(layout, "[Master]\r\nLayoutTitle=Empty\r\nRecordTypeCount=0\r\n");
         showWindow();
         openData();
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
-        QCOMPARE(EditRecordType()->text(), QString());
-        QCOMPARE(sgCampos()->rowCount(), 0);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
+        QCOMPARE(recordTypeEdit()->text(), QString());
+        QCOMPARE(fieldTable()->rowCount(), 0);
         validate();
         QCOMPARE(dialogs->take(), QStringList{"error: The layout has no record types."});
     }
@@ -1061,19 +1073,19 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         const QSize base = window->size();
-        const QRect fileBefore = mFile()->geometry();
-        const QRect gridBefore = sgCampos()->geometry();
-        const int valueWidthBefore = sgCampos()->columnWidth(2);
-        const QSize buttonBefore = BitBtnLoadTXT()->size();
+        const QRect fileBefore = textPane()->geometry();
+        const QRect gridBefore = fieldTable()->geometry();
+        const int valueWidthBefore = fieldTable()->columnWidth(2);
+        const QSize buttonBefore = chooseDataFileButton()->size();
         window->resize(base.width() + 100, base.height() + 50);
         // The pane takes the height, the field table keeps its rows.
-        QTRY_COMPARE(mFile()->width(), fileBefore.width() + 100);
-        QCOMPARE(mFile()->height(), fileBefore.height() + 50);
-        QCOMPARE(sgCampos()->size(), gridBefore.size() + QSize(100, 0));
-        QCOMPARE(sgCampos()->pos(), gridBefore.topLeft());
-        QCOMPARE(sgCampos()->columnWidth(2), valueWidthBefore + 100);
-        QCOMPARE(sgCampos()->columnWidth(1), 138);
-        QCOMPARE(BitBtnLoadTXT()->size(), buttonBefore);
+        QTRY_COMPARE(textPane()->width(), fileBefore.width() + 100);
+        QCOMPARE(textPane()->height(), fileBefore.height() + 50);
+        QCOMPARE(fieldTable()->size(), gridBefore.size() + QSize(100, 0));
+        QCOMPARE(fieldTable()->pos(), gridBefore.topLeft());
+        QCOMPARE(fieldTable()->columnWidth(2), valueWidthBefore + 100);
+        QCOMPARE(fieldTable()->columnWidth(1), 138);
+        QCOMPARE(chooseDataFileButton()->size(), buttonBefore);
 
         // Never smaller than its design size, each direction on its own.
         const QSize least = window->minimumSize();
@@ -1090,7 +1102,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         window->close();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
         QVERIFY(window->isVisible());
-        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
         dialogs->answers = {true};
         MenuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
@@ -1117,10 +1129,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         openData();
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         QVERIFY(dialogs->dialogs.size() == 1); // only the open dialog
@@ -1130,10 +1144,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         openData();
-        choose(ComboTypeFilter(), 2);
+        choose(recordFilterCombo(), 2);
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
         MenuExportHtml()->trigger();
+        settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.html")));
@@ -1147,6 +1162,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
         dialogs->files = {q(dir->file("no/such/folder.html"))};
         MenuExportHtml()->trigger();
+        settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating HTML file!"});
         QCOMPARE(dialogs->opened.size(), size_t(1));
     }
@@ -1156,6 +1172,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         MenuExportXls()->trigger();
+        settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
     }
@@ -1168,26 +1185,35 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, lines);
         showWindow();
         openData();
-        choose(ComboTypeFilter(), 2);
-        QStringList progress;
+        choose(recordFilterCombo(), 2);
         {
             test::RecordingAutomation recorder;
-            recorder.onCall = [&](const std::string&) {
-                const QString shown = StatusPanel0()->text();
-                if (progress.isEmpty() || progress.last() != shown)
-                    progress << shown;
+            // The workbook is written off the window's thread: it waits at
+            // line 11 (row 13) while the window, alive, shows the export.
+            std::atomic<bool> waiting{false}, seen{false};
+            const auto release = qScopeGuard([&] { seen = true; });
+            recorder.onCall = [&](const std::string& call) {
+                if (call.rfind("Cells.Item get 13 ", 0) == 0) {
+                    waiting = true;
+                    while (!seen)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             };
             dialogs->files = {q(dir->file("book.xlsx"))};
             MenuExportXls()->trigger();
+            QTRY_VERIFY(waiting);
+            QVERIFY(window->jobRunning());
+            QVERIFY(statusLabel()->text().startsWith(QStringLiteral(" Exporting ")));
+            QVERIFY(!window->statusBar()->styleSheet().isEmpty());
+            seen = true;
+            settle();
             QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
             // Blank-width rows keep their column: Amount is field 4.
             QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") !=
                     recorder.log.end());
         }
         QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
-        QCOMPARE(progress, (QStringList{" ", " 0 records exported", " 10 records exported",
-                                        " 20 records exported"}));
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(window->statusBar()->styleSheet().isEmpty());
         QCOMPARE(dialogs->opened.size(), size_t(1));
         QVERIFY(dialogs->take().isEmpty());
@@ -1195,6 +1221,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         // The program's own spreadsheet application writes the file.
         dialogs->files = {q(dir->file("real.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
         QCOMPARE(dialogs->opened.size(), size_t(2));
     }
@@ -1207,16 +1234,17 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         writeFile(data, lines);
         showWindow();
         openData();
-        choose(ComboTypeFilter(), 2);
-        QCOMPARE(mFile()->lineCount(), size_t(1048576));
+        choose(recordFilterCombo(), 2);
+        QCOMPARE(textPane()->lineCount(), size_t(1048576));
         test::RecordingAutomation recorder;
         dialogs->files = {q(dir->file("big.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         QCOMPARE(
             dialogs->take(),
             QStringList{"error: Row 1048577 is outside a sheet, which has rows 1 to 1048576."});
         QVERIFY(recorder.log.empty()); // no application, no workbook, no row
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(dialogs->opened.empty());
     }
 
@@ -1224,10 +1252,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         openData();
-        choose(ComboTypeFilter(), 2);
+        choose(recordFilterCombo(), 2);
         automation::unregisterClass("excel.application");
         dialogs->files = {q(dir->file("none.xlsx"))};
         MenuExportXls()->trigger();
+        settle();
         automation::registerClass("excel.application",
                                   [] { return automation::newSpreadsheetApplication(); });
         const QStringList shown = dialogs->take();
@@ -1236,12 +1265,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
             "error: There is no application registered as \"excel.application\""));
         QVERIFY(!std::filesystem::exists(dir->file("none.xlsx")));
         QVERIFY(dialogs->opened.empty());
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
     }
 
     void helpOpensTheBuildTreesManual()
     {
-        MenuHelp2()->trigger();
+        manualAction()->trigger();
         QCOMPARE(dialogs->opened.size(), size_t(1));
         const QFileInfo copy(QCoreApplication::applicationDirPath() +
                              QStringLiteral("/../share/doc/lindrel/manual/index.html"));

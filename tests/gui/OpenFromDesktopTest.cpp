@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening files from outside the window: the program's command line and a
 // file dropped on the window.
 #include "GuiTestUtil.h"
@@ -5,9 +6,9 @@
 #include "WindowFixture.h"
 
 #include "CommandLine.h"
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QComboBox>
 #include <QCommandLineParser>
@@ -67,7 +68,7 @@ class OpenFromDesktopTest : public QObject, private test::WindowFixture {
     {
         QMimeData mime;
         mime.setUrls(urls);
-        QWidget* target = mFile()->viewport();
+        QWidget* target = textPane()->viewport();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -255,25 +256,25 @@ class OpenFromDesktopTest : public QObject, private test::WindowFixture {
         dialogs->realBoxes = realBoxes;
         dialogs->answers.assign(answers.begin(), answers.end());
         window->openAtStart(path(layout), path(data));
-        QCOMPARE(mFile()->lineCount(), size_t(0)); // nothing before the window shows
+        QCOMPARE(textPane()->lineCount(), size_t(0)); // nothing before the window shows
 
         showWindow();
         QCoreApplication::processEvents(); // the files open after the first activation
         settle();
         QCOMPARE(dialogs->take(), withPaths(shown));
-        QCOMPARE(ComboBox1()->currentText(), chosenLayout);
-        QCOMPARE(EditFileName()->text(), withPaths({fileBox})[0]);
-        QCOMPARE(mFile()->lineCount(), size_t(lines));
+        QCOMPARE(layoutCombo()->currentText(), chosenLayout);
+        QCOMPARE(dataFileEdit()->text(), withPaths({fileBox})[0]);
+        QCOMPARE(textPane()->lineCount(), size_t(lines));
         if (lines > 0)
-            QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/%1").arg(lines));
+            QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/%1").arg(lines));
         if (!chosenLayout.isEmpty())
-            QCOMPARE(ComboTypeFilter()->count(), 3);
+            QCOMPARE(recordFilterCombo()->count(), 3);
 
         // Refresh List keeps a layout that the command line added.
-        const int listed = ComboBox1()->count();
+        const int listed = layoutCombo()->count();
         QTest::mouseClick(named<QPushButton>(window.get(), "BitBtnRefresh"), Qt::LeftButton);
-        QCOMPARE(ComboBox1()->count(), listed);
-        QCOMPARE(ComboBox1()->count(), layout == "outside" ? 2 : 1);
+        QCOMPARE(layoutCombo()->count(), listed);
+        QCOMPARE(layoutCombo()->count(), layout == "outside" ? 2 : 1);
     }
 
     void droppedFileLoadsAsSelectTxtFileDoes_data()
@@ -290,26 +291,26 @@ class OpenFromDesktopTest : public QObject, private test::WindowFixture {
         const QUrl orders = QUrl::fromLocalFile(path("orders"));
         QVERIFY(drop({orders}));
         QCOMPARE(dialogs->take(), QStringList{"info: Select a layout first!"});
-        QCOMPARE(mFile()->lineCount(), size_t(0));
+        QCOMPARE(textPane()->lineCount(), size_t(0));
 
         dialogs->answers = {false};
-        test::choose(ComboBox1(), 0);
+        test::choose(layoutCombo(), 0);
         settle();
         dialogs->take();
         QVERIFY(drop({orders}));
         QVERIFY(dialogs->take().isEmpty());
-        QCOMPARE(EditFileName()->text(), path("orders"));
-        QCOMPARE(mFile()->lineCount(), size_t(4));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/4"));
+        QCOMPARE(dataFileEdit()->text(), path("orders"));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
 
         // The next Select TXT File starts from the dropped file.
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         QCOMPARE(dialogs->dialogs.back().fileName, path("orders"));
 
         // A missing file fails as Select TXT File's does, keeping the lines.
         QVERIFY(drop({QUrl::fromLocalFile(path("data"))}));
         QCOMPARE(dialogs->take(), QStringList{"error: Cannot open file " + path("data") + "."});
-        QCOMPARE(mFile()->lineCount(), size_t(4));
+        QCOMPARE(textPane()->lineCount(), size_t(4));
     }
 
     void dragOfOtherThanOneLocalFileIsRefused_data()
@@ -326,7 +327,7 @@ class OpenFromDesktopTest : public QObject, private test::WindowFixture {
         showWindow();
         QVERIFY(!drop(urls));
         QVERIFY(dialogs->take().isEmpty());
-        QCOMPARE(EditFileName()->text(), QString());
+        QCOMPARE(dataFileEdit()->text(), QString());
     }
 };
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0
 // Check All Lines, the Problems panel and Suggest Layout, through the real
 // window.
 #include "GuiTestUtil.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -64,7 +65,7 @@ class ProblemsTest : public QObject, private test::WindowFixture {
 
     void chooseFilter(int item)
     {
-        choose(ComboTypeFilter(), item);
+        choose(recordFilterCombo(), item);
         settle();
     }
 
@@ -72,10 +73,10 @@ class ProblemsTest : public QObject, private test::WindowFixture {
     void openData()
     {
         showWindow();
-        choose(ComboBox1(), indexOf(layout));
+        choose(layoutCombo(), indexOf(layout));
         settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
     }
 
@@ -139,7 +140,7 @@ class ProblemsTest : public QObject, private test::WindowFixture {
         QVERIFY(panel()->height() > 0);
         QCOMPARE(rows(), problems);
         QCOMPARE(this->summary()->text(), summary);
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(dialogs->take().isEmpty());
 
         // Another pane: the problems of the old one go.
@@ -154,16 +155,16 @@ class ProblemsTest : public QObject, private test::WindowFixture {
         checkAllLines();
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->visualRect(list()->model()->index(1, 0)).center());
-        QCOMPARE(mFile()->caret(), (TextPane::Position{3, 0}));
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("4/6"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Header"));
+        QCOMPARE(textPane()->caret(), (TextPane::Position{3, 0}));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("4/6"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Header"));
 
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Up);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("4/6")); // moving alone does not jump
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("4/6")); // moving alone does not jump
         QTest::keyClick(list(), Qt::Key_Return);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("3/6"));
-        QCOMPARE(EditRecordType()->text(), QStringLiteral("Detail"));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("3/6"));
+        QCOMPARE(recordTypeEdit()->text(), QStringLiteral("Detail"));
         QCOMPARE(QApplication::focusWidget(), list());
     }
 
@@ -171,17 +172,17 @@ class ProblemsTest : public QObject, private test::WindowFixture {
     {
         openData();
         checkAllLines();
-        mFile()->setFocus();
-        mFile()->setCaret({3, 2}); // on the second problem's line
+        textPane()->setFocus();
+        textPane()->setCaret({3, 2}); // on the second problem's line
         const QStringList expected = {"5/6", "3/6", "4/6", "5/6"};
         for (const QString& count : expected) {
-            QTest::keyClick(mFile(), Qt::Key_F8);
-            QCOMPARE(EditRecordCount()->text(), count);
+            QTest::keyClick(textPane(), Qt::Key_F8);
+            QCOMPARE(recordCountEdit()->text(), count);
         }
         QCOMPARE(list()->currentIndex().row(), 2);
         for (const char* count : {"4/6", "3/6", "5/6"}) {
-            QTest::keyClick(mFile(), Qt::Key_F8, Qt::ShiftModifier);
-            QCOMPARE(EditRecordCount()->text(), QString(count));
+            QTest::keyClick(textPane(), Qt::Key_F8, Qt::ShiftModifier);
+            QCOMPARE(recordCountEdit()->text(), QString(count));
         }
         QCOMPARE(list()->currentIndex().row(), 2);
     }
@@ -194,8 +195,8 @@ class ProblemsTest : public QObject, private test::WindowFixture {
         QCOMPARE(summary()->text(), QStringLiteral("Header 1 line, Detail 0 lines; 0 lines without "
                                                    "a record type; 0 lines of a wrong length; "
                                                    "fits 100.0% of lines"));
-        QTest::keyClick(mFile(), Qt::Key_F8);
-        QCOMPARE(EditRecordCount()->text(), QStringLiteral("1/1"));
+        QTest::keyClick(textPane(), Qt::Key_F8);
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/1"));
     }
 
     void aWidthThatIsNoNumberStopsTheCheckInTheErrorBox()
@@ -207,7 +208,7 @@ class ProblemsTest : public QObject, private test::WindowFixture {
         QCOMPARE(dialogs->take(), QStringList{"error: 'x' is not a valid integer value."});
         QCOMPARE(list()->model()->rowCount(), 0);
         QCOMPARE(summary()->text(), QString());
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
     }
 
     void aLayoutWithoutRecordTypesIsRefused()
@@ -229,15 +230,15 @@ class ProblemsTest : public QObject, private test::WindowFixture {
         dialogs->take();
         dialogs->choices = {0};
         named<QAction>(window.get(), "MenuSuggestLayout")->trigger();
-        QTRY_COMPARE(ComboBox1()->currentText(), QStringLiteral("Better"));
+        QTRY_COMPARE(layoutCombo()->currentText(), QStringLiteral("Better"));
         settle();
         QCOMPARE(dialogs->take(), (QStringList{"choice: Layouts by the share of lines they fit:\n"
                                                "66.7%  Better\n50.0%  Orders\n0.0%  Other",
                                                "question: Load default data file:\n\n" +
                                                    q(dir->file("other.txt")) + " ?"}));
-        QCOMPARE(ComboTypeFilter()->count(), 4);
-        QCOMPARE(mFile()->lineCount(), size_t(6)); // No: the file stays
-        QCOMPARE(StatusPanel0()->text(), QStringLiteral(" "));
+        QCOMPARE(recordFilterCombo()->count(), 4);
+        QCOMPARE(textPane()->lineCount(), size_t(6)); // No: the file stays
+        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
     }
 };
 

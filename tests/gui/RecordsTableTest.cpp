@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "GuiTestUtil.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "RecordsTable.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -60,12 +61,12 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void openData(int item)
     {
         showWindow();
-        choose(ComboBox1(), 0);
+        choose(layoutCombo(), 0);
         settle();
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
-        choose(ComboTypeFilter(), item);
+        choose(recordFilterCombo(), item);
         settle();
         dialogs->take();
     }
@@ -240,7 +241,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QPoint at = view->visualRect(third).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        auto* count = EditRecordCount();
+        auto* count = recordCountEdit();
         QCOMPARE(count->text(), QStringLiteral("3/5"));
         QCOMPARE(named<TextPane>(window.get(), "mFile")->caret().line, size_t(2));
         QCOMPARE(named<QTableWidget>(window.get(), "sgCampos")->item(3, 2)->text(),
@@ -267,7 +268,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void followsTheMainWindow()
     {
         openTable();
-        choose(ComboTypeFilter(), 1);
+        choose(recordFilterCombo(), 1);
         settle();
         QVERIFY(table()->isVisible());
         QCOMPARE(table()->windowTitle(),
@@ -275,11 +276,11 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         QCOMPARE(cell(0, 2), QStringLiteral("TEST"));
         writeFile(data, "HNEW \r\nHMORE\r\n");
         dialogs->files = {q(data)};
-        QTest::mouseClick(BitBtnLoadTXT(), Qt::LeftButton);
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
         QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
-        choose(ComboTypeFilter(), 0);
+        choose(recordFilterCombo(), 0);
         settle();
         QVERIFY(!table()->isVisible());
         QCOMPARE(RecordsView()->model()->rowCount(), 0);
@@ -291,6 +292,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QString target = q(dir->file("window.csv"));
         dialogs->files = {target};
         MenuExportCsv()->trigger();
+        settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
         QCOMPARE(o.fileName, q(dir->file("orders.csv")));
@@ -319,6 +321,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         const QString shown = q(dir->file("shown.csv"));
         dialogs->files = {shown};
         QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
+        settle();
         QCOMPARE(test::readFile(shown.toStdString()),
                  std::string("K,Id,Amount\nD,003,00150\nD,001,00150\nD,002,00075\nD,abc,00020\n"));
         QCOMPARE(dialogs->opened.back(), QUrl::fromLocalFile(shown));
@@ -342,6 +345,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
             QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
         else
             MenuExportCsv()->trigger();
+        settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating CSV file!"});
         QVERIFY(dialogs->opened.empty());
         QVERIFY(std::filesystem::is_directory(folder));

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "DesktopOpen.h"
 #include "Dialogs.h"
-#include "ShellOpen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,12 +31,12 @@ class ScriptedDialogs final : public Dialogs {
     ScriptedDialogs()
     {
         Dialogs::setInstance(this);
-        setShellOpenHandler([this](const QUrl& url) { opened.push_back(url); });
+        setDesktopOpenHandler([this](const QUrl& url) { opened.push_back(url); });
     }
     ~ScriptedDialogs() override
     {
         Dialogs::setInstance(nullptr);
-        setShellOpenHandler({});
+        setDesktopOpenHandler({});
     }
 
     void information(QWidget* parent, const QString& text) override

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "TextPane.h"
-#include "Widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,14 +48,20 @@ class WindowFixture {
     }
 
     // The window's main controls, found by their names.
-    QComboBox* ComboBox1() const { return named<QComboBox>(window.get(), "ComboBox1"); }
-    QComboBox* ComboTypeFilter() const { return named<QComboBox>(window.get(), "ComboTypeFilter"); }
-    QPushButton* BitBtnLoadTXT() const { return named<QPushButton>(window.get(), "BitBtnLoadTXT"); }
-    QLineEdit* EditFileName() const { return named<QLineEdit>(window.get(), "EditFileName"); }
-    QLineEdit* EditRecordCount() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
-    QLineEdit* EditRecordType() const { return named<QLineEdit>(window.get(), "EditRecordType"); }
-    QLabel* StatusPanel0() const { return named<QLabel>(window.get(), "StatusPanel0"); }
-    TextPane* mFile() const { return named<TextPane>(window.get(), "mFile"); }
+    QComboBox* layoutCombo() const { return named<QComboBox>(window.get(), "ComboBox1"); }
+    QComboBox* recordFilterCombo() const
+    {
+        return named<QComboBox>(window.get(), "ComboTypeFilter");
+    }
+    QPushButton* chooseDataFileButton() const
+    {
+        return named<QPushButton>(window.get(), "BitBtnLoadTXT");
+    }
+    QLineEdit* dataFileEdit() const { return named<QLineEdit>(window.get(), "EditFileName"); }
+    QLineEdit* recordCountEdit() const { return named<QLineEdit>(window.get(), "EditRecordCount"); }
+    QLineEdit* recordTypeEdit() const { return named<QLineEdit>(window.get(), "EditRecordType"); }
+    QLabel* statusLabel() const { return named<QLabel>(window.get(), "StatusPanel0"); }
+    TextPane* textPane() const { return named<TextPane>(window.get(), "mFile"); }
 
     // Shows the window and lets its first activation list the layouts.
     void showWindow() { test::showWindow(window.get()); }

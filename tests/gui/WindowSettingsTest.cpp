@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the main window opens and what it remembers between runs: its size
 // and place, the splitter, the View toggles, the last layout and data file,
 // File > Recent Data Files, the Problems panel's height and the records
@@ -7,11 +8,11 @@
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
+#include "ControlNames.h"
 #include "MainWindow.h"
 #include "ProblemsPanel.h"
 #include "RecentFiles.h"
 #include "TextPane.h"
-#include "Widgets.h"
 #include "WindowSettings.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "export/TableExport.h"
 
 #include "data/LineView.h"
@@ -161,7 +162,8 @@ void exportTableToFile(ExportFormat format, const LineView& pane, const RecordTy
     AtomicFile file(path);
     if (!file.open())
         throw Error(std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
-                                                             : msg::kErrorCreatingCsv));
+                                                             : msg::kErrorCreatingCsv),
+                    Error::Kind::CannotCreateFile);
     AtomicFileSink sink(file);
     writeTable(format, pane, recordType, sink);
     if (!file.commit(/*sync=*/false))

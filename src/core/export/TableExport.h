@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "layout/Layout.h"
@@ -25,8 +26,9 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
 
 // The same into a file that is replaced only when complete: on any failure
 // the old file stays as it was, no partial file remains and Error is thrown
-// ("Error creating HTML file!" / "... CSV file!" when the file cannot be
-// created, "Unable to write to <path>" for a failed write).
+// ("Error creating HTML file!" / "... CSV file!", of kind CannotCreateFile,
+// when the file cannot be created; "Unable to write to <path>" for a failed
+// write).
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
                        const std::string& path);
 

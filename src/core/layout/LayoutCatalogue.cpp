@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layout/LayoutCatalogue.h"
 
 #include "layout/IniFile.h"
@@ -89,14 +90,21 @@ std::string userLayoutFolder()
     return folder;
 }
 
+std::vector<std::string> layoutFolders(const std::string& programLayouts)
+{
+    std::vector<std::string> folders{programLayouts};
+    std::string user = userLayoutFolder();
+    std::error_code ec;
+    if (!std::filesystem::equivalent(programLayouts, user, ec))
+        folders.push_back(std::move(user));
+    return folders;
+}
+
 std::vector<CatalogueEntry> listAllLayouts()
 {
-    const std::string program = programFolder();
-    const std::string user = userLayoutFolder();
-    std::vector<CatalogueEntry> entries = listLayouts(program);
-    std::error_code ec;
-    if (!std::filesystem::equivalent(program, user, ec)) {
-        for (CatalogueEntry& e : listLayouts(user))
+    std::vector<CatalogueEntry> entries;
+    for (const std::string& folder : layoutFolders(programFolder())) {
+        for (CatalogueEntry& e : listLayouts(folder))
             entries.push_back(std::move(e));
     }
     return entries;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>
@@ -29,8 +30,13 @@ std::string programFolder();
 // make it is not an error (the folder then lists no layouts).
 std::string userLayoutFolder();
 
-// The layouts that a user sees: those of the program's folder, then those of
-// the user's layout folder. A folder that is both is listed once.
+// The folders whose layouts a user sees, in list order: `programLayouts` (the
+// program's own folder, or the one the window was given), then the user's
+// layout folder, unless both are the same folder.
+std::vector<std::string> layoutFolders(const std::string& programLayouts);
+
+// The layouts that a user sees: those of each of layoutFolders(programFolder())
+// in turn.
 std::vector<CatalogueEntry> listAllLayouts();
 
 } // namespace lindrel

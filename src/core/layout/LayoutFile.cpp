@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layout/LayoutFile.h"
 
 #include "layout/IniFile.h"

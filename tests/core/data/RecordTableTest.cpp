@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "data/RecordColumns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "data/TextFind.h"
 #include "data/DataText.h"
 #include "data/LineView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "export/SqlQuery.h"
 #include "text/Error.h"
 #include "text/Messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "TestUtil.h"
 
 #include "data/DataText.h"
@@ -139,6 +140,7 @@ TEST(TableExportFile, fileThatCannotBeCreated)
             FAIL() << c.path;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.kind(), Error::Kind::CannotCreateFile);
         }
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "TestUtil.h"
 
 #include "layout/LayoutCatalogue.h"
@@ -76,4 +77,21 @@ TEST(LayoutCatalogue, userLayoutFolderFollowsXdgDataHomeAndIsMadeOnFirstUse)
     ::setenv("HOME", oldHome.c_str(), 1);
     if (oldXdg)
         ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+}
+
+TEST(LayoutCatalogue, layoutFoldersListTheUsersFolderAfterTheProgramsOnce)
+{
+    TempDir dir;
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keptXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
+    const std::string user = dir.file("xdg/lindrel/layouts/");
+    EXPECT_EQ(layoutFolders(dir.path()), (std::vector<std::string>{dir.path(), user}));
+    // The same folder by another spelling is one folder.
+    EXPECT_EQ(layoutFolders(dir.file("xdg/lindrel/../lindrel/layouts")),
+              std::vector<std::string>{dir.file("xdg/lindrel/../lindrel/layouts")});
+    if (oldXdg)
+        ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }

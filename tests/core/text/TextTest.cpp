@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "text/Text.h"
 #include "text/Error.h"
 #include "text/Messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <QObject>
@@ -10,10 +11,6 @@
 class QWidget;
 
 namespace lindrel {
-
-// The silent abort: ends a handler, and every handler that called it, with no
-// further message.
-struct SilentAbort {};
 
 // The text an error shows to the user.
 QString errorMessage(const std::exception& error);
@@ -33,14 +30,14 @@ template <typename F> std::optional<QString> errorOf(F&& work)
     return std::nullopt;
 }
 
-// Runs a handler: the silent abort ends it quietly, any other error is shown
-// in the standard error box, and no exception leaves it into Qt.
+// Runs a handler: an error that ends it is shown in the standard error box,
+// and no exception leaves it into Qt. A handler that refuses or is cancelled
+// simply returns.
 template <typename F> void guarded(QWidget* parent, F&& handler) noexcept
 {
     try {
         try {
             handler();
-        } catch (const SilentAbort&) {
         } catch (const std::exception& e) {
             showHandlerError(parent, e);
         }

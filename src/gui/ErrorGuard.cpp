@@ -1,7 +1,8 @@
-#include "Handlers.h"
+// SPDX-License-Identifier: Apache-2.0
+#include "ErrorGuard.h"
 
+#include "CoreStrings.h"
 #include "Dialogs.h"
-#include "QtText.h"
 
 namespace lindrel {
 

@@ -1,4 +1,5 @@
-#include "ShellOpen.h"
+// SPDX-License-Identifier: Apache-2.0
+#include "DesktopOpen.h"
 
 #include <QDesktopServices>
 
@@ -7,7 +8,7 @@ namespace {
 std::function<void(const QUrl&)> openHandler;
 }
 
-void shellOpen(const QUrl& url)
+void openOnDesktop(const QUrl& url)
 {
     if (openHandler)
         openHandler(url);
@@ -15,7 +16,7 @@ void shellOpen(const QUrl& url)
         QDesktopServices::openUrl(url);
 }
 
-void setShellOpenHandler(std::function<void(const QUrl&)> handler)
+void setDesktopOpenHandler(std::function<void(const QUrl&)> handler)
 {
     openHandler = std::move(handler);
 }

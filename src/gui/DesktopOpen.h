@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <QUrl>
@@ -9,9 +10,9 @@ namespace lindrel {
 // Hands a web address or a file to the desktop, which opens it with the
 // program the user has for it. Nothing is reported: whether it opened is the
 // desktop's business. Never a command line.
-void shellOpen(const QUrl& url);
+void openOnDesktop(const QUrl& url);
 
 // Replaces the desktop for tests; an empty function restores it.
-void setShellOpenHandler(std::function<void(const QUrl&)> handler);
+void setDesktopOpenHandler(std::function<void(const QUrl&)> handler);
 
 } // namespace lindrel

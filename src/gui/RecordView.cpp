@@ -1,0 +1,482 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "RecordView.h"
+
+#include "ControlLayout.h"
+#include "ControlNames.h"
+#include "CoreStrings.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "FindBar.h"
+#include "Job.h"
+#include "ProblemsPanel.h"
+#include "TextPane.h"
+#include "data/DataValidation.h"
+#include "data/RecordClassifier.h"
+#include "data/RecordDetail.h"
+#include "data/TextFind.h"
+#include "text/Text.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace lindrel {
+namespace {
+
+// The text pane is never smaller than this at start; it gets what the record
+// panel leaves, and whatever a larger window adds.
+constexpr int kTextPaneHeight = 109;
+// The field table's rows that show at start without scrolling.
+constexpr int kFieldRowsShown = 10;
+// Puts the focus in the text pane, which has no tab stop.
+const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
+// Design width of the labels in front of the record's boxes.
+constexpr int kRecordLabelWidth = 110;
+
+} // namespace
+
+RecordView::RecordView(Job& job, QWidget* parent)
+    : QWidget(parent), job_(job), loadedText_(std::make_shared<DataText>())
+{
+    setObjectName(QStringLiteral("recordView"));
+    createControls();
+}
+
+RecordView::~RecordView() = default;
+
+void RecordView::createControls()
+{
+    splitter_ = created<QSplitter>(this, "splitter");
+    splitter_->setOrientation(Qt::Vertical);
+    splitter_->setChildrenCollapsible(false);
+    // The pane with its find bar under it.
+    auto* textPanel = created<QWidget>(splitter_, "textPanel");
+    textPane_ = created<TextPane>(textPanel, "mFile");
+    findBar_ = new FindBar(textPanel);
+    findBar_->hide();
+    auto* textPanelLayout = new QVBoxLayout(textPanel);
+    textPanelLayout->setContentsMargins(0, 0, 0, 0);
+    textPanelLayout->setSpacing(2);
+    textPanelLayout->addWidget(textPane_, 1);
+    textPanelLayout->addWidget(findBar_);
+    useFormColour(textPane_);
+    textPane_->setAccessibleName(QStringLiteral("Data lines"));
+    textPane_->setToolTip(QStringLiteral("The lines of the data file (%1)")
+                              .arg(kTextPaneKey.toString(QKeySequence::NativeText)));
+    auto* textPaneShortcut = new QShortcut(kTextPaneKey, this);
+    connect(textPaneShortcut, &QShortcut::activated, textPane_,
+            [this] { textPane_->setFocus(Qt::ShortcutFocusReason); });
+
+    auto* record = created<QWidget>(splitter_, "recordPanel");
+    recordCountLabel_ = created<QLabel>(record, "LabelRecordCount");
+    recordCountLabel_->setText(QStringLiteral("Record Count:"));
+    recordCountEdit_ = created<QLineEdit>(record, "EditRecordCount");
+    recordCountEdit_->setAlignment(Qt::AlignCenter);
+    makeDisplay(recordCountEdit_);
+    // Wide enough for a count of ten digits over a total of ten digits.
+    recordCountEdit_->setMinimumWidth(std::max(
+        97,
+        recordCountEdit_->fontMetrics().horizontalAdvance(QStringLiteral("9999999999/9999999999")) +
+            16));
+    recordTypeLabel_ = created<QLabel>(record, "LabelRecordType");
+    recordTypeLabel_->setText(QStringLiteral("Record Type:"));
+    recordTypeEdit_ = created<QLineEdit>(record, "EditRecordType");
+    recordTypeEdit_->setMinimumWidth(240);
+    makeDisplay(recordTypeEdit_);
+
+    fieldTable_ = created<QTableWidget>(record, "sgCampos");
+    fieldTable_->setColumnCount(3);
+    fieldTable_->setColumnWidth(0, 24);
+    fieldTable_->setColumnWidth(1, 138);
+    fieldTable_->horizontalHeader()->setStretchLastSection(true);
+    fieldTable_->verticalHeader()->hide();
+    fieldTable_->verticalHeader()->setDefaultSectionSize(fieldTable_->fontMetrics().height() + 2);
+    fieldTable_->horizontalHeader()->setHighlightSections(false);
+    fieldTable_->horizontalHeader()->setMinimumSectionSize(10);
+    fieldTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fieldTable_->setFocusPolicy(Qt::ClickFocus);
+    fieldTable_->setWordWrap(false);
+    useFormColour(fieldTable_);
+    fieldTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("N."), QStringLiteral("Field"), QStringLiteral("Value")});
+    fieldTable_->setRowCount(2);
+
+    auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->setContentsMargins(0, 4, 0, 0);
+    recordLayout->setSpacing(2);
+    recordLayout->addLayout(labelledRow(recordCountLabel_, kRecordLabelWidth, {recordCountEdit_}));
+    recordLayout->addLayout(labelledRow(recordTypeLabel_, kRecordLabelWidth, {recordTypeEdit_}));
+    recordLayout->addWidget(fieldTable_, 1);
+    nameForAccessibility({recordCountLabel_, recordTypeLabel_});
+
+    // Check All Lines opens the problems between the pane and the record.
+    problemsPanel_ = created<ProblemsPanel>(splitter_, "ProblemsPanel");
+    problemsPanel_->hide();
+
+    splitter_->addWidget(textPanel);
+    splitter_->addWidget(problemsPanel_);
+    splitter_->addWidget(record);
+    // A larger window gives its extra height to the text pane.
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setStretchFactor(2, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter_);
+
+    connectHandler(textPane_, &TextPane::caretPlaced, this, &RecordView::showCurrentRecord);
+    connectHandler(textPane_, &TextPane::leftForAnotherControl, this,
+                   &RecordView::selectCaretCharacter);
+    connect(textPane_, &TextPane::caretMoved, this, &RecordView::followCaret);
+    connect(findBar_, &FindBar::findRequested, this,
+            [this](bool forward) { guarded(this, [&] { find(forward); }); });
+    // A click on the row the caret has already selected marks its field too.
+    connect(fieldTable_, &QTableWidget::currentCellChanged, this, &RecordView::showChosenField);
+    connect(fieldTable_, &QTableWidget::cellClicked, this, &RecordView::showChosenField);
+    connect(problemsPanel_, &ProblemsPanel::lineChosen, this, &RecordView::moveCaretToLine);
+    // The problems found name lines of the pane that goes.
+    connect(this, &RecordView::linesChanging, problemsPanel_, &ProblemsPanel::clear);
+}
+
+void RecordView::setStartSizes()
+{
+    // The record panel gets room for the field table's first rows, the text
+    // pane the rest.
+    const int total = splitter_->height() - splitter_->handleWidth();
+    const QWidget* record = splitter_->widget(2);
+    const int tableRoom = fieldTable_->horizontalHeader()->sizeHint().height() +
+                          kFieldRowsShown * fieldTable_->verticalHeader()->defaultSectionSize() +
+                          2 * fieldTable_->frameWidth();
+    const int pane =
+        std::max(kTextPaneHeight, total - (record->height() - fieldTable_->height() + tableRoom));
+    splitter_->setSizes({pane, 0, std::max(0, total - pane)});
+}
+
+void RecordView::setRecordTypes(std::vector<RecordType> recordTypes)
+{
+    recordTypes_ = std::move(recordTypes);
+    textPane_->setRecordTypes(recordTypes_);
+}
+
+void RecordView::setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead)
+{
+    loadPieceBytes_ = pieceBytes;
+    pieceRead_ = std::move(pieceRead);
+}
+
+bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
+{
+    if (job_.running())
+        return false;
+    emit linesChanging();
+    // What the pane shows now comes back when the load fails.
+    struct Shown {
+        std::shared_ptr<const DataText> text;
+        LineView pane;
+        TextPane::Position anchor, caret;
+        QString recordCount;
+    };
+    Shown before{textPane_->text(), textPane_->pane(), textPane_->anchor(), textPane_->caret(),
+                 recordCountEdit_->text()};
+    auto text = std::make_shared<DataText>();
+    loadedText_ = text;
+    textPane_->setPane(text, LineView::whole(*text));
+
+    DataText::ReadOptions options;
+    options.pieceBytes = loadPieceBytes_;
+    auto read = [text, path = toPath(path), options,
+                 pieceRead = pieceRead_](Job::Control& job) mutable {
+        options.progress = [&job, &pieceRead](uint64_t done, uint64_t total) {
+            if (pieceRead)
+                pieceRead();
+            job.progress(done, total);
+            return !job.cancelled();
+        };
+        text->read(path, options);
+    };
+    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
+        if (outcome == Job::Outcome::Done) {
+            before.pane = LineView();
+            releaseInBackground(std::move(before.text));
+            textPane_->linesAdded();
+            then();
+            return;
+        }
+        loadedText_ = std::make_shared<DataText>();
+        textPane_->setPane(before.text, before.pane);
+        emit linesChanged();
+        releaseInBackground(std::move(text));
+        textPane_->setCaret(before.anchor);
+        textPane_->setCaret(before.caret, true);
+        // The record view follows the restored caret when the user moved it
+        // meanwhile.
+        if (recordCountEdit_->text() != before.recordCount)
+            showCurrentRecord();
+    };
+    return job_.start(
+        {QStringLiteral("Lindrel - Loading TXT File..."), QStringLiteral("Loading")},
+        std::move(read), [this] { textPane_->linesAdded(); }, std::move(finished));
+}
+
+void RecordView::showLoadedFile(int filterItem)
+{
+    // Before any layout is chosen (a file opened from the command line) the
+    // record filter is empty and every line shows.
+    if (filterItem <= 0) {
+        emit linesChanged();
+        showCurrentRecord();
+    } else
+        applyRecordFilter(filterItem, [this] { showCurrentRecord(); });
+}
+
+bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
+{
+    if (job_.running())
+        return false;
+    emit linesChanging();
+    // The lines of the view shown until now are freed on the pool: a record
+    // type's lines of a large file take a while to give back.
+    auto shown = std::make_shared<LineView>(textPane_->pane());
+    if (filterItem == 0) {
+        // Every line: nothing to classify.
+        textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+        releaseInBackground(std::move(shown));
+        textPane_->moveCaretToStart();
+        emit linesChanged();
+        then();
+        return true;
+    }
+    std::shared_ptr<const DataText> text = loadedText_;
+    LineView lines = LineView::forRecordType(*text);
+    textPane_->setPane(text, lines);
+    releaseInBackground(std::move(shown));
+    auto filter = [text, lines, recordTypes = recordTypes_, filterItem](Job::Control& job) mutable {
+        const RecordClassifier classifier(recordTypes);
+        lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
+    };
+    auto finished = [this, then = std::move(then)](Job::Outcome outcome) {
+        if (outcome != Job::Outcome::Done) {
+            textPane_->clear();
+            emit linesChanged();
+            return;
+        }
+        textPane_->linesAdded();
+        textPane_->moveCaretToEnd();
+        emit linesChanged();
+        then();
+    };
+    return job_.start(
+        {QStringLiteral("Lindrel - Preparing Data..."), QStringLiteral("Preparing Data")},
+        std::move(filter), [this] { textPane_->linesAdded(); }, std::move(finished));
+}
+
+void RecordView::showCurrentRecord()
+{
+    const size_t caretLine = textPane_->selectionStart().line;
+    recordCountEdit_->setText(
+        QStringLiteral("%1/%2").arg(caretLine + 1).arg(textPane_->lineCount()));
+    const std::string_view line = textPane_->lineText(caretLine);
+    const int t = RecordClassifier(recordTypes_).find(line);
+    if (recordTypes_.empty()) {
+        // No record types: the count alone.
+        recordTypeEdit_->clear();
+        fieldTable_->setRowCount(0);
+        return;
+    }
+    const RecordType& rt = recordTypes_[size_t(t)];
+    recordTypeEdit_->setText(fromBytes(rt.description));
+    fieldTable_->setRowCount(int(rt.fields.size()));
+    std::vector<DetailRow> rows;
+    auto setCell = [this](int row, int column, const QString& value) {
+        if (QTableWidgetItem* item = fieldTable_->item(row, column))
+            item->setText(value);
+        else
+            fieldTable_->setItem(row, column, new QTableWidgetItem(value));
+    };
+    auto show = [&](bool failed) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            setCell(int(r), 0, fromBytes(rows[r].number));
+            setCell(int(r), 1, fromBytes(rows[r].name));
+            // The failing row keeps its old value; a row without a width shows none.
+            if (!(failed && r + 1 == rows.size()))
+                setCell(int(r), 2, TextPane::displayText(rows[r].value.value_or(std::string())));
+        }
+        // Below a failing row nothing was cut: those rows name their fields
+        // and show no value, never the values of an earlier record.
+        for (size_t r = rows.size(); r < rt.fields.size(); ++r) {
+            setCell(int(r), 0, QString::number(r + 1));
+            setCell(int(r), 1, fromBytes(rt.fields[r].name + ":"));
+            setCell(int(r), 2, QString());
+        }
+    };
+    try {
+        cutRecord(rt, line, rows);
+    } catch (...) {
+        show(true);
+        throw;
+    }
+    show(false);
+    followCaret();
+}
+
+void RecordView::selectCaretCharacter()
+{
+    textPane_->selectCharacterAtSelectionStart();
+}
+
+void RecordView::followCaret()
+{
+    const TextPane::Position at = textPane_->selectionStart();
+    QString text = QStringLiteral("Line %1, Column %2").arg(at.line + 1).arg(at.column + 1);
+    const TextPane::FieldAt field = textPane_->fieldAt(at);
+    if (field.row >= 0 && size_t(field.recordType) < recordTypes_.size()) {
+        const FieldRow& row = recordTypes_[size_t(field.recordType)].fields[size_t(field.row)];
+        text += QStringLiteral("   %1 (%2-%3)")
+                    .arg(fromBytes(trim(row.name)))
+                    .arg(field.first + 1)
+                    .arg(field.last + 1);
+    } else if (field.pastEnd) {
+        text += QStringLiteral("   past the end of the record");
+    }
+    emit caretDescribed(text);
+    if (field.row >= 0 && field.row < fieldTable_->rowCount()) {
+        followingCaret_ = true;
+        fieldTable_->setCurrentCell(field.row, 1);
+        followingCaret_ = false;
+    }
+}
+
+void RecordView::showChosenField()
+{
+    // Only the user's own choice in the table; not a row the caret selected
+    // or the table refilled.
+    if (followingCaret_ || !fieldTable_->hasFocus())
+        return;
+    textPane_->showFieldOfCurrentLine(fieldTable_->currentRow());
+}
+
+void RecordView::moveCaretToLine(qsizetype line)
+{
+    guarded(this, [&] {
+        textPane_->setCaret({size_t(line), 0});
+        showCurrentRecord();
+    });
+}
+
+void RecordView::copySelection()
+{
+    textPane_->copy();
+}
+
+void RecordView::openFindBar()
+{
+    findBar_->open();
+}
+
+void RecordView::findNext()
+{
+    find(true);
+}
+
+void RecordView::findPrevious()
+{
+    find(false);
+}
+
+void RecordView::find(bool forward)
+{
+    const QString needle = findBar_->text();
+    if (needle.isEmpty()) {
+        findBar_->open();
+        return;
+    }
+    std::optional<FindHit> hit;
+    // A character beyond Latin-1 is in no line.
+    if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 256; })) {
+        const QByteArray bytes = needle.toLatin1();
+        const TextPane::Position from =
+            forward ? textPane_->selectionEnd() : textPane_->selectionStart();
+        hit = findText(textPane_->pane(), std::string_view(bytes.data(), size_t(bytes.size())),
+                       from.line, from.column, forward, findBar_->matchCase());
+    }
+    emit statusNote(QString());
+    if (!hit) {
+        findBar_->setNote(QStringLiteral("Not found"));
+        return;
+    }
+    findBar_->setNote(QString());
+    textPane_->setCaret({hit->line, hit->column});
+    textPane_->setCaret({hit->line, hit->column + size_t(needle.size())}, true);
+    if (hit->wrapped)
+        emit statusNote(forward ? QStringLiteral("Search went on from the top")
+                                : QStringLiteral("Search went on from the bottom"));
+    showCurrentRecord();
+}
+
+void RecordView::goToLine()
+{
+    const size_t lines = textPane_->lineCount();
+    const std::optional<QString> answer = Dialogs::instance().askText(
+        this, QStringLiteral("Go to Line"), QStringLiteral("Line number (1-%1):").arg(lines),
+        QString::number(textPane_->selectionStart().line + 1));
+    if (!answer)
+        return;
+    bool ok = false;
+    const qulonglong line = trimmed(*answer).toULongLong(&ok);
+    if (!ok || line < 1 || line > lines) {
+        Dialogs::instance().information(
+            this, lines == 0 ? QStringLiteral("There are no lines to go to.")
+                             : QStringLiteral("Enter a line number from 1 to %1.").arg(lines));
+        return;
+    }
+    moveCaretToLine(qsizetype(line - 1));
+}
+
+void RecordView::validateData()
+{
+    auto result = std::make_shared<ValidationResult>();
+    auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
+                  result](Job::Control& job) {
+        const RecordClassifier classifier(recordTypes);
+        *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
+    };
+    job_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
+               [this, result](Job::Outcome outcome) {
+                   if (outcome == Job::Outcome::Done)
+                       Dialogs::instance().information(this, fromBytes(result->message()));
+               });
+}
+
+void RecordView::checkAllLines()
+{
+    if (problemsPanel_->isHidden()) {
+        // The panel takes its room from the text pane (a panel closed just
+        // now may not have given its room back yet): the height it is to
+        // open at, or a third.
+        const QList<int> sizes = splitter_->sizes();
+        const int room = sizes[0] + sizes[1];
+        const int height = problemsHeight_ ? problemsHeight_(room) : room / 3;
+        problemsPanel_->show();
+        splitter_->setSizes({room - height, height, sizes[2]});
+    }
+    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_);
+}
+
+void RecordView::chooseNextProblem()
+{
+    problemsPanel_->chooseNext(textPane_->selectionStart().line);
+}
+
+void RecordView::choosePreviousProblem()
+{
+    problemsPanel_->choosePrevious(textPane_->selectionStart().line);
+}
+
+} // namespace lindrel

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+
+#include "data/DataText.h"
+#include "layout/Layout.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTableWidget;
+
+namespace lindrel {
+
+class FindBar;
+class Job;
+class ProblemsPanel;
+class TextPane;
+
+// The records of the loaded data file, as the main window shows them under
+// its header rows: the text pane of the lines the record filter lets through,
+// with its find bar; the Problems panel that Check All Lines opens; and the
+// caret line's record, its count, record type and field table. The panes are
+// stacked in one splitter, which further views of the same records join.
+//
+// Loading a data file and applying the record filter run through the
+// window's job; while either runs, the pane shows the lines as they arrive.
+class RecordView final : public QWidget {
+    Q_OBJECT
+  public:
+    // `job`: the window's one job, which outlives the view's work.
+    explicit RecordView(Job& job, QWidget* parent = nullptr);
+    ~RecordView() override;
+
+    TextPane* textPane() const { return textPane_; }
+    ProblemsPanel* problemsPanel() const { return problemsPanel_; }
+    // The whole text of the loaded data file (while it loads, what has been
+    // read so far).
+    const std::shared_ptr<const DataText>& loadedText() const { return loadedText_; }
+    // The active layout's record types, by which lines are classified, shaded
+    // and cut into fields.
+    const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
+    void setRecordTypes(std::vector<RecordType> recordTypes);
+
+    // For tests and the benchmark: files are read `pieceBytes` at a time, and
+    // `pieceRead`, when set, runs on the reading thread after each piece (a
+    // test may pause there, so that a small file loads over many turns of the
+    // event loop).
+    void setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead);
+
+    // Gives the record the room for the field table's first rows and the
+    // rest to the text pane, which also gets what a larger window adds; the
+    // window calls it once it is first shown.
+    void setStartSizes();
+    // The height the Problems panel opens at in `room` pixels (the panel's
+    // and the text pane's); a third of the room when none is set.
+    void setProblemsHeight(std::function<int(int room)> height)
+    {
+        problemsHeight_ = std::move(height);
+    }
+
+    // Reads the data file at `path` in the background, showing its lines in
+    // the pane as they arrive; then runs `then`. On failure the loaded text
+    // is empty, the pane shows again what it showed before, and the error is
+    // shown; a cancelled load ends the same way without a message. False,
+    // with nothing done, while another job runs.
+    bool loadDataFile(const QString& path, std::function<void()> then);
+    // Fills the pane with the lines that record filter item `filterItem` lets
+    // through (0: every line; n: the lines of record type n-1, found in the
+    // background and appearing as they are found), then runs `then`. On
+    // failure the pane is empty and the error is shown. False, with nothing
+    // done, while another job runs.
+    bool applyRecordFilter(int filterItem, std::function<void()> then);
+    // After a load: record filter item `filterItem`, then the caret line's
+    // record. Under "No Filter" the pane already shows the whole text and
+    // keeps its caret.
+    void showLoadedFile(int filterItem);
+
+    // Shows the caret line's count, record type and fields. Throws Error when
+    // the line's record cannot be cut; the rows cut until then show.
+    void showCurrentRecord();
+    // Puts the caret on pane line `line` (from 0) and shows its record.
+    void moveCaretToLine(qsizetype line);
+
+    void copySelection();
+    void openFindBar();
+    void findNext();
+    void findPrevious();
+    // Asks for a line number and puts the caret on that line.
+    void goToLine();
+
+    // Validate Data: checks every line of the pane and tells the result in a
+    // box.
+    void validateData();
+    // Opens the Problems panel when it is closed and checks every line of the
+    // pane there.
+    void checkAllLines();
+    void chooseNextProblem();
+    void choosePreviousProblem();
+
+  signals:
+    // The pane's lines are about to change (a new record filter, file or
+    // layout); whatever views them lets go of them now.
+    void linesChanging();
+    // The pane shows its new lines.
+    void linesChanged();
+    // A note for the status bar's first panel (a search that went round);
+    // empty clears it.
+    void statusNote(const QString& text);
+    // Where the caret stands: line, column and the field under it.
+    void caretDescribed(const QString& text);
+
+  private slots:
+    // Leaving the pane for another control selects the caret's character,
+    // so that the caret stays in sight.
+    void selectCaretCharacter();
+    // Describes the caret's line, column and field and selects that field's
+    // row in the field table.
+    void followCaret();
+    // Marks the characters of the field table's current row in the current
+    // line.
+    void showChosenField();
+
+  private:
+    void createControls();
+    // Selects the next (or previous) match of the find bar's text, from the
+    // selection, going round the pane's end; tells in the bar when there is
+    // none and in the status bar when the search went round.
+    void find(bool forward);
+
+    Job& job_;
+    QSplitter* splitter_ = nullptr;
+    TextPane* textPane_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    ProblemsPanel* problemsPanel_ = nullptr;
+    QLabel* recordCountLabel_ = nullptr;
+    QLineEdit* recordCountEdit_ = nullptr;
+    QLabel* recordTypeLabel_ = nullptr;
+    QLineEdit* recordTypeEdit_ = nullptr;
+    QTableWidget* fieldTable_ = nullptr;
+    // Set while the caret selects a row of the field table, which must not
+    // mark the field in the line then.
+    bool followingCaret_ = false;
+
+    std::vector<RecordType> recordTypes_;
+    std::shared_ptr<const DataText> loadedText_;
+    size_t loadPieceBytes_ = size_t(1) << 20;
+    std::function<void()> pieceRead_;
+    std::function<int(int)> problemsHeight_;
+};
+
+} // namespace lindrel
