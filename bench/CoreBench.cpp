@@ -257,8 +257,11 @@ void BM_TableSort(benchmark::State& state)
     size_t peak = 0;
     for (auto _ : state) {
         const size_t before = heapBytes();
-        JobControl control{nullptr, [&](int) { peak = std::max(peak, heapBytes() - before); }};
-        std::optional<RowOrder> order = sortRows(t->pane, RowOrder(), &column, false, control);
+        const Progress progress = [&](uint64_t, uint64_t) {
+            peak = std::max(peak, heapBytes() - before);
+            return true;
+        };
+        std::optional<RowOrder> order = sortRows(t->pane, RowOrder(), &column, false, progress);
         benchmark::DoNotOptimize(order->row(0));
     }
     state.counters["rows"] = double(t->pane.lineCount());

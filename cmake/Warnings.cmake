@@ -2,7 +2,11 @@
 # Warnings and sanitizers for every target of the project, through one
 # interface target.
 add_library(lindrel_options INTERFACE)
-target_compile_options(lindrel_options INTERFACE -Wall -Wextra)
+# LINDREL_WERROR (CI) makes every warning an error.
+target_compile_options(lindrel_options INTERFACE -Wall -Wextra -Wshadow -Wconversion)
+if(LINDREL_WERROR)
+    target_compile_options(lindrel_options INTERFACE -Werror)
+endif()
 if(LINDREL_SANITIZE)
     target_compile_options(lindrel_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

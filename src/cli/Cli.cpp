@@ -17,37 +17,27 @@
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "os/FileRead.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
 namespace lindrel {
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  lindrel-cli list [FOLDER]\n"
-    "  lindrel-cli layout LAYOUT [--write OUT]\n"
-    "  lindrel-cli filter LAYOUT DATA [--type K]\n"
-    "  lindrel-cli show LAYOUT DATA [--type K] [--line N]\n"
-    "  lindrel-cli validate LAYOUT DATA [--type K] [--all]\n"
-    "  lindrel-cli stats LAYOUT DATA\n"
-    "  lindrel-cli fit DATA [FOLDER]\n"
-    "  lindrel-cli export LAYOUT DATA --type K --format html|csv [-o OUT]\n"
-    "  lindrel-cli export LAYOUT DATA --type K --format xlsx -o OUT\n"
-    "  lindrel-cli sql LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark]\n"
-    "                  [--table NAME] [--column NAME]\n"
-    "  lindrel-cli --help | -h\n"
-    "  lindrel-cli --version | -V\n"
-    "\n"
+// What the usage says below the commands' lines.
+constexpr const char* kUsageNotes =
     "list without FOLDER lists the program's folder, then the user's layouts in\n"
     "$XDG_DATA_HOME/lindrel/layouts (~/.local/share/lindrel/layouts).\n"
     "K counts the record types of the layout from 1; 0 or none is every line.\n"
@@ -75,51 +65,6 @@ struct Args {
         return it == options.end() ? nullptr : &it->second;
     }
 };
-
-Args parseArgs(int argc, char** argv)
-{
-    if (argc < 2)
-        throw UsageError{"no command given"};
-    Args args;
-    args.command = argv[1];
-    static const char* const kValued[] = {"--type",  "--line",    "--format", "-o",
-                                          "--write", "--dialect", "--table",  "--column"};
-    static const char* const kFlags[] = {"--all"};
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        bool valued = false, flag = false;
-        for (const char* name : kValued)
-            valued = valued || a == name;
-        for (const char* name : kFlags)
-            flag = flag || a == name;
-        if (valued) {
-            if (i + 1 >= argc)
-                throw UsageError{a + " needs a value"};
-            args.options[a] = argv[++i];
-        } else if (flag) {
-            args.options[a];
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError{"unknown option " + a};
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    return args;
-}
-
-void expect(const Args& args, size_t minPositional, size_t maxPositional,
-            std::initializer_list<const char*> allowed)
-{
-    if (args.positional.size() < minPositional || args.positional.size() > maxPositional)
-        throw UsageError{"wrong number of arguments for " + args.command};
-    for (const auto& [name, value] : args.options) {
-        bool ok = false;
-        for (const char* a : allowed)
-            ok = ok || name == a;
-        if (!ok)
-            throw UsageError{name + " does not go with " + args.command};
-    }
-}
 
 int64_t numberOption(const Args& args, const std::string& name, int64_t fallback)
 {
@@ -225,7 +170,6 @@ void openSession(const Args& args, Session& s)
 
 int cmdList(const Args& args)
 {
-    expect(args, 0, 1, {});
     const std::vector<CatalogueEntry> entries =
         args.positional.empty() ? listAllLayouts() : listLayouts(args.positional[0]);
     Output out;
@@ -241,7 +185,6 @@ int cmdList(const Args& args)
 
 int cmdLayout(const Args& args)
 {
-    expect(args, 1, 1, {"--write"});
     const Layout layout = loadLayout(args.positional[0]);
     if (const std::string* target = args.option("--write")) {
         writeLayout(*target, layout);
@@ -259,7 +202,8 @@ int cmdLayout(const Args& args)
         item({"record-type", ks, rt.description, rt.conditionField, rt.conditionValue});
         int j = 0;
         for (const FieldRow& f : rt.fields) {
-            item({"field", ks, std::to_string(++j), f.name, f.type, f.width, f.decimals, f.description});
+            item({"field", ks, std::to_string(++j), f.name, f.type, f.width, f.decimals,
+                  f.description});
             out.maybeFlush();
         }
     }
@@ -269,7 +213,6 @@ int cmdLayout(const Args& args)
 
 int cmdFilter(const Args& args)
 {
-    expect(args, 2, 2, {"--type"});
     Session s;
     openSession(args, s);
     Output out;
@@ -285,7 +228,6 @@ int cmdFilter(const Args& args)
 
 int cmdShow(const Args& args)
 {
-    expect(args, 2, 2, {"--type", "--line"});
     Session s;
     openSession(args, s);
     const int64_t n = numberOption(args, "--line", 1);
@@ -344,7 +286,6 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
 
 int cmdValidate(const Args& args)
 {
-    expect(args, 2, 2, {"--type", "--all"});
     Session s;
     openSession(args, s);
     const RecordClassifier classifier(s.layout.recordTypes);
@@ -359,7 +300,6 @@ int cmdValidate(const Args& args)
 
 int cmdStats(const Args& args)
 {
-    expect(args, 2, 2, {});
     Session s;
     openSession(args, s);
     const RecordClassifier classifier(s.layout.recordTypes);
@@ -384,7 +324,6 @@ int cmdStats(const Args& args)
 
 int cmdFit(const Args& args)
 {
-    expect(args, 1, 2, {});
     const std::string folder = args.positional.size() < 2 ? programFolder() : args.positional[1];
     const DataText text = DataText::load(args.positional[0]);
     const std::vector<CatalogueEntry> entries = listLayouts(folder);
@@ -405,7 +344,6 @@ int cmdFit(const Args& args)
 
 int cmdExport(const Args& args)
 {
-    expect(args, 2, 2, {"--type", "--format", "-o"});
     const std::string* format = args.option("--format");
     if (!format || (*format != "html" && *format != "csv" && *format != "xlsx"))
         throw UsageError{"--format takes html, csv or xlsx"};
@@ -431,7 +369,6 @@ int cmdExport(const Args& args)
 
 int cmdSql(const Args& args)
 {
-    expect(args, 1, 1, {"--type", "--dialect", "--table", "--column"});
     SqlQueryOptions options;
     if (const std::string* name = args.option("--dialect")) {
         const std::optional<SqlDialect> dialect = sqlDialectNamed(*name);
@@ -452,24 +389,204 @@ int cmdSql(const Args& args)
     return kExitOk;
 }
 
+// One command of lindrel-cli: its name, the ways to call it as the usage shows
+// them, and the function that runs it. A form names the arguments in capitals
+// and then the options; an item in brackets may be left out. A word that
+// follows an option in the same item is the option's value ("--type K",
+// "[--dialect sqlite|duckdb]"); an option alone is a flag ("[--all]"). The
+// parser takes the arguments and options that a command accepts from its
+// forms, so the usage and the parser cannot disagree. A new command is a row
+// here and its function above.
+struct Command {
+    std::string_view name;
+    std::vector<std::string_view> forms;
+    int (*run)(const Args&);
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"list", {"[FOLDER]"}, cmdList},
+        {"layout", {"LAYOUT [--write OUT]"}, cmdLayout},
+        {"filter", {"LAYOUT DATA [--type K]"}, cmdFilter},
+        {"show", {"LAYOUT DATA [--type K] [--line N]"}, cmdShow},
+        {"validate", {"LAYOUT DATA [--type K] [--all]"}, cmdValidate},
+        {"stats", {"LAYOUT DATA"}, cmdStats},
+        {"fit", {"DATA [FOLDER]"}, cmdFit},
+        {"export",
+         {"LAYOUT DATA --type K --format html|csv [-o OUT]",
+          "LAYOUT DATA --type K --format xlsx -o OUT"},
+         cmdExport},
+        {"sql",
+         {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
+          "[--table NAME] [--column NAME]"},
+         cmdSql},
+    };
+    return table;
+}
+
+// The lines of the usage are cut to this width, each further line indented
+// to the command's first argument.
+constexpr size_t kUsageWidth = 80;
+
+// What the forms of a command accept.
+struct Grammar {
+    size_t minArguments = SIZE_MAX;
+    size_t maxArguments = 0;
+    std::map<std::string, bool, std::less<>> options; // name: whether it takes a value
+};
+
+// The items of a form: a bracketed group or a single word.
+std::vector<std::string_view> formItems(std::string_view form)
+{
+    std::vector<std::string_view> items;
+    size_t i = 0;
+    while (i < form.size()) {
+        if (form[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const size_t end = form[i] == '[' ? form.find(']', i) + 1 : form.find(' ', i);
+        items.push_back(form.substr(i, end == std::string_view::npos ? end : end - i));
+        i = end == std::string_view::npos ? form.size() : end;
+    }
+    return items;
+}
+
+std::vector<std::string_view> words(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        if (end > i)
+            out.push_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
+Grammar grammarOf(const Command& command)
+{
+    Grammar g;
+    for (const std::string_view form : command.forms) {
+        size_t required = 0, optional = 0;
+        const std::vector<std::string_view> items = formItems(form);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const bool bracketed = items[i].front() == '[';
+            const std::vector<std::string_view> w =
+                words(bracketed ? items[i].substr(1, items[i].size() - 2) : items[i]);
+            if (w[0].front() != '-') {
+                ++(bracketed ? optional : required);
+                continue;
+            }
+            // Outside brackets an option's value is the next item.
+            const bool valued = bracketed ? w.size() > 1
+                                          : i + 1 < items.size() && items[i + 1].front() != '-' &&
+                                                items[i + 1].front() != '[';
+            g.options[std::string(w[0])] = valued;
+            if (valued && !bracketed)
+                ++i;
+        }
+        g.minArguments = std::min(g.minArguments, required);
+        g.maxArguments = std::max(g.maxArguments, required + optional);
+    }
+    return g;
+}
+
+const Command* findCommand(std::string_view name)
+{
+    for (const Command& c : commands()) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The usage: a line for each form of each command, wrapped, then the notes.
+std::string usage()
+{
+    std::string text = "usage:\n";
+    for (const Command& c : commands()) {
+        for (const std::string_view form : c.forms) {
+            std::string line = "  lindrel-cli " + std::string(c.name);
+            const size_t indent = line.size() + 1;
+            for (const std::string_view item : formItems(form)) {
+                if (line.size() + 1 + item.size() > kUsageWidth) {
+                    text += line + '\n';
+                    line.assign(indent - 1, ' ');
+                }
+                line += ' ';
+                line += item;
+            }
+            text += line + '\n';
+        }
+    }
+    text += "  lindrel-cli --help | -h\n"
+            "  lindrel-cli --version | -V\n"
+            "\n";
+    text += kUsageNotes;
+    return text;
+}
+
+// The command line: the command, then its arguments and options, each option
+// checked against every command's (so that one of another command is told
+// apart from a misspelt one), then against the command's own.
+Args parseArgs(int argc, char** argv)
+{
+    if (argc < 2)
+        throw UsageError{"no command given"};
+    std::map<std::string, bool, std::less<>> known;
+    for (const Command& c : commands())
+        known.merge(grammarOf(c).options);
+    Args args;
+    args.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto option = known.find(a);
+        if (option != known.end() && option->second) {
+            if (i + 1 >= argc)
+                throw UsageError{a + " needs a value"};
+            args.options[a] = argv[++i];
+        } else if (option != known.end()) {
+            args.options[a];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option " + a};
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    return args;
+}
+
+// The arguments and options of `args` against its command's forms.
+void checkArgs(const Args& args, const Command& command)
+{
+    const Grammar g = grammarOf(command);
+    if (args.positional.size() < g.minArguments || args.positional.size() > g.maxArguments)
+        throw UsageError{"wrong number of arguments for " + args.command};
+    for (const auto& [name, value] : args.options) {
+        if (!g.options.contains(name))
+            throw UsageError{name + " does not go with " + args.command};
+    }
+}
+
 // --help or -h anywhere, or --version or -V as the command: the usage or the
 // version on standard output.
 bool printHelpOrVersion(int argc, char** argv)
 {
-    const char* text = nullptr;
+    std::optional<std::string> text;
     for (int i = 1; i < argc && !text; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h" || (i == 1 && a == "help"))
-            text = kUsage;
+            text = usage();
     }
-    const std::string version = "lindrel-cli " LINDREL_VERSION "\n";
     if (!text && argc >= 2 &&
         (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V"))
-        text = version.c_str();
+        text = "lindrel-cli " LINDREL_VERSION "\n";
     if (!text)
         return false;
     Output out;
-    out.buf() = text;
+    out.buf() = *text;
     out.flush();
     return true;
 }
@@ -482,33 +599,24 @@ int runCli(int argc, char** argv)
         if (printHelpOrVersion(argc, argv))
             return kExitOk;
         const Args args = parseArgs(argc, argv);
-        if (args.command == "list")
-            return cmdList(args);
-        if (args.command == "layout")
-            return cmdLayout(args);
-        if (args.command == "filter")
-            return cmdFilter(args);
-        if (args.command == "show")
-            return cmdShow(args);
-        if (args.command == "validate")
-            return cmdValidate(args);
-        if (args.command == "stats")
-            return cmdStats(args);
-        if (args.command == "fit")
-            return cmdFit(args);
-        if (args.command == "export")
-            return cmdExport(args);
-        if (args.command == "sql")
-            return cmdSql(args);
-        throw UsageError{"unknown command " + args.command};
+        const Command* command = findCommand(args.command);
+        if (!command)
+            throw UsageError{"unknown command " + args.command};
+        checkArgs(args, *command);
+        return command->run(args);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), kUsage);
+        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), usage().c_str());
         return kExitUsage;
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", msg::errorBoxText(e.what()).c_str());
         return kExitError;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "%s\n", msg::errorBoxText("Out of memory").c_str());
+        return kExitError;
+    } catch (const std::exception& e) {
+        // A fault of the program rather than of the input, told all the same
+        // as an error, not as a crash.
+        std::fprintf(stderr, "%s\n", msg::errorBoxText(e.what()).c_str());
         return kExitError;
     }
 }

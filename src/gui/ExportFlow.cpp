@@ -71,9 +71,7 @@ void ExportFlow::exportWorkbook(QWidget* parent, Records records)
     if (!target)
         return;
     auto write = [records = std::move(records), path = toPath(*target)](Job::Control& job) {
-        const uint64_t total = records.lines.lineCount();
-        lindrel::exportWorkbook(records.lines, records.recordType, path,
-                                [&job, total](size_t done) { job.progress(done, total); });
+        lindrel::exportWorkbook(records.lines, records.recordType, path, job.asProgress());
     };
     auto finished = [target = *target](Job::Outcome outcome) {
         if (outcome == Job::Outcome::Done)

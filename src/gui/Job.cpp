@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "os/MappedFile.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -78,11 +79,12 @@ bool Job::start(const Busy& busy, Work work, std::function<void()> progressed,
 
     future_ = QtConcurrent::run(
         QThreadPool::globalInstance(),
-        [](QPromise<void>& promise, const Work& work, std::shared_ptr<std::exception_ptr> error) {
+        [](QPromise<void>& promise, const Work& task, std::shared_ptr<std::exception_ptr> error) {
             promise.setProgressRange(0, kScale + 1);
             Control control(promise);
             try {
-                work(control);
+                // A data file cut short underneath ends the work with an error.
+                guardMappedReads([&] { task(control); });
             } catch (...) {
                 *error = std::current_exception();
             }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "data/RecordSort.h"
+#include "data/Progress.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -20,12 +20,12 @@ namespace lindrel {
 // Concurrent's thread pool as the window's Job does, but quietly: no busy
 // pointer, no caption, and the window's other work goes on meanwhile.
 //
-// The work gets the core's control to see whether it should stop and to
-// report its share done; it answers its result, or nothing when it stopped.
+// The work gets the core's Progress to report its share done and to learn
+// that it should stop; it answers its result, or nothing when it stopped.
 // A result arrives in `deliver`, on the UI thread.
 template <typename Result> class LatestRequest {
   public:
-    using Work = std::function<std::optional<Result>(const JobControl&)>;
+    using Work = std::function<std::optional<Result>(const Progress&)>;
 
     LatestRequest(QObject* owner, std::function<void(Result)> deliver)
         : watcher_(new QFutureWatcher<std::shared_ptr<Result>>(owner)), deliver_(std::move(deliver))
@@ -45,8 +45,12 @@ template <typename Result> class LatestRequest {
         pending_ = true;
         watcher_->setFuture(QtConcurrent::run([work = std::move(work), cancel = cancel_,
                                                progress = progress_]() -> std::shared_ptr<Result> {
-            const JobControl control{cancel.get(), [progress](int p) { *progress = p; }};
-            std::optional<Result> result = work(control);
+            const Progress report = [&cancel, &progress](uint64_t done, uint64_t total) {
+                if (total > 0)
+                    *progress = int(done * 100 / total);
+                return !cancel->load(std::memory_order_relaxed);
+            };
+            std::optional<Result> result = work(report);
             return result ? std::make_shared<Result>(std::move(*result)) : nullptr;
         }));
     }

@@ -10,6 +10,7 @@
 #include "RecordTypeEditor.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 
 #include <QBoxLayout>

@@ -11,7 +11,6 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <optional>
 
 namespace lindrel {
@@ -28,15 +27,7 @@ void LayoutSuggester::suggest(Job& job, std::shared_ptr<const DataText> text,
     };
     auto state = std::make_shared<Ranking>(Ranking{std::move(text), std::move(paths), {}});
     auto work = [state](Job::Control& control) {
-        const Progress progress = control.asProgress();
-        std::atomic<bool> stop{false};
-        state->fits = rankLayouts(
-            *state->text, state->paths,
-            [&](size_t done, size_t total) {
-                if (!progress(done, total))
-                    stop = true;
-            },
-            &stop);
+        state->fits = rankLayouts(*state->text, state->paths, control.asProgress());
     };
     job.start(
         {QString(), QStringLiteral("Scoring layouts")}, std::move(work), {},

@@ -21,6 +21,7 @@
 #include "WindowSettings.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 
@@ -283,12 +284,12 @@ void MainWindow::createMenu()
     viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
     // Checkable, on at the first start; the choice is remembered.
-    auto toggle = [this](const char* name, const char* text, void (TextPane::*show)(bool)) {
+    auto toggle = [this](const char* name, const char* text, void (TextPane::*setShown)(bool)) {
         auto* a = viewMenu_->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         a->setChecked(true);
-        connect(a, &QAction::toggled, recordView_->textPane(), show);
+        connect(a, &QAction::toggled, recordView_->textPane(), setShown);
         return a;
     };
     fieldColoursAction_ =

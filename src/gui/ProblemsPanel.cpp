@@ -135,14 +135,8 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
     auto state = std::make_shared<Check>(Check{std::move(text), pane, std::move(recordTypes), {}});
     auto work = [state](Job::Control& control) {
         const RecordClassifier classifier(state->recordTypes);
-        const Progress progress = control.asProgress();
-        std::atomic<bool> stop{false};
         LineCheckOptions options;
-        options.progress = [&](size_t done, size_t total) {
-            if (!progress(done, total))
-                stop = true;
-        };
-        options.cancel = &stop;
+        options.progress = control.asProgress();
         state->result = checkLines(state->pane, classifier, state->recordTypes, options);
     };
     // A failed check's error box comes from the job.

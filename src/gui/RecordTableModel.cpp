@@ -4,6 +4,9 @@
 #include "CoreStrings.h"
 #include "TextPane.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace lindrel {
 
 RecordTableModel::RecordTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -93,7 +96,8 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !pane_)
         return 0;
-    return int(kept_ ? shown_.size() : totalRows());
+    // A model counts its rows in an int: a larger pane shows its first ones.
+    return int(std::min<size_t>(kept_ ? shown_.size() : totalRows(), INT_MAX));
 }
 
 int RecordTableModel::columnCount(const QModelIndex& parent) const

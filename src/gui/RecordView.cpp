@@ -14,8 +14,12 @@
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"
+#include "os/MappedFile.h"
+#include "text/Error.h"
+#include "text/Messages.h"
 #include "text/Text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -135,6 +140,7 @@ void RecordView::createControls()
     connectHandler(textPane_, &TextPane::leftForAnotherControl, this,
                    &RecordView::selectCaretCharacter);
     connect(textPane_, &TextPane::caretMoved, this, &RecordView::followCaret);
+    connectHandler(textPane_, &TextPane::fileChanged, this, &RecordView::dropChangedDataFile);
     connect(findBar_, &FindBar::findRequested, this,
             [this](bool forward) { guarded(this, [&] { find(forward); }); });
     // A click on the row the caret has already selected marks its field too.
@@ -282,7 +288,16 @@ void RecordView::showCurrentRecord()
     const size_t caretLine = textPane_->selectionStart().line;
     recordCountEdit_->setText(
         QStringLiteral("%1/%2").arg(caretLine + 1).arg(textPane_->lineCount()));
-    const std::string_view line = textPane_->lineText(caretLine);
+    // The line is read once, into a copy: a file cut short underneath shows
+    // here, before the record view changes.
+    const std::string_view shown = textPane_->lineText(caretLine);
+    std::string line(shown.size(), '\0');
+    try {
+        guardMappedReads([&] { std::copy(shown.begin(), shown.end(), line.begin()); });
+    } catch (const Error&) {
+        dropChangedDataFile();
+        return;
+    }
     const int t = RecordClassifier(recordTypes_).find(line);
     if (recordTypes_.empty()) {
         // No record types: the count alone.
@@ -324,6 +339,24 @@ void RecordView::showCurrentRecord()
     }
     show(false);
     followCaret();
+}
+
+void RecordView::dropChangedDataFile()
+{
+    const std::shared_ptr<const DataText> text = textPane_->text();
+    if (!text || !text->changedOnDisk())
+        return;
+    // Not in the middle of a job or over another box: once they are done.
+    if (job_.running() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, [this] { guarded(this, [this] { dropChangedDataFile(); }); });
+        return;
+    }
+    showError(this, fromMessage(msg::fileChanged(text->path())));
+    emit linesChanging();
+    loadedText_ = std::make_shared<DataText>();
+    textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
+    emit linesChanged();
+    showCurrentRecord();
 }
 
 void RecordView::selectCaretCharacter()

@@ -84,6 +84,10 @@ class RecordView final : public QWidget {
     // Shows the caret line's count, record type and fields. Throws Error when
     // the line's record cannot be cut; the rows cut until then show.
     void showCurrentRecord();
+    // The data file was cut short underneath the view: the error box tells
+    // the user, the pane keeping its last lines meanwhile; then the view lets
+    // go of the file as after a failed load.
+    void dropChangedDataFile();
     // Puts the caret on pane line `line` (from 0) and shows its record.
     void moveCaretToLine(qsizetype line);
 

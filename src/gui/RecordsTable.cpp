@@ -141,9 +141,9 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
     searchColumnCombo_->setCurrentIndex(std::max(0, searchColumnCombo_->findText(chosen)));
 
     // Each column as wide as its heading or its field, whichever is wider.
-    const QFontMetrics data(tableView_->font());
+    const QFontMetrics cells(tableView_->font());
     const QFontMetrics heading(tableView_->horizontalHeader()->font());
-    const int digit = data.horizontalAdvance(QLatin1Char('0'));
+    const int digit = cells.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int64_t chars = c == 0 ? QString::number(pane.lineCount()).size()
                                      : model_->columns()[size_t(c - 1)].width + 1;
@@ -213,14 +213,14 @@ void RecordsTable::sortByColumn(int column)
     const LineView& pane = *model_->pane();
     const RecordColumn* field = column == 0 ? nullptr : &model_->columns()[size_t(column - 1)];
     const RowOrder& current = model_->order();
-    auto work = [&pane, &current, field, descending](const JobControl& control) {
+    auto work = [&pane, &current, field, descending](const Progress& control) {
         return sortRows(pane, current, field, descending, control);
     };
     if (pane.lineCount() <= kProgressRows) {
         // A small sort is done before the next paint.
         tableView_->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder
                                                                             : Qt::AscendingOrder);
-        model_->setOrder(std::move(*work(JobControl{})));
+        model_->setOrder(std::move(*work(Progress{})));
         tableView_->horizontalHeader()->setSortIndicatorShown(true);
         return;
     }
@@ -273,10 +273,10 @@ void RecordsTable::searchRows()
     search_.start([pane = model_->pane(), columns = model_->columns(),
                    column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
                    matchCase = matchCaseCheck_->isChecked(),
-                   impossible](const JobControl& control) -> std::optional<RowMask> {
+                   impossible](const Progress& control) -> std::optional<RowMask> {
         if (impossible)
             return RowMask(pane->lineCount());
-        return lindrel::searchRows(*pane, columns, column, needle, matchCase, {control.cancel, {}});
+        return lindrel::searchRows(*pane, columns, column, needle, matchCase, control);
     });
     rowCountLabel_->setText(QStringLiteral("searching..."));
 }

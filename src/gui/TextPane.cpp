@@ -5,6 +5,8 @@
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
 #include "export/ExportFields.h"
+#include "os/MappedFile.h"
+#include "text/Error.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -169,6 +172,8 @@ void TextPane::setPane(std::shared_ptr<const DataText> text, LineView pane)
 {
     text_ = std::move(text);
     pane_ = std::move(pane);
+    changeTold_ = false;
+    cutShort_ = false;
     longestLine_ = pane_.longestLine();
     caret_ = anchor_ = {};
     horizontalScrollBar()->setValue(0);
@@ -197,7 +202,18 @@ size_t TextPane::caretLineCount() const
 
 std::string_view TextPane::lineText(size_t i) const
 {
-    return i < pane_.lineCount() ? pane_.line(i) : std::string_view();
+    if (i >= pane_.lineCount() || fileCutShort())
+        return {};
+    return pane_.line(i);
+}
+
+bool TextPane::fileCutShort() const
+{
+    if (!cutShort_ && text_ && text_->changedOnDisk()) {
+        cutShort_ = true;
+        viewport()->update(); // the paint tells the window
+    }
+    return cutShort_;
 }
 
 TextPane::Position TextPane::clamp(Position p) const
@@ -498,9 +514,42 @@ void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t l
 
 void TextPane::paintEvent(QPaintEvent*)
 {
+    // The lines are painted off screen first: when the file turns out to have
+    // been cut short underneath, half-way or before, the lines painted last
+    // stay on screen until the window has told the user.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPixmap frame(viewport()->size() * ratio);
+    frame.setDevicePixelRatio(ratio);
+    bool painted = false;
+    if (!fileCutShort()) {
+        QPainter painter(&frame);
+        // As a painter on the viewport itself starts.
+        painter.setFont(viewport()->font());
+        painter.setPen(viewport()->palette().color(viewport()->foregroundRole()));
+        painter.setBrush(viewport()->palette().brush(viewport()->backgroundRole()));
+        painter.setLayoutDirection(viewport()->layoutDirection());
+        try {
+            guardMappedReads([&] { paintLines(painter); });
+            painted = true;
+        } catch (const Error&) {
+        }
+    }
+    if (painted || lastFrame_.size() != frame.size()) {
+        if (!painted)
+            frame.fill(palette().color(QPalette::Base));
+        lastFrame_ = frame;
+    }
+    QPainter(viewport()).drawPixmap(0, 0, lastFrame_);
+    if (!painted && !changeTold_) {
+        changeTold_ = true;
+        QTimer::singleShot(0, this, &TextPane::fileChanged);
+    }
+}
+
+void TextPane::paintLines(QPainter& painter)
+{
     // The ruler follows every scroll and caret move that repaints the lines.
     ruler_->update();
-    QPainter painter(viewport());
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
     const size_t firstColumn = size_t(horizontalScrollBar()->value() / advance_);

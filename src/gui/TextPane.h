@@ -5,6 +5,7 @@
 #include "layout/Layout.h"
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 
 class QPainter;
 
@@ -57,6 +58,8 @@ class TextPane : public QAbstractScrollArea {
     // position follows the last line break, and one in an empty pane.
     size_t caretLineCount() const;
     // The text of caret line i; the empty position after the last line is "".
+    // Every line reads "" once the pane's file has been found cut short (see
+    // fileChanged).
     std::string_view lineText(size_t i) const;
 
     Position caret() const { return caret_; }
@@ -140,6 +143,10 @@ class TextPane : public QAbstractScrollArea {
     // The focus went to another control of the window (not to a dialog or
     // another program).
     void leftForAnotherControl();
+    // The pane's data file was cut short underneath it, so that its lines
+    // cannot be read any more; the pane shows the lines it painted last.
+    // Emitted once for each text shown, after the paint.
+    void fileChanged();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -166,6 +173,7 @@ class TextPane : public QAbstractScrollArea {
     void updateScrollBars();
     int linesPerPage() const;
     void placeRuler();
+    void paintLines(QPainter& painter);
 
     // Where the fields of one record type lie in a line.
     struct FieldSpan {
@@ -200,6 +208,12 @@ class TextPane : public QAbstractScrollArea {
     bool fieldColoursShown_ = true;
     int shownField_ = -1;
     QWidget* ruler_ = nullptr;
+    // What the lines looked like at the last paint that could read them.
+    QPixmap lastFrame_;
+    bool changeTold_ = false;
+    // Whether the file was found cut short; once it was, it stays so.
+    bool fileCutShort() const;
+    mutable bool cutShort_ = false;
 };
 
 } // namespace lindrel

@@ -2,6 +2,7 @@
 #include "cli/CliRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -103,6 +104,32 @@ TEST_F(CliTest, filterPrintsThePanesLines)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "D00100150\nD002,\"x\"\nD003\n");
     EXPECT_EQ(cli(dir, "filter " + files()).out, "HTEST\nD00100150\nD002,\"x\"\nD003\n");
+}
+
+// The data file is cut short while filter writes its lines: the command stops
+// with the message and status 2, not SIGBUS.
+TEST_F(CliTest, aDataFileCutShortUnderneathEndsTheCommandWithAMessage)
+{
+    std::string bytes;
+    while (bytes.size() < (size_t(8) << 20))
+        bytes += "D00100150 a detail line long enough to fill the pages quickly\r\n";
+    writeFile(data, bytes);
+    const std::string err = dir.file("stderr");
+    const std::string command = "XDG_DATA_HOME=" + quote(dir.file("data")) + " " + LINDREL_CLI +
+                                " filter " + files() + " 2>" + quote(err);
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    // The command waits on the full pipe, its output far from done.
+    char buffer[65536];
+    ASSERT_GT(std::fread(buffer, 1, sizeof buffer, out), 0u);
+    std::filesystem::resize_file(data, 0);
+    while (std::fread(buffer, 1, sizeof buffer, out) > 0) {
+    }
+    const int status = ::pclose(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readFile(err),
+              "The file " + data + " changed on disk while it was open. Load it again.\n");
 }
 
 TEST_F(CliTest, showPrintsTheDetailView)
@@ -230,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "All records are OK!\n"},
         CheckCase{"noRecordTypesStats", kNoRecordTypes, "A\nB\n", "stats", 1,
                   "unmatched\t2\ntotal\t2\nfit\t0.0\n"}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CheckCase>& test) { return test.param.name; });
 
 // Layouts that fit every line, half of them (twice: a tie) and none, and
 // three that cannot be read or checked: a folder, a bad count, a width error.
@@ -315,10 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"", 64, "usage:"}, ErrorCase{"frobnicate", 64, "usage:"},
         ErrorCase{"show $L", 64, "usage:"}, ErrorCase{"show $L $D --line x", 64, "usage:"},
-        ErrorCase{"show $L $D --bogus 1", 64, "usage:"},
+        ErrorCase{"show $L $D --bogus 1", 64, "lindrel-cli: unknown option --bogus\nusage:"},
         ErrorCase{"export $L $D --type 1 --format pdf", 64, "usage:"},
         ErrorCase{"show $L $T/none.txt", 2, "Cannot open file $T/none.txt.\n"},
-        ErrorCase{"stats $L $D --type 1", 64, "usage:"},
+        ErrorCase{"stats $L $D --type 1", 64, "lindrel-cli: --type does not go with stats\nusage:"},
         ErrorCase{"show $L $D --all", 64, "usage:"}, ErrorCase{"fit", 64, "usage:"},
         ErrorCase{"fit $T/none.txt $T", 2, "Cannot open file $T/none.txt.\n"},
         ErrorCase{"filter $L $D --type 3", 2, "Record type 3 does not exist"},
@@ -491,4 +518,73 @@ TEST_F(CliTest, sqlNamesTheTableAndColumnAsAsked)
     EXPECT_NE(r.out.find("FROM (SELECT coalesce(`value`, '') AS l FROM `my table`) AS t"),
               std::string::npos)
         << r.out;
+}
+
+// A file over 4 GiB: lines before and after a sparse stretch of 4.5 GB that
+// lies inside one long line. Slow and large (the stretch passes through the
+// system's cache), so it runs only when LINDREL_BIG_TESTS=1.
+TEST(CliBigFileTest, aFileOverFourGigabytesShowsValidatesAndExports)
+{
+    const char* big = std::getenv("LINDREL_BIG_TESTS");
+    if (!big || std::string(big) != "1")
+        GTEST_SKIP() << "set LINDREL_BIG_TESTS=1 to run";
+    TempDir dir;
+    const std::string layout = dir.file("big.ldf"), data = dir.file("big.txt");
+    writeFile(layout, "[Master]\r\nLayoutTitle=Big\r\nRecordTypeCount=2\r\n"
+                      "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
+                      "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
+                      "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
+                      "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=4\r\n"
+                      "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
+                      "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=3\r\n"
+                      "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
+                      "RecordType002-Field002-Name=Id\r\nRecordType002-Field002-Size=9\r\n"
+                      "RecordType002-Field003-Name=Amount\r\nRecordType002-Field003-Type=N\r\n"
+                      "RecordType002-Field003-Size=10\r\nRecordType002-Field003-Dec=2\r\n");
+    constexpr int kDetails = 100000; // before the stretch, and as many after it
+    auto details = [](int from, int count) {
+        std::string bytes;
+        char line[32];
+        for (int i = from; i < from + count; ++i) {
+            std::snprintf(line, sizeof line, "D%09d%010d\r\n", i, i * 7);
+            bytes += line;
+        }
+        return bytes;
+    };
+    {
+        std::ofstream out(data, std::ios::binary);
+        out << "HBIG!\r\n" << details(1, kDetails) << 'X';
+        out.seekp(std::streamoff(4500) * 1000 * 1000, std::ios::cur);
+        out << "\r\n" << details(kDetails + 1, kDetails);
+    }
+    const auto size = std::filesystem::file_size(data);
+    ASSERT_GT(size, uint64_t(1) << 32);
+    const std::string files = quote(layout) + " " + quote(data);
+    const int lines = 2 * kDetails + 2;
+    const std::string last = std::to_string(lines);
+
+    CliRun r = cli(dir, "show " + files + " --line " + last);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Record Type: Detail\nRecord Count: " + last + "/" + last +
+                         "\n1\tK:\tD\n2\tId:\t000200000\n3\tAmount:\t00014000.00\n");
+    r = cli(dir, "filter " + files + " --type 2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), size_t(2 * kDetails) * 21);
+    EXPECT_EQ(r.out.substr(r.out.size() - 21), "D0002000000001400000\n");
+
+    // The long line counts as the first record type, of the wrong length.
+    r = cli(dir, "validate " + files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Incorrect length at record " + std::to_string(kDetails + 2) + "\n");
+    r = cli(dir, "validate " + files + " --type 2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "All records are OK!\n");
+
+    const std::string csv = dir.file("details.csv");
+    r = cli(dir, "export " + files + " --type 2 --format csv -o " + quote(csv));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string exported = readFile(csv);
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 2 * kDetails + 1);
+    const size_t lastRow = exported.rfind('\n', exported.size() - 2) + 1;
+    EXPECT_EQ(exported.substr(lastRow), "D,000200000,0001400000\n");
 }

@@ -257,7 +257,7 @@ TEST_P(SqliteTest, queryGivesTheRowsOfTheCsvExport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A PostgreSQL server of the test's own, in a temporary folder, reached
 // through a socket there. As root, the server runs as the postgres user.

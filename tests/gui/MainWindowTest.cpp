@@ -928,6 +928,53 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QCOMPARE(textPane()->lineCount(), size_t(0));
     }
 
+    void aFileCutShortUnderneathIsReportedAndLetGo_data()
+    {
+        QTest::addColumn<bool>("byKeyboard"); // else by a repaint of the pane
+        QTest::addColumn<bool>("realBoxes");
+        QTest::newRow("caret moves, scripted box") << true << false;
+        QTest::newRow("pane repaints, real box") << false << true;
+    }
+
+    void aFileCutShortUnderneathIsReportedAndLetGo()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(bool, realBoxes);
+        showWindow();
+        openData();
+        dialogs->realBoxes = realBoxes;
+        QVERIFY(window->loadedText().isMapped());
+        const QImage shown = textPane()->viewport()->grab().toImage();
+        std::filesystem::resize_file(data, 0);
+        if (byKeyboard) {
+            textPane()->setFocus();
+            QTest::keyClick(textPane(), Qt::Key_Down);
+        } else {
+            // The pane keeps the lines it painted last until the user has read
+            // the box.
+            QCOMPARE(textPane()->viewport()->grab().toImage(), shown);
+        }
+        const QStringList expected{"error: The file " + q(data) +
+                                   " changed on disk while it was open. Load it again."};
+        QTRY_COMPARE(dialogs->shown, expected);
+        dialogs->take();
+        // Then the window lets go of the file, as after a failed load, and
+        // works on.
+        QTRY_COMPARE(textPane()->lineCount(), size_t(0));
+        QCOMPARE(window->loadedText().lineCount(), size_t(0));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/0"));
+        textPane()->viewport()->repaint();
+        QTest::keyClick(textPane(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs->take().isEmpty());
+        writeFile(data, kData);
+        dialogs->files = {q(data)};
+        clickSelectTxtFile();
+        QCOMPARE(textPane()->lineCount(), size_t(4));
+        QCOMPARE(recordCountEdit()->text(), QStringLiteral("1/4"));
+        QVERIFY(dialogs->take().isEmpty());
+    }
+
     void linesShowWhileTheFileLoads()
     {
         showWindow();

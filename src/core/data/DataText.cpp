@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/DataText.h"
 
+#include "os/MappedFile.h"
 #include "os/Memory.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -24,7 +25,14 @@
 namespace lindrel {
 namespace {
 
+// A line start keeps the low 31 bits of its offset; the bit below them says
+// whether the line before it ended in CR LF.
+constexpr unsigned kOffsetBits = 31;
+
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
+// A mapped file from this size on is read ahead of its index, in steps.
+constexpr uint64_t kReadAheadFrom = uint64_t(8) << 20;
+constexpr uint64_t kReadAheadStep = uint64_t(4) << 20;
 
 class Fd {
   public:
@@ -60,11 +68,15 @@ DataText& DataText::operator=(DataText&& other) noexcept
         release();
         constexpr auto kRelaxed = std::memory_order_relaxed;
         data_ = std::exchange(other.data_, nullptr);
+        own_ = std::exchange(other.own_, nullptr);
+        owned_ = std::exchange(other.owned_, 0);
+        file_ = std::move(other.file_);
+        path_ = std::move(other.path_);
         size_.store(other.size_.exchange(0, kRelaxed), kRelaxed);
-        mapped_ = std::exchange(other.mapped_, 0);
         lineCount_.store(other.lineCount_.exchange(0, kRelaxed), kRelaxed);
         longest_.store(other.longest_.exchange(0, kRelaxed), kRelaxed);
         complete_.store(other.complete_.exchange(false, kRelaxed), kRelaxed);
+        endsWithBreak_.store(other.endsWithBreak_.exchange(false, kRelaxed), kRelaxed);
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
         wrapAt_ = other.wrapAt_;
@@ -79,29 +91,31 @@ void DataText::allocate(size_t size)
     release();
     if (size == 0)
         return;
-    // An anonymous mapping rather than the file's own: a file that another
-    // program truncates cannot pull the text away. Huge pages make the many
-    // page faults of a large read far cheaper.
+    // Huge pages make the many page faults of a large read far cheaper.
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(p, size, MADV_HUGEPAGE);
 #endif
-    data_ = static_cast<char*>(p);
-    mapped_ = size;
+    own_ = static_cast<char*>(p);
+    owned_ = size;
+    data_ = own_;
 }
 
 void DataText::release()
 {
-    if (data_ && mapped_)
-        ::munmap(data_, mapped_);
+    if (own_)
+        ::munmap(own_, owned_);
+    own_ = nullptr;
+    owned_ = 0;
+    file_ = MappedFile();
     data_ = nullptr;
     size_ = 0;
-    mapped_ = 0;
     lineCount_ = 0;
     longest_ = 0;
     complete_ = false;
+    endsWithBreak_ = false;
     starts_ = BlockArray<uint32_t>();
     wraps_ = BlockArray<uint32_t>();
 }
@@ -122,70 +136,21 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
+    // Bytes appended later are not part of the text.
     const auto size = static_cast<uint64_t>(st.st_size);
     const uint64_t memoryAvailable =
         options.memoryAvailable != 0 ? options.memoryAvailable : systemMemoryAvailable();
-    // The text itself and some room for its line index.
-    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
-        throw Error(msg::notEnoughMemory(path, size));
-
+    release();
+    path_ = path;
     try {
-        allocate(static_cast<size_t>(size));
-        // The system clears every new page before the read can fill it; for
-        // a large file a second thread has the pages made ahead of the read.
-        // It touches no byte: the read may already have filled a page.
-        std::thread prefault;
-        std::atomic<bool> stopPrefault{false};
-#ifdef MADV_POPULATE_WRITE
-        if (size >= kPrefaultFrom) {
-            prefault = std::thread([base = data_, size, &stopPrefault] {
-                constexpr uint64_t kStep = uint64_t(8) << 20;
-                for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
-                     at += kStep) {
-                    if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
-                        break; // an older system: the read makes the pages itself
-                }
-            });
+        if (options.mapFile)
+            file_ = MappedFile::map(fd.get(), size, path);
+        if (file_.isMapped()) {
+            data_ = file_.data();
+            indexMapped(options, memoryAvailable);
+        } else {
+            readIntoMemory(fd.get(), options, memoryAvailable);
         }
-#endif
-        // A read that stops early (an error, the user) stops the pages too.
-        struct Join {
-            std::thread& t;
-            std::atomic<bool>& stop;
-            ~Join()
-            {
-                stop = true;
-                if (t.joinable())
-                    t.join();
-            }
-        } join{prefault, stopPrefault};
-        startIndex(static_cast<size_t>(size));
-        // Each piece is indexed while it is still in the cache.
-        const size_t piece = std::max<size_t>(options.pieceBytes, 1);
-        size_t done = 0, indexed = 0;
-        while (done < size) {
-            const ssize_t n =
-                ::read(fd.get(), data_ + done, std::min<uint64_t>(piece, size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw Error(msg::cannotOpenFile(path));
-            if (n == 0)
-                break; // the file shrank while it was read
-            done += static_cast<size_t>(n);
-            indexed = indexBytes(indexed, done, done == size);
-            if (done == size)
-                break;
-            size_.store(done, std::memory_order_release);
-            publish();
-            if (options.progress && !options.progress(done, size))
-                return;
-        }
-        size_.store(done, std::memory_order_release);
-        indexBytes(indexed, done, true);
-        finishIndex();
-        if (options.progress)
-            options.progress(done, size);
     } catch (const std::bad_alloc&) {
         throw Error(msg::notEnoughMemory(path, size));
     } catch (const std::length_error&) {
@@ -193,12 +158,138 @@ void DataText::read(const std::string& path, const ReadOptions& options)
     }
 }
 
+void DataText::checkIndexFits(uint64_t memoryAvailable) const
+{
+    const uint64_t indexBytes = uint64_t(starts_.size()) * sizeof(uint32_t);
+    if (memoryAvailable != 0 && indexBytes > memoryAvailable)
+        throw std::length_error("index too large");
+}
+
+void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const uint64_t size = file_.size();
+    startIndex(static_cast<size_t>(size));
+    // A second thread has the file read and mapped ahead of the index, so
+    // that the index meets neither the disk nor a page fault. It stops with
+    // the index, however that ends.
+    std::thread ahead;
+    std::atomic<bool> stopAhead{false};
+    if (size >= kReadAheadFrom) {
+        ahead = std::thread([this, size, &stopAhead] {
+            for (uint64_t at = 0; at < size && !stopAhead.load(std::memory_order_relaxed);
+                 at += kReadAheadStep) {
+                if (!file_.populate(at, at + kReadAheadStep))
+                    break;
+            }
+        });
+    }
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& stop;
+        ~Join()
+        {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+    } join{ahead, stopAhead};
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    // A file cut short while it is indexed ends the load with an error.
+    guardMappedReads([&] {
+        uint64_t done = 0;
+        size_t indexed = 0;
+        while (done < size) {
+            done = std::min<uint64_t>(size, done + piece);
+            indexed = indexBytes(indexed, static_cast<size_t>(done), done == size);
+            checkIndexFits(memoryAvailable);
+            if (done == size)
+                break;
+            size_.store(static_cast<size_t>(done), std::memory_order_release);
+            publish();
+            if (options.progress && !options.progress(done, size))
+                return;
+        }
+        size_.store(static_cast<size_t>(size), std::memory_order_release);
+        finishIndex();
+        if (options.progress)
+            options.progress(size, size);
+    });
+}
+
+void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable)
+{
+    const std::string& path = path_;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<uint64_t>(st.st_size);
+    // The text itself and some room for its line index.
+    if (memoryAvailable != 0 && size + size / 16 > memoryAvailable)
+        throw Error(msg::notEnoughMemory(path, size));
+
+    allocate(static_cast<size_t>(size));
+    // The system clears every new page before the read can fill it; for a
+    // large file a second thread has the pages made ahead of the read. It
+    // touches no byte: the read may already have filled a page.
+    std::thread prefault;
+    std::atomic<bool> stopPrefault{false};
+#ifdef MADV_POPULATE_WRITE
+    if (size >= kPrefaultFrom) {
+        prefault = std::thread([base = own_, size, &stopPrefault] {
+            constexpr uint64_t kStep = uint64_t(8) << 20;
+            for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
+                 at += kStep) {
+                if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
+                    break; // an older system: the read makes the pages itself
+            }
+        });
+    }
+#endif
+    // A read that stops early (an error, the user) stops the pages too.
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& stop;
+        ~Join()
+        {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+    } join{prefault, stopPrefault};
+    startIndex(static_cast<size_t>(size));
+    // Each piece is indexed while it is still in the cache.
+    const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    size_t done = 0, indexed = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, own_ + done, std::min<uint64_t>(piece, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(msg::cannotOpenFile(path));
+        if (n == 0)
+            break; // the file shrank while it was read
+        done += static_cast<size_t>(n);
+        indexed = indexBytes(indexed, done, done == size);
+        checkIndexFits(memoryAvailable);
+        if (done == size)
+            break;
+        size_.store(done, std::memory_order_release);
+        publish();
+        if (options.progress && !options.progress(done, size))
+            return;
+    }
+    size_.store(done, std::memory_order_release);
+    indexBytes(indexed, done, true);
+    finishIndex();
+    if (options.progress)
+        options.progress(done, size);
+}
+
 DataText DataText::fromBytes(std::string_view bytes)
 {
     DataText text;
     text.allocate(bytes.size());
     if (!bytes.empty())
-        std::memcpy(text.data_, bytes.data(), bytes.size());
+        std::memcpy(text.own_, bytes.data(), bytes.size());
     text.size_ = bytes.size();
     text.startIndex(bytes.size());
     text.indexBytes(0, bytes.size(), true);
@@ -210,19 +301,19 @@ void DataText::startIndex(size_t size)
 {
     // At most one line start a byte, and the start of the text.
     starts_ = BlockArray<uint32_t>(size + 2);
-    wraps_ = BlockArray<uint32_t>(size_t(uint64_t(size) >> 32) + 1);
-    wrapAt_ = uint64_t(1) << 32;
+    wraps_ = BlockArray<uint32_t>(size_t(uint64_t(size) >> kOffsetBits) + 1);
+    wrapAt_ = uint64_t(1) << kOffsetBits;
     lastStart_ = 0;
     longestSoFar_ = 0;
     starts_.push(0);
 }
 
-inline void DataText::pushLineStart(size_t offset)
+inline void DataText::pushLineStart(size_t offset, bool afterCrLf)
 {
     if (offset >= wrapAt_) [[unlikely]] {
         while (offset >= wrapAt_) {
             wraps_.push(static_cast<uint32_t>(starts_.size()));
-            wrapAt_ += uint64_t(1) << 32;
+            wrapAt_ += uint64_t(1) << kOffsetBits;
         }
     }
     // The line that ends here, counting its CR before an LF.
@@ -230,7 +321,8 @@ inline void DataText::pushLineStart(size_t offset)
     if (length > longestSoFar_)
         longestSoFar_ = length;
     lastStart_ = offset;
-    starts_.push(static_cast<uint32_t>(offset));
+    const auto low = static_cast<uint32_t>(offset & ((uint64_t(1) << kOffsetBits) - 1));
+    starts_.push(low << 1 | uint32_t(afterCrLf));
 }
 
 size_t DataText::indexBytes(size_t from, size_t to, bool final)
@@ -239,10 +331,13 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
     // A CR at the end of what has been read so far waits for the next byte.
     if (!final && to > from && begin[to - 1] == '\r')
         --to;
-    // A line ends at every LF, and at every CR that no LF follows.
+    // A line ends at every LF, and at every CR that no LF follows. The CR
+    // before an LF is the line's own, and so never a line end itself.
     auto lineEnd = [&](size_t i) {
-        if (begin[i] == '\n' || i + 1 == to || begin[i + 1] != '\n')
-            pushLineStart(i + 1);
+        if (begin[i] == '\n')
+            pushLineStart(i + 1, i > 0 && begin[i - 1] == '\r');
+        else if (i + 1 == to || begin[i + 1] != '\n')
+            pushLineStart(i + 1, false);
     };
     size_t i = from;
 #if defined(__SSE2__)
@@ -285,39 +380,42 @@ void DataText::finishIndex()
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
+    endsWithBreak_.store(size > 0 && lastStart_ == size, std::memory_order_relaxed);
     lineCount_.store(starts_.size() - (lastStart_ == size ? 1 : 0), std::memory_order_release);
     complete_.store(true, std::memory_order_release);
 }
 
 uint64_t DataText::lineStart(size_t i) const
 {
-    uint64_t high = 0;
-    const size_t wraps = wraps_.published();
-    while (high < wraps && wraps_[size_t(high)] <= i)
-        ++high;
-    return (high << 32) | starts_[i];
+    // The number of stretches of 2 GiB below line i's start: the lines from
+    // which each applies, searched by halves.
+    size_t low = 0, high = wraps_.published();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (wraps_[mid] <= i)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return (uint64_t(low) << kOffsetBits) | (starts_[i] >> 1);
 }
 
 std::string_view DataText::line(size_t i) const
 {
+    // The index alone tells where the line ends: its bytes are not read, so
+    // that lengths and counts never touch the file's pages.
     const uint64_t start = lineStart(i);
     uint64_t end;
-    if (i + 1 < starts_.published()) {
-        end = lineStart(i + 1) - 1;
-        if (data_[end] == '\n' && end > start && data_[end - 1] == '\r')
-            --end;
-    } else {
+    if (i + 1 < starts_.published())
+        end = lineStart(i + 1) - 1 - (starts_[i + 1] & 1);
+    else
         end = size_.load(std::memory_order_acquire);
-    }
     return {data_ + start, static_cast<size_t>(end - start)};
 }
 
 bool DataText::endsWithBreak() const
 {
-    if (!complete())
-        return false;
-    const size_t size = size_.load(std::memory_order_relaxed);
-    return size > 0 && (data_[size - 1] == '\n' || data_[size - 1] == '\r');
+    return complete() && endsWithBreak_.load(std::memory_order_relaxed);
 }
 
 } // namespace lindrel

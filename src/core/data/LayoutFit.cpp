@@ -53,9 +53,7 @@ std::unique_ptr<Candidate> readCandidate(const std::string& path)
 } // namespace
 
 std::optional<std::vector<LayoutFit>>
-rankLayouts(const DataText& text, const std::vector<std::string>& paths,
-            const std::function<void(size_t done, size_t total)>& progress,
-            const std::atomic<bool>* cancel)
+rankLayouts(const DataText& text, const std::vector<std::string>& paths, const Progress& progress)
 {
     std::vector<std::unique_ptr<Candidate>> candidates;
     candidates.reserve(paths.size());
@@ -67,8 +65,6 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths,
     std::vector<std::string_view> lines;
     lines.reserve(kStretch);
     for (size_t from = 0, stretch = 1; from < n; from += kStretch, ++stretch) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return std::nullopt;
         const size_t to = n - from < kStretch ? n : from + kStretch;
         pane.lines(from, to, lines);
         for (const std::unique_ptr<Candidate>& c : candidates) {
@@ -80,8 +76,8 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths,
                 c->checker.reset();
             }
         }
-        if (progress && (stretch % kStretchesPerReport == 0 || to == n))
-            progress(to, n);
+        if ((stretch % kStretchesPerReport == 0 || to == n) && !progress(to, n))
+            return std::nullopt;
     }
 
     std::vector<LayoutFit> fits;

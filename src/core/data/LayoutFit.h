@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include <atomic>
+#include "data/Progress.h"
+
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +24,11 @@ struct LayoutFit {
 // layouts that could not be read (a folder, a file that cannot be opened, a
 // reading error) or checked (a width that is needed and is not a whole
 // number), in list order. The text is read once for all layouts, a few
-// hundred lines at a time; `progress` hears of the lines done every few
-// thousand lines, and a `cancel` flag that becomes true ends the ranking with
-// nothing.
-std::optional<std::vector<LayoutFit>>
-rankLayouts(const DataText& text, const std::vector<std::string>& paths,
-            const std::function<void(size_t done, size_t total)>& progress = {},
-            const std::atomic<bool>* cancel = nullptr);
+// hundred lines at a time; `progress` hears the lines done of the text's
+// lines every few thousand lines and at the end, and when it answers false
+// the ranking ends with nothing.
+std::optional<std::vector<LayoutFit>> rankLayouts(const DataText& text,
+                                                  const std::vector<std::string>& paths,
+                                                  const Progress& progress = {});
 
 } // namespace lindrel

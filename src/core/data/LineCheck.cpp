@@ -13,7 +13,7 @@
 namespace lindrel {
 namespace {
 
-// Lines between two looks at the cancel flag and two progress reports.
+// Lines between two progress reports, each of which may stop the check.
 constexpr size_t kBlock = 4096;
 
 } // namespace
@@ -63,8 +63,10 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
             result_.recordTypes[t].wrongLength += wrong;
         }
         if ((wrong || m < 0) && listProblems_)
-            result_.problems.push_back({static_cast<uint32_t>(first + j), static_cast<uint32_t>(t),
-                                        m >= 0, expected, actual});
+            // A layout's record types are far fewer than the 2^31 the field holds.
+            result_.problems.push_back({static_cast<uint32_t>(first + j),
+                                        static_cast<uint32_t>(t) & 0x7FFFFFFFu, m >= 0, expected,
+                                        actual});
     }
     result_.total += lines.size();
 }
@@ -98,16 +100,14 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
     std::vector<std::string_view> lines;
     lines.reserve(n < kBlock ? n : kBlock);
     for (size_t from = 0; from < n; from += kBlock) {
-        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+        const size_t to = n - from < kBlock ? n : from + kBlock;
+        pane.lines(from, to, lines);
+        checker.check(lines, from);
+        if (!options.progress(to, n) && to < n) {
             LineCheckResult result = checker.takeResult();
             result.cancelled = true;
             return result;
         }
-        const size_t to = n - from < kBlock ? n : from + kBlock;
-        pane.lines(from, to, lines);
-        checker.check(lines, from);
-        if (options.progress)
-            options.progress(to, n);
     }
     return checker.takeResult();
 }

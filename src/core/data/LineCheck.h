@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "data/Progress.h"
 #include "layout/Layout.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,12 +57,11 @@ struct LineCheckResult {
 struct LineCheckOptions {
     // Fill LineCheckResult::problems; counting alone is cheaper.
     bool listProblems = true;
-    // Called after every few thousand lines with the lines done and the
-    // pane's count, the last time with both equal; never for an empty pane.
-    std::function<void(size_t done, size_t total)> progress;
-    // Read before every few thousand lines; once true the check stops with
-    // what it has counted so far and `cancelled` set.
-    const std::atomic<bool>* cancel = nullptr;
+    // Hears the lines done of the pane's count after every few thousand
+    // lines, the last time with both equal; never for an empty pane. When it
+    // answers false before the last lines, the check stops with what it has
+    // counted so far and `cancelled` set.
+    Progress progress;
 };
 
 // Classifies every line of the pane once and measures it against its record

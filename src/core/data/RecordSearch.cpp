@@ -49,7 +49,7 @@ bool containsFolded(std::string_view hay, std::string_view needle,
 
 std::optional<RowMask> searchRows(const LineView& pane, const std::vector<RecordColumn>& columns,
                                   int column, std::string_view text, bool matchCase,
-                                  const JobControl& control)
+                                  const Progress& progress)
 {
     const size_t n = pane.lineCount();
     RowMask mask(n);
@@ -63,12 +63,8 @@ std::optional<RowMask> searchRows(const LineView& pane, const std::vector<Record
     const size_t to = column < 0 ? columns.size() : std::min(columns.size(), from + 1);
     std::string scratch;
     for (size_t i = 0; i < n; ++i) {
-        if (i % (1 << 16) == 0) {
-            if (control.cancelled())
-                return std::nullopt;
-            if (control.progress)
-                control.progress(int(100 * i / n));
-        }
+        if (i % (1 << 16) == 0 && !progress(i, n))
+            return std::nullopt;
         if (needle.empty()) {
             mask.add(i);
             continue;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "data/RecordSort.h"
+#include "data/Progress.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,10 +34,11 @@ class RowMask {
 // The lines of the pane where the cell of `columns[column]`, or of any of
 // `columns` when `column` is -1, holds `text` as the records table shows it
 // (with the decimal point of a numeric field). Without `matchCase` letters
-// match in either case (Latin-1). Empty text keeps every line. Nothing when
-// cancelled.
+// match in either case (Latin-1). Empty text keeps every line. `progress`
+// hears the lines searched of all the lines before every 64K lines; nothing
+// when it answers false.
 std::optional<RowMask> searchRows(const LineView& pane, const std::vector<RecordColumn>& columns,
                                   int column, std::string_view text, bool matchCase,
-                                  const JobControl& control = {});
+                                  const Progress& progress = {});
 
 } // namespace lindrel

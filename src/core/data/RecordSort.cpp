@@ -174,9 +174,9 @@ uint64_t chunkKey(std::string_view value, size_t from, size_t count)
 class Sorter {
   public:
     Sorter(const LineView& pane, const RowOrder& current, const RecordColumn& column,
-           bool descending, const JobControl& control, uint64_t* keys, size_t n)
+           bool descending, const Progress& progress, uint64_t* keys, size_t n)
         : pane_(pane), current_(current), column_(column), descending_(descending),
-          control_(control), keys_(keys), n_(n),
+          progress_(progress), keys_(keys), n_(n),
           // A key holds the position in its low bits, as few as the lines
           // need, and the value's next bytes above them: as many bytes as
           // fit, then one level for the value's length.
@@ -206,14 +206,7 @@ class Sorter {
 
   private:
     // Reports the share done; false when the sort is to stop.
-    bool report(int percent)
-    {
-        if (control_.cancelled())
-            return false;
-        if (control_.progress)
-            control_.progress(percent);
-        return true;
-    }
+    bool report(int percent) { return progress_(uint64_t(percent), 100); }
 
     std::string_view value(uint64_t key, std::string& scratch) const
     {
@@ -320,7 +313,7 @@ class Sorter {
     const RowOrder& current_;
     const RecordColumn& column_;
     bool descending_;
-    const JobControl& control_;
+    const Progress& progress_;
     uint64_t* keys_;
     size_t n_;
     int positionBits_;
@@ -335,17 +328,16 @@ class Sorter {
 
 std::optional<RowOrder> sortRows(const LineView& pane, const RowOrder& current,
                                  const RecordColumn* column, bool descending,
-                                 const JobControl& control)
+                                 const Progress& progress)
 {
     const size_t n = pane.lineCount();
     if (!column)
         return descending ? RowOrder::reversed(n) : RowOrder();
     RowOrderBuilder builder(n);
-    Sorter sorter(pane, current, *column, descending, control, builder.keys(), n);
+    Sorter sorter(pane, current, *column, descending, progress, builder.keys(), n);
     if (!sorter.run())
         return std::nullopt;
-    if (control.progress)
-        control.progress(100);
+    progress(100, 100);
     return builder.finish(current, sorter.positionMask());
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include <atomic>
+#include "data/Progress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,16 +43,6 @@ class RowOrder {
     size_t size_ = 0;
 };
 
-// What a long sort or search reports to, and is stopped by, from the thread
-// that waits for it. Either may be empty.
-struct JobControl {
-    const std::atomic<bool>* cancel = nullptr;
-    // The share of the work done, 0 to 100.
-    std::function<void(int)> progress;
-
-    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
-};
-
 // Sorts the pane's lines by `column` of the records table, starting from
 // `current` so that lines of equal values keep their order in it (the sort is
 // stable). A numeric column sorts by number, with a blank value, or one that
@@ -60,9 +50,11 @@ struct JobControl {
 // unsigned characters, a shorter value before the longer ones it begins).
 // `column` null sorts by the line's number in the pane. Descending reverses
 // the values' order; equal values still keep their order. Beyond the answer
-// it holds at most 8 bytes a line while it works. Nothing when cancelled.
+// it holds at most 8 bytes a line while it works. `progress` hears the
+// percent done (of 100) every 64K lines or so, and 100 at the end; nothing
+// when it answers false.
 std::optional<RowOrder> sortRows(const LineView& pane, const RowOrder& current,
                                  const RecordColumn* column, bool descending,
-                                 const JobControl& control = {});
+                                 const Progress& progress = {});
 
 } // namespace lindrel

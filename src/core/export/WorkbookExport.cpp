@@ -24,8 +24,8 @@ void setCell(Object& cells, int32_t row, int32_t column, const std::string& text
 
 } // namespace
 
-void exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const std::function<void(size_t)>& progress)
+bool exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
+                    const Progress& progress)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
     // Line i goes to row i + 2. Refused at once, not after every row that
@@ -55,8 +55,10 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
         setCell(*cells, 1, f.row, value);
     }
     for (size_t i = 0; i < n; ++i) {
-        if (i % 10 == 0 && progress)
-            progress(i);
+        // Stopped, the objects are let go as when a call fails: nothing is
+        // saved.
+        if (i % 10 == 0 && !progress(i, n))
+            return false;
         const std::string_view line = pane.line(i);
         const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
         int64_t position = 1;
@@ -74,6 +76,7 @@ void exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     callMethod(*saved, "SaveAs", {path});
     callMethod(*workbook, "Close");
     callMethod(*application, "Quit");
+    return true;
 }
 
 } // namespace lindrel

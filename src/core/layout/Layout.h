@@ -12,11 +12,12 @@ namespace lindrel {
 // widths and decimals are converted where they are used.
 struct FieldRow {
     FieldRow() = default;
-    FieldRow(std::string name, std::string type, std::string width, std::string decimals,
-             std::string description, std::string picture = {}, std::string dependsOn = {})
-        : name(std::move(name)), type(std::move(type)), width(std::move(width)),
-          decimals(std::move(decimals)), description(std::move(description)),
-          picture(std::move(picture)), dependsOn(std::move(dependsOn))
+    FieldRow(std::string fieldName, std::string fieldType, std::string fieldWidth,
+             std::string fieldDecimals, std::string fieldDescription, std::string fieldPicture = {},
+             std::string fieldDependsOn = {})
+        : name(std::move(fieldName)), type(std::move(fieldType)), width(std::move(fieldWidth)),
+          decimals(std::move(fieldDecimals)), description(std::move(fieldDescription)),
+          picture(std::move(fieldPicture)), dependsOn(std::move(fieldDependsOn))
     {
     }
 

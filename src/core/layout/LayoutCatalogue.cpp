@@ -3,6 +3,7 @@
 
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
+#include "os/ProgramFolder.h"
 #include "text/Text.h"
 
 #include <cstdlib>
@@ -62,16 +63,6 @@ CatalogueEntry catalogueEntry(std::string path)
 {
     const IniFile ini(path);
     return {std::string(trim(ini.readString(kMasterSection, "LayoutTitle", ""))), std::move(path)};
-}
-
-std::string programFolder()
-{
-    std::string buf(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0)
-        return "./";
-    buf.resize(static_cast<size_t>(n));
-    return buf.substr(0, buf.rfind('/') + 1);
 }
 
 std::string userLayoutFolder()

@@ -20,9 +20,6 @@ std::vector<CatalogueEntry> listLayouts(const std::string& folder);
 // The entry of the layout at `path`, as a folder's list gives it.
 CatalogueEntry catalogueEntry(std::string path);
 
-// The folder of the running program's executable, with a trailing "/".
-std::string programFolder();
-
 // The folder of the user's own layouts, with a trailing "/":
 // $XDG_DATA_HOME/lindrel/layouts, or ~/.local/share/lindrel/layouts when
 // XDG_DATA_HOME is unset, empty or not an absolute path (HOME gives ~). The

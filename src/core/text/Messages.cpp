@@ -66,6 +66,11 @@ std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
         {"Not enough memory to load ", path, " (", std::to_string(bytes / (1024 * 1024)), " MB)"});
 }
 
+std::string fileChanged(std::string_view path)
+{
+    return concat({"The file ", path, " changed on disk while it was open. Load it again."});
+}
+
 std::string errorBoxText(std::string_view message)
 {
     std::string text(message);

@@ -34,8 +34,11 @@ std::string countTooLarge(std::string_view key, std::string_view value, long lon
 // A layout whose record types hold more field rows in all than the program
 // accepts.
 std::string tooManyFields(long long limit);
-// A data file that does not fit into the memory that is available.
+// A data file whose line index does not fit into the memory that is
+// available.
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes);
+// "The file %s changed on disk while it was open. Load it again."
+std::string fileChanged(std::string_view path);
 
 // "Row %d is outside a sheet, which has rows 1 to %d", and the same for a
 // column: a cell a workbook cannot hold.

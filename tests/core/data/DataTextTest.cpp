@@ -4,14 +4,19 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
+#include "os/MappedFile.h"
 #include "text/Error.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 using namespace lindrel;
@@ -53,19 +58,22 @@ TEST_P(LineRulesTest, readsTheSameLinesPieceByPiece)
     const LineCase& c = GetParam();
     TempDir dir;
     writeFile(dir.file("d.txt"), c.bytes);
-    for (size_t piece : {1, 2, 3}) {
-        DataText text;
-        DataText::ReadOptions options;
-        options.pieceBytes = piece;
-        text.read(dir.file("d.txt"), options);
-        EXPECT_TRUE(text.complete());
-        EXPECT_EQ(linesOf(text), c.lines) << "pieces of " << piece;
-        EXPECT_EQ(text.endsWithBreak(), c.endsWithBreak);
-        size_t longest = 0;
-        for (const std::string& line : c.lines)
-            longest = std::max(longest, line.size());
-        EXPECT_GE(text.longestLine(), longest);
-        EXPECT_LE(text.longestLine(), longest + 1);
+    for (size_t piece : {1, 2, 3, 4096}) {
+        for (bool mapFile : {true, false}) {
+            DataText text;
+            DataText::ReadOptions options;
+            options.pieceBytes = piece;
+            options.mapFile = mapFile;
+            text.read(dir.file("d.txt"), options);
+            EXPECT_TRUE(text.complete());
+            EXPECT_EQ(linesOf(text), c.lines) << "pieces of " << piece;
+            EXPECT_EQ(text.endsWithBreak(), c.endsWithBreak);
+            size_t longest = 0;
+            for (const std::string& line : c.lines)
+                longest = std::max(longest, line.size());
+            EXPECT_GE(text.longestLine(), longest);
+            EXPECT_LE(text.longestLine(), longest + 1);
+        }
     }
 }
 
@@ -187,16 +195,161 @@ TEST(DataText, refusesWhatIsNotARegularFile)
     }
 }
 
-TEST(DataText, refusesAFileLargerThanTheMemoryAvailable)
+// A mapped file costs only its index; a file read into memory costs its
+// bytes too.
+TEST(DataText, refusesAFileWhoseIndexDoesNotFitTheMemoryAvailable)
 {
     TempDir dir;
-    writeFile(dir.file("big.txt"), std::string(4096, 'x'));
+    writeFile(dir.file("one-line.txt"), std::string(4096, 'x'));
+    std::string shortLines;
+    for (int i = 0; i < 2048; ++i)
+        shortLines += "x\n";
+    writeFile(dir.file("short-lines.txt"), shortLines);
+    struct Case {
+        std::string file;
+        bool mapFile;
+        bool fits;
+    };
+    for (const Case& c : {Case{"one-line.txt", true, true}, Case{"one-line.txt", false, false},
+                          Case{"short-lines.txt", true, false}}) {
+        DataText text;
+        DataText::ReadOptions options;
+        options.memoryAvailable = 1024;
+        options.mapFile = c.mapFile;
+        const std::string path = dir.file(c.file);
+        try {
+            text.read(path, options);
+            EXPECT_TRUE(c.fits) << c.file;
+            EXPECT_EQ(text.isMapped(), c.mapFile);
+            EXPECT_EQ(text.line(0), std::string(4096, 'x'));
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.fits) << c.file;
+            EXPECT_EQ(std::string(e.what()), "Not enough memory to load " + path + " (0 MB)");
+        }
+    }
+}
+
+namespace {
+
+// Lines enough to fill several pages of the mapping.
+std::string pagesOfLines()
+{
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < 5 * 4096; ++i)
+        bytes += numberedLine(i) + "\r\n";
+    return bytes;
+}
+
+void truncateFile(const std::string& path, off_t size)
+{
+    // Another descriptor than the text's, as another program would.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+std::string changedMessage(const std::string& path)
+{
+    return "The file " + path + " changed on disk while it was open. Load it again.";
+}
+
+} // namespace
+
+TEST(DataText, aFileCutShortWhileMappedGivesAnErrorNotASignal)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, pagesOfLines());
+    const DataText text = DataText::load(path);
+    ASSERT_TRUE(text.isMapped());
+    const size_t last = text.lineCount() - 1;
+    EXPECT_FALSE(text.changedOnDisk());
+    truncateFile(path, 0);
+    EXPECT_TRUE(text.changedOnDisk());
+
+    std::string seen;
     try {
-        DataText::load(dir.file("big.txt"), /*memoryAvailable=*/1024);
+        guardMappedReads([&] { seen = std::string(text.line(last)); });
+        FAIL() << "read past the end of the file";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), changedMessage(path));
+    }
+    EXPECT_EQ(seen, "");
+    // The guard is gone: reads that do not fault go on as before, and a
+    // guard on another thread catches its own fault.
+    std::string error;
+    std::thread other([&] {
+        try {
+            guardMappedReads([&] { seen = std::string(text.line(0)); });
+        } catch (const Error& e) {
+            error = e.what();
+        }
+    });
+    other.join();
+    EXPECT_EQ(error, changedMessage(path));
+}
+
+// Outside every guard the fault is not ours to hide: the program ends as it
+// would without the handler.
+TEST(DataTextDeathTest, aFaultOutsideAGuardEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, pagesOfLines());
+    EXPECT_EXIT(
+        {
+            const DataText text = DataText::load(path);
+            truncateFile(path, 0);
+            volatile char c = text.line(text.lineCount() - 1)[0];
+            (void)c;
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+}
+
+TEST(DataText, aFileCutShortWhileItIsIndexedEndsTheLoad)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, pagesOfLines());
+    DataText text;
+    DataText::ReadOptions options;
+    options.pieceBytes = 4096;
+    options.progress = [&](uint64_t, uint64_t) {
+        truncateFile(path, 100);
+        return true;
+    };
+    try {
+        text.read(path, options);
         FAIL();
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("Not enough memory"), std::string::npos);
+        EXPECT_EQ(std::string(e.what()), changedMessage(path));
     }
+    EXPECT_FALSE(text.complete());
+}
+
+TEST(DataText, aFileThatGrowsIsReadUpToItsSizeAtOpen)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, "one\r\ntwo");
+    DataText text;
+    DataText::ReadOptions options;
+    options.pieceBytes = 4;
+    bool appended = false;
+    options.progress = [&](uint64_t, uint64_t) {
+        if (!appended) {
+            std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nthree\r\n";
+            appended = true;
+        }
+        return true;
+    };
+    text.read(path, options);
+    EXPECT_EQ(linesOf(text), (V{"one", "two"}));
+    EXPECT_FALSE(text.endsWithBreak());
+    EXPECT_FALSE(text.changedOnDisk());
 }
 
 namespace {

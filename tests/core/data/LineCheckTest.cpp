@@ -51,27 +51,26 @@ TEST(LineCheck, reportsProgressAndStopsWhenCancelled)
     for (int i = 0; i < 10000; ++i)
         bytes += "D001\n";
     const DataText text = DataText::fromBytes(bytes);
-    std::vector<size_t> reports;
-    std::atomic<bool> cancel = false;
+    std::vector<uint64_t> reports;
     LineCheckOptions options;
-    options.progress = [&](size_t done, size_t total) {
+    options.progress = [&](uint64_t done, uint64_t total) {
         EXPECT_EQ(total, 10000u);
         reports.push_back(done);
+        return true;
     };
-    options.cancel = &cancel;
     EXPECT_EQ(check(text, options).total, 10000u);
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.back(), 10000u);
 
     reports.clear();
-    options.progress = [&](size_t done, size_t) {
+    options.progress = [&](uint64_t done, uint64_t) {
         reports.push_back(done);
-        cancel = true;
+        return false;
     };
     const LineCheckResult r = check(text, options);
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(r.total, reports[0]);
     EXPECT_LT(r.total, 10000u);
-    EXPECT_EQ(rankLayouts(text, {"/nonexistent.ldf"}, {}, &cancel), std::nullopt);
+    EXPECT_EQ(rankLayouts(text, {"/nonexistent.ldf"}, options.progress), std::nullopt);
 }

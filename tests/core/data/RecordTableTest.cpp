@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0.10", "0.1", ".09", "-0.1", "-.2"},
                  false,
                  {4, 3, 2, 0, 1}}),
-    [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SortCase>& test) { return std::string(test.param.name); });
 
 TEST(SortRows, startsFromTheCurrentOrderSoTiesKeepIt)
 {
@@ -174,21 +174,23 @@ TEST(SortRows, stopsWhenCancelledAndReportsProgress)
     const DataText text = DataText::fromBytes(bytes);
     const LineView pane = LineView::whole(text);
     const std::vector<RecordColumn> c = recordColumns(oneColumn("N", "3", ""));
-    std::vector<int> progress;
-    std::atomic<bool> cancel = false;
-    JobControl control{&cancel, [&](int p) {
-                           progress.push_back(p);
-                           if (p >= 50)
-                               cancel = true;
-                       }};
-    EXPECT_FALSE(sortRows(pane, RowOrder(), &c[0], false, control));
-    EXPECT_FALSE(progress.empty());
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    std::vector<uint64_t> percents;
+    bool stop = true;
+    const Progress progress = [&](uint64_t done, uint64_t total) {
+        EXPECT_EQ(total, 100u);
+        percents.push_back(done);
+        return !stop || done < 50;
+    };
+    EXPECT_FALSE(sortRows(pane, RowOrder(), &c[0], false, progress));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.back(), 50u);
 
-    cancel = false;
-    control.progress = nullptr;
-    const std::optional<RowOrder> order = sortRows(pane, RowOrder(), &c[0], false, control);
+    stop = false;
+    percents.clear();
+    const std::optional<RowOrder> order = sortRows(pane, RowOrder(), &c[0], false, progress);
     ASSERT_TRUE(order);
+    EXPECT_EQ(percents.back(), 100u);
     EXPECT_EQ(order->row(0), 0u);
     EXPECT_EQ(order->row(1), 977u);
     EXPECT_EQ(order->row(199999), 199307u); // the last line holding 976
@@ -231,7 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"chosenColumnOnly", 0, "1", false, {}},
                       SearchCase{"emptyKeepsAll", -1, "", false, {0, 1, 2, 3}},
                       SearchCase{"longerThanTheCell", 0, "abcd", false, {}}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SearchCase>& test) { return std::string(test.param.name); });
+
+TEST(SearchRows, stopsWhenProgressAnswersFalse)
+{
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += "abc\n";
+    const DataText text = DataText::fromBytes(bytes);
+    const LineView pane = LineView::whole(text);
+    const std::vector<RecordColumn> c = recordColumns(oneColumn("C", "3", ""));
+    std::vector<uint64_t> reports;
+    const Progress stopAtSecond = [&](uint64_t done, uint64_t total) {
+        EXPECT_EQ(total, 200000u);
+        reports.push_back(done);
+        return reports.size() < 2;
+    };
+    EXPECT_FALSE(searchRows(pane, c, 0, "b", true, stopAtSecond));
+    EXPECT_EQ(reports, (std::vector<uint64_t>{0, 65536}));
+    EXPECT_EQ(searchRows(pane, c, 0, "b", true)->count(), 200000u);
+}
 
 TEST(LineViewSubset, showsThePickedLinesInTheirOrder)
 {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"longerThanEveryLine", "a much longer text than any line", 0, 0, true, false,
                  std::nullopt},
         FindCase{"emptyNeedle", "", 0, 0, true, true, std::nullopt}),
-    [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FindCase>& test) { return std::string(test.param.name); });
 
 TEST(TextFind, searchesOnlyTheLinesOfAFilteredPane)
 {

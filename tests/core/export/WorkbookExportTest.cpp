@@ -105,10 +105,14 @@ TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
     for (int i = 0; i < 25; ++i)
         bytes += "001xx02\n";
     const DataText text = DataText::fromBytes(bytes);
-    std::vector<size_t> seen;
-    exportWorkbook(LineView::whole(text), kType, "/out/x.xlsx",
-                   [&](size_t done) { seen.push_back(done); });
-    EXPECT_EQ(seen, (std::vector<size_t>{0, 10, 20}));
+    std::vector<uint64_t> seen;
+    EXPECT_TRUE(exportWorkbook(LineView::whole(text), kType, "/out/x.xlsx",
+                               [&](uint64_t done, uint64_t total) {
+                                   EXPECT_EQ(total, 25u);
+                                   seen.push_back(done);
+                                   return true;
+                               }));
+    EXPECT_EQ(seen, (std::vector<uint64_t>{0, 10, 20}));
     EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 3"), 1);
 }
 
@@ -239,10 +243,13 @@ TEST(WorkbookExport, stoppedExportClosesEveryFileItOpened)
     struct Stopped {};
     const size_t before = openFiles();
     for (int run = 0; run < 3; ++run) {
+        EXPECT_FALSE(exportWorkbook(LineView::whole(text), kType, path,
+                                    [](uint64_t line, uint64_t) { return line < 20; }));
         EXPECT_THROW(exportWorkbook(LineView::whole(text), kType, path,
-                                    [](size_t line) {
+                                    [](uint64_t line, uint64_t) {
                                         if (line >= 20)
                                             throw Stopped{};
+                                        return true;
                                     }),
                      Stopped);
     }

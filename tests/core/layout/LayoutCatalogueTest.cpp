@@ -48,14 +48,6 @@ TEST(LayoutCatalogue, missingFolderGivesAnEmptyList)
     EXPECT_TRUE(listLayouts(dir.file("none")).empty());
 }
 
-TEST(LayoutCatalogue, programFolderIsTheExecutablesFolder)
-{
-    const std::string folder = programFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(folder + "lindrel_core_tests"));
-}
-
 TEST(LayoutCatalogue, userLayoutFolderFollowsXdgDataHomeAndIsMadeOnFirstUse)
 {
     TempDir dir;
