@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Starts the main window on the bundled bank statement sample, as a newcomer
-// would (choose the layout, answer Yes to its data file, move to a
+// would at the first start (choose the layout, answer Yes to its data file, move to a
 // transaction), and saves a picture of the window.
 #include "ControlNames.h"
 #include "Dialogs.h"
@@ -43,6 +43,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lindrel-screenshot OUT.png\n");
         return 64;
     }
+    // The first start of a newcomer: nothing remembered from other runs, and
+    // nothing left behind.
+    qputenv("LINDREL_NO_SETTINGS", "1");
     QApplication app(argc, argv);
     YesDialogs dialogs;
     lindrel::Dialogs::setInstance(&dialogs);

@@ -8,10 +8,10 @@
 #include "Version.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <cmath>
@@ -27,17 +27,17 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 
     text_ = created<QPlainTextEdit>(this, "Memo1");
     text_->setReadOnly(true);
-    text_->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
+    // Cream, with dark text on it whatever the desktop's colours are.
+    text_->setStyleSheet(QStringLiteral("background: #FFFBF0; color: #000000;"));
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setPlainText(QStringLiteral(
         "\nLindrel, made by the Lindrel developers\n\nVersion " LINDREL_VERSION "\n"));
-    // Every line centred.
-    QTextCursor cursor(text_->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
+    // Every line centred. A plain text box lays its lines out by the
+    // document's text option alone; the blocks' own alignment is not used.
+    QTextOption centred = text_->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
-    cursor.mergeBlockFormat(centred);
+    text_->document()->setDefaultTextOption(centred);
     // Tall enough for every line, so that no scroll bar is needed: the lines
     // at their exact spacing (a whole-pixel spacing may be rounded down), the
     // document's margins, the frame, and the pixel the edit keeps below.
@@ -69,16 +69,16 @@ void AboutDialog::showEvent(QShowEvent* event)
     centreOnScreen(this);
 }
 
-void AboutDialog::openManual()
+void AboutDialog::openWebSite()
 {
-    openOnDesktop(manualUrl(QCoreApplication::applicationDirPath()));
+    openOnDesktop(QUrl(QString::fromLatin1(kWebAddress)));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == siteLink_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        openManual();
+        openWebSite();
         return true;
     }
     return QDialog::eventFilter(watched, event);

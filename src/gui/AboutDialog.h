@@ -9,8 +9,8 @@ class QPlainTextEdit;
 
 namespace lindrel {
 
-// The About box ("Form4"): the program's name, maker and version, and a link to
-// the manual.
+// The About box ("Form4"): the program's name, maker and version, and a link
+// ("Label1") that shows the web site's host and opens the web site.
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
@@ -21,7 +21,7 @@ class AboutDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private slots:
-    void openManual();
+    void openWebSite();
 
   private:
     QPlainTextEdit* text_ = nullptr;

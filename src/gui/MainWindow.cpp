@@ -14,9 +14,11 @@
 #include "LayoutList.h"
 #include "LayoutSuggester.h"
 #include "Manual.h"
+#include "RecentFiles.h"
 #include "RecordView.h"
 #include "RecordsTable.h"
 #include "TextPane.h"
+#include "WindowSettings.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "os/ProgramFolder.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +82,10 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     resize(kClientWidth,
            menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
     setMinimumSize(size());
+    windowSettings_ = new WindowSettings(this);
+    placeRestored_ = windowSettings_->restoreWindow();
+    recordView_->setProblemsHeight(
+        [this](int room) { return windowSettings_->problemsHeight(room); });
 }
 
 MainWindow::~MainWindow()
@@ -121,9 +128,9 @@ void MainWindow::enableWorkControls(bool enabled)
           static_cast<QWidget*>(chooseDataFileButton_)})
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
-    for (QAction* a :
-         {layoutEditorAction_, validateAction_, checkAllLinesAction_, nextProblemAction_,
-          previousProblemAction_, suggestLayoutAction_, exportHtmlAction_, exportWorkbookAction_})
+    for (QAction* a : {openAction_, layoutEditorAction_, validateAction_, checkAllLinesAction_,
+                       nextProblemAction_, previousProblemAction_, suggestLayoutAction_,
+                       exportHtmlAction_, exportWorkbookAction_})
         a->setEnabled(enabled);
 }
 
@@ -220,6 +227,16 @@ void MainWindow::createMenu()
         connectHandler(a, &QAction::triggered, owner, handler);
         return a;
     };
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+    fileMenu_->setObjectName(QStringLiteral("MenuFile"));
+    openAction_ =
+        action(fileMenu_, "MenuOpen", "Select TXT File...", this, &MainWindow::chooseDataFile);
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentFiles_ = new RecentFiles(fileMenu_);
+    connect(recentFiles_, &RecentFiles::chosen, this,
+            [this](const RecentFile& entry) { guarded(this, [&] { openRecentFile(entry); }); });
+    fileMenu_->addSeparator();
+    fileExitAction_ = action(fileMenu_, "MenuFileExit", "Exit", this, &MainWindow::exitProgram);
     editMenu_ = menuBar()->addMenu(QStringLiteral("Edit"));
     editMenu_->setObjectName(QStringLiteral("MenuEdit"));
     copyAction_ = action(editMenu_, "MenuCopy", "Copy", recordView_, &RecordView::copySelection);
@@ -266,7 +283,7 @@ void MainWindow::createMenu()
         action(exportMenu_, "MenuExportCsv", "CSV file", this, &MainWindow::exportCsv);
     viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
-    // Checkable, on at start; the choice is not kept when the program ends.
+    // Checkable, on at the first start; the choice is remembered.
     auto toggle = [this](const char* name, const char* text, void (TextPane::*setShown)(bool)) {
         auto* a = viewMenu_->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
@@ -291,8 +308,10 @@ void MainWindow::showEvent(QShowEvent* e)
     if (!shown_) {
         shown_ = true;
         // Centred once its frame is known, so that the frame is centred.
-        centreOnScreen(this);
+        if (!placeRestored_)
+            centreOnScreen(this);
         recordView_->setStartSizes();
+        windowSettings_->restoreSplitter();
     }
 }
 
@@ -301,6 +320,13 @@ bool MainWindow::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         guarded(this, [this] { layoutList_->refresh(); });
+        const QList<RecentFile>& recent = recentFiles_->files();
+        const StartChoice start =
+            startChoice(startLayoutPath_, startDataPath_, windowSettings_->lastLayout(),
+                        recent.isEmpty() ? QString() : recent.front().file);
+        startLayoutPath_ = start.layoutPath;
+        startDataPath_ = start.dataPath;
+        offerDefaultAtStart_ = start.offerDefaultDataFile;
         // After this activation is handled, so that the window is up when a
         // box shows.
         if (!startLayoutPath_.isEmpty() || !startDataPath_.isEmpty())
@@ -315,10 +341,12 @@ void MainWindow::closeEvent(QCloseEvent* e)
     guarded(this, [&] {
         accept = Dialogs::instance().question(this, QStringLiteral("Do you really want to exit?"));
     });
-    if (accept)
+    if (accept) {
+        windowSettings_->save();
         e->accept();
-    else
+    } else {
         e->ignore();
+    }
 }
 
 void MainWindow::refreshLayouts()
@@ -349,6 +377,7 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
     }
     if (!read.error.empty())
         throw Error(read.error);
+    windowSettings_->setLastLayout(fromPath(path));
 
     recordFilterCombo_->setCurrentIndex(0);
     if (offerDefaultDataFile && !defaultDataFile_.isEmpty() &&
@@ -384,6 +413,27 @@ void MainWindow::chooseDataFile()
         openDataFile(*chosen);
 }
 
+void MainWindow::openRecentFile(const RecentFile& entry)
+{
+    if (job_->running())
+        return;
+    if (!QFileInfo(entry.file).isFile()) {
+        recentFiles_->remove(entry.file);
+        throw Error(msg::cannotOpenFile(toPath(entry.file)));
+    }
+    if (!entry.layout.isEmpty() && QFileInfo(entry.layout).isFile() &&
+        QFileInfo(entry.layout).canonicalFilePath() !=
+            QFileInfo(chosenLayoutPath()).canonicalFilePath())
+        useLayoutFile(entry.layout, false);
+    if (requireLayout())
+        openDataFile(entry.file);
+}
+
+QString MainWindow::chosenLayoutPath() const
+{
+    return fromPath(layoutList_->pathAt(layoutCombo_->currentIndex()));
+}
+
 void MainWindow::openDataFile(const QString& path)
 {
     if (job_->running())
@@ -403,7 +453,7 @@ void MainWindow::openStartFiles()
 {
     // A layout that cannot be chosen still leaves the data file to open.
     if (!startLayoutPath_.isEmpty())
-        guarded(this, [this] { useLayoutFile(startLayoutPath_, startDataPath_.isEmpty()); });
+        guarded(this, [this] { useLayoutFile(startLayoutPath_, offerDefaultAtStart_); });
     if (!startDataPath_.isEmpty())
         guarded(this, [this] { openDataFile(startDataPath_); });
     startLayoutPath_.clear();
@@ -460,7 +510,9 @@ void MainWindow::chooseRecordFilter()
 void MainWindow::loadDataFile()
 {
     // Refused while a job runs: the controls that load are off then.
-    recordView_->loadDataFile(dataFileEdit_->text(), [this] {
+    const QString file = dataFileEdit_->text();
+    recordView_->loadDataFile(file, [this, file, layout = chosenLayoutPath()] {
+        recentFiles_->add(file, layout);
         recordView_->showLoadedFile(recordFilterCombo_->currentIndex());
     });
 }

@@ -28,8 +28,11 @@ class Job;
 class LayoutEditor;
 class LayoutList;
 class LayoutSuggester;
+class RecentFiles;
 class RecordView;
 class RecordsTable;
+class WindowSettings;
+struct RecentFile;
 
 // True when a screen of this size is below the program's minimum resolution.
 bool screenTooSmall(const QSize& screen);
@@ -65,7 +68,8 @@ class MainWindow : public QMainWindow {
     // its layouts: the layout at `layoutPath` is chosen (and added to the
     // list when the list lacks it), then the data file at `dataPath` is
     // loaded; the layout's default data file is offered only when no data
-    // file is named. Either path may be empty. Errors show in the error box.
+    // file is named. Either path may be empty; the last run's layout and data
+    // file fill in as startChoice says. Errors show in the error box.
     void openAtStart(const QString& layoutPath, const QString& dataPath);
 
   protected:
@@ -81,6 +85,9 @@ class MainWindow : public QMainWindow {
     void refreshLayouts();
     void chooseRecordFilter();
     void chooseDataFile();
+    // Opens a file of File > Recent Data Files as Select TXT File opens it,
+    // with the layout it was shown with; a file that is gone leaves the list.
+    void openRecentFile(const lindrel::RecentFile& entry);
     void openLayoutEditor();
     void suggestLayout();
     void exportHtml();
@@ -125,6 +132,8 @@ class MainWindow : public QMainWindow {
     void refreshRecordsTable();
     // Activates the layout at `path` as choosing it in the layout list does.
     void activateLayout(const std::string& path);
+    // The path of the layout chosen in the list; empty when none is.
+    QString chosenLayoutPath() const;
 
     LayoutEditor* layoutEditor_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
@@ -144,6 +153,10 @@ class MainWindow : public QMainWindow {
     QLabel* statusLabel_ = nullptr;
     QLabel* caretStatusLabel_ = nullptr;
 
+    QMenu* fileMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    RecentFiles* recentFiles_ = nullptr;
+    QAction* fileExitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* findAction_ = nullptr;
@@ -173,6 +186,11 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<LayoutList> layoutList_;
     QString startLayoutPath_;
     QString startDataPath_;
+    bool offerDefaultAtStart_ = false;
+    // What the program remembers of the window between runs.
+    WindowSettings* windowSettings_ = nullptr;
+    // The window came back where it was last time, so it is not centred.
+    bool placeRestored_ = false;
     QString defaultDataFile_;
     QString lastOpenedFile_;
     RecordsTable* recordsTable_ = nullptr;

@@ -34,8 +34,11 @@
 namespace lindrel {
 namespace {
 
-// The text pane's height at start; the field table takes the rest.
+// The text pane is never smaller than this at start; it gets what the record
+// panel leaves, and whatever a larger window adds.
 constexpr int kTextPaneHeight = 109;
+// The field table's rows that show at start without scrolling.
+constexpr int kFieldRowsShown = 10;
 // Puts the focus in the text pane, which has no tab stop.
 const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
 // Design width of the labels in front of the record's boxes.
@@ -124,10 +127,10 @@ void RecordView::createControls()
     splitter_->addWidget(textPanel);
     splitter_->addWidget(problemsPanel_);
     splitter_->addWidget(record);
-    // A larger window gives its extra height to the field table.
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setStretchFactor(2, 1);
+    // A larger window gives its extra height to the text pane.
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setStretchFactor(2, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -150,8 +153,16 @@ void RecordView::createControls()
 
 void RecordView::setStartSizes()
 {
+    // The record panel gets room for the field table's first rows, the text
+    // pane the rest.
     const int total = splitter_->height() - splitter_->handleWidth();
-    splitter_->setSizes({kTextPaneHeight, 0, std::max(0, total - kTextPaneHeight)});
+    const QWidget* record = splitter_->widget(2);
+    const int tableRoom = fieldTable_->horizontalHeader()->sizeHint().height() +
+                          kFieldRowsShown * fieldTable_->verticalHeader()->defaultSectionSize() +
+                          2 * fieldTable_->frameWidth();
+    const int pane =
+        std::max(kTextPaneHeight, total - (record->height() - fieldTable_->height() + tableRoom));
+    splitter_->setSizes({pane, 0, std::max(0, total - pane)});
 }
 
 void RecordView::setRecordTypes(std::vector<RecordType> recordTypes)
@@ -479,10 +490,14 @@ void RecordView::validateData()
 void RecordView::checkAllLines()
 {
     if (problemsPanel_->isHidden()) {
-        // The panel takes a third of the room below the pane.
+        // The panel takes its room from the text pane (a panel closed just
+        // now may not have given its room back yet): the height it is to
+        // open at, or a third.
         const QList<int> sizes = splitter_->sizes();
+        const int room = sizes[0] + sizes[1];
+        const int height = problemsHeight_ ? problemsHeight_(room) : room / 3;
         problemsPanel_->show();
-        splitter_->setSizes({sizes[0], sizes[2] / 3, sizes[2] - sizes[2] / 3});
+        splitter_->setSizes({room - height, height, sizes[2]});
     }
     problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_);
 }

@@ -53,9 +53,16 @@ class RecordView final : public QWidget {
     // event loop).
     void setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead);
 
-    // Gives the text pane its starting height and the rest to the record;
-    // the window calls it once it is first shown.
+    // Gives the record the room for the field table's first rows and the
+    // rest to the text pane, which also gets what a larger window adds; the
+    // window calls it once it is first shown.
     void setStartSizes();
+    // The height the Problems panel opens at in `room` pixels (the panel's
+    // and the text pane's); a third of the room when none is set.
+    void setProblemsHeight(std::function<int(int room)> height)
+    {
+        problemsHeight_ = std::move(height);
+    }
 
     // Reads the data file at `path` in the background, showing its lines in
     // the pane as they arrive; then runs `then`. On failure the loaded text
@@ -148,6 +155,7 @@ class RecordView final : public QWidget {
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;
     std::function<void()> pieceRead_;
+    std::function<int(int)> problemsHeight_;
 };
 
 } // namespace lindrel

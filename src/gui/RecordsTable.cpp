@@ -8,6 +8,7 @@
 #include "ExportFlow.h"
 #include "OneLineEdit.h"
 #include "RecordTableModel.h"
+#include "WindowSettings.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -41,6 +43,7 @@ RecordsTable::RecordsTable(ExportFlow& exports, QWidget* parent)
 
 RecordsTable::~RecordsTable()
 {
+    saveColumnWidths();
     sort_.stop();
     search_.stop();
 }
@@ -103,6 +106,10 @@ void RecordsTable::createControls()
     connect(progressTimer_, &QTimer::timeout, this, &RecordsTable::showProgress);
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &RecordsTable::sortByColumn);
+    connect(tableView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!settingWidths_)
+            widthsChanged_ = true;
+    });
     connect(searchEdit_, &QLineEdit::textChanged, this, &RecordsTable::searchRows);
     connect(searchColumnCombo_, &QComboBox::activated, this, &RecordsTable::searchRows);
     connect(matchCaseCheck_, &QCheckBox::toggled, this, &RecordsTable::searchRows);
@@ -115,6 +122,9 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
                                const LineView& pane, const QString& dataFile)
 {
     std::vector<RecordColumn> columns = recordColumns(recordType);
+    saveColumnWidths();
+    // The table's own widths are not the user's.
+    const QScopedValueRollback<bool> settingWidths(settingWidths_, true);
     detach();
     recordType_ = recordType;
     dataFile_ = dataFile;
@@ -141,6 +151,16 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
         tableView_->setColumnWidth(
             c, std::max(cell, heading.horizontalAdvance(model_->columnName(c)) + 24) + 8);
     }
+    // Then the widths the user gave these columns before.
+    widthsKey_ = layoutTitle + QLatin1Char('\n') + fromBytes(recordType.description);
+    const QVariantMap remembered = rememberedColumnWidths(widthsKey_);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        bool ok = false;
+        const int width = remembered.value(model_->columnName(c)).toInt(&ok);
+        if (ok && width > 0)
+            tableView_->setColumnWidth(c, width);
+    }
+    widthsChanged_ = false;
     tableView_->horizontalHeader()->setSortIndicatorShown(false);
     sortColumn_ = -1;
     sortDescending_ = false;
@@ -157,8 +177,20 @@ void RecordsTable::detach()
     setStatusText(QString());
 }
 
+void RecordsTable::saveColumnWidths()
+{
+    if (!widthsChanged_ || widthsKey_.isEmpty())
+        return;
+    QVariantMap widths;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        widths.insert(model_->columnName(c), tableView_->columnWidth(c));
+    rememberColumnWidths(widthsKey_, widths);
+    widthsChanged_ = false;
+}
+
 void RecordsTable::closeEvent(QCloseEvent* event)
 {
+    saveColumnWidths();
     detach();
     QWidget::closeEvent(event);
 }

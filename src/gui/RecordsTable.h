@@ -29,6 +29,9 @@ class RecordTableModel;
 // file of millions of lines never stops typing; a sort of more than
 // kProgressRows lines shows its progress in the status bar and Esc cancels
 // it. Enter or a double-click on a row asks the main window to show its line.
+// The widths the user gives the columns are remembered for each layout (by
+// its title) and record type, across runs where the program's settings are
+// in use.
 class RecordsTable final : public QWidget {
     Q_OBJECT
   public:
@@ -72,6 +75,9 @@ class RecordsTable final : public QWidget {
     void stopSort();
     void showCounts();
     void setStatusText(const QString& text);
+    // Keeps the columns' widths for the records shown, when the user changed
+    // them.
+    void saveColumnWidths();
 
     QComboBox* searchColumnCombo_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;
@@ -86,6 +92,10 @@ class RecordsTable final : public QWidget {
     RecordTableModel* model_ = nullptr;
     RecordType recordType_;
     QString dataFile_;
+    // Whose column widths the table shows, and whether the user changed them.
+    QString widthsKey_;
+    bool widthsChanged_ = false;
+    bool settingWidths_ = false;
     int sortColumn_ = -1;
     bool sortDescending_ = false;
     QString sortName_;

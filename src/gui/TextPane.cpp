@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "TextPane.h"
 
+#include "FieldTints.h"
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
 #include "export/ExportFields.h"
@@ -39,15 +40,6 @@ QFont paneFont()
 int toInt(size_t v)
 {
     return v > size_t(INT_MAX) ? INT_MAX : int(v);
-}
-
-// `base` moved `amount` (0 to 1) of the way towards `towards`: a tint that
-// reads on light and dark palettes alike.
-QColor blend(const QColor& base, const QColor& towards, qreal amount)
-{
-    auto mix = [amount](int a, int b) { return qRound(a + (b - a) * amount); };
-    return QColor(mix(base.red(), towards.red()), mix(base.green(), towards.green()),
-                  mix(base.blue(), towards.blue()));
 }
 
 // The column ruler above the pane's lines, on the pane's own column grid.
@@ -413,22 +405,20 @@ void TextPane::setFieldColoursShown(bool shown)
 
 QColor TextPane::shadeColour(Shade shade) const
 {
-    const QPalette& pal = palette();
-    const QColor base = pal.color(QPalette::Base);
-    const QColor accent = pal.color(QPalette::Active, QPalette::Highlight);
+    const FieldTints tints = fieldTints(palette());
     switch (shade) {
     case Shade::EvenField:
-        return blend(base, accent, 0.08);
+        return tints.evenField;
     case Shade::OddField:
-        return blend(base, accent, 0.20);
+        return tints.oddField;
     case Shade::PastEnd:
-        return blend(base, QColor(255, 120, 0), 0.35);
+        return tints.pastEnd;
     case Shade::ShortEnd:
-        return blend(base, QColor(255, 120, 0), 0.80);
+        return tints.shortEnd;
     case Shade::ChosenField:
-        return blend(base, accent, 0.45);
+        return tints.chosenField;
     }
-    return base;
+    return palette().color(QPalette::Base);
 }
 
 int TextPane::recordTypeOf(std::string_view line) const

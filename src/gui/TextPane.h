@@ -106,10 +106,11 @@ class TextPane : public QAbstractScrollArea {
     bool rulerShown() const;
     QWidget* ruler() const { return ruler_; }
 
-    // The colours of the field shading, derived from the palette: fields
-    // alternate between the first two; columns past the record type's length
-    // get the warm one; a line shorter than its record type is marked where
-    // it ends; the field chosen in the field table shows in the last.
+    // The colours of the field shading, derived from the palette (see
+    // fieldTints): fields alternate between the first two, which lie apart in
+    // lightness; columns past the record type's length get the warm one; a
+    // line shorter than its record type is marked where it ends; the field
+    // chosen in the field table shows in the last.
     enum class Shade { EvenField, OddField, PastEnd, ShortEnd, ChosenField };
     QColor shadeColour(Shade shade) const;
 

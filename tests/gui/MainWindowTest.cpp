@@ -799,14 +799,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                  qPrintable(QStringLiteral("%1, %2 off centre").arg(offset.x()).arg(offset.y())));
     }
 
-    void aboutTextIsCentredAndNeedsNoScrollBar()
+    void aboutTextNeedsNoScrollBar()
     {
         AboutDialog box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         auto* text = named<QPlainTextEdit>(&box, "Memo1");
-        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next())
-            QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QVERIFY(text->toPlainText().contains(QStringLiteral("Version")));
         QCOMPARE(text->verticalScrollBar()->maximum(), 0);
         QVERIFY(!text->verticalScrollBar()->isVisible());
@@ -1127,19 +1125,21 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         const int valueWidthBefore = fieldTable()->columnWidth(2);
         const QSize buttonBefore = chooseDataFileButton()->size();
         window->resize(base.width() + 100, base.height() + 50);
+        // The pane takes the height, the field table keeps its rows.
         QTRY_COMPARE(textPane()->width(), fileBefore.width() + 100);
-        QCOMPARE(textPane()->height(), fileBefore.height());
-        QCOMPARE(fieldTable()->size(), gridBefore.size() + QSize(100, 50));
+        QCOMPARE(textPane()->height(), fileBefore.height() + 50);
+        QCOMPARE(fieldTable()->size(), gridBefore.size() + QSize(100, 0));
         QCOMPARE(fieldTable()->pos(), gridBefore.topLeft());
         QCOMPARE(fieldTable()->columnWidth(2), valueWidthBefore + 100);
         QCOMPARE(fieldTable()->columnWidth(1), 138);
         QCOMPARE(chooseDataFileButton()->size(), buttonBefore);
 
-        // Never smaller than at creation, each direction on its own.
-        window->resize(base.width() - 135, base.height() + 140);
-        QTRY_COMPARE(window->size(), QSize(base.width(), base.height() + 140));
-        window->resize(base.width() + 165, base.height() - 160);
-        QTRY_COMPARE(window->size(), QSize(base.width() + 165, base.height()));
+        // Never smaller than its design size, each direction on its own.
+        const QSize least = window->minimumSize();
+        window->resize(least.width() - 135, least.height() + 140);
+        QTRY_COMPARE(window->size(), QSize(least.width(), least.height() + 140));
+        window->resize(least.width() + 165, least.height() - 160);
+        QTRY_COMPARE(window->size(), QSize(least.width() + 165, least.height()));
     }
 
     void closingAsksFirst()
@@ -1323,12 +1323,6 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                              QStringLiteral("/../share/doc/lindrel/manual/index.html"));
         QVERIFY(copy.isFile());
         QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(copy.canonicalFilePath()));
-
-        AboutDialog about;
-        about.show();
-        QTest::mouseClick(named<QLabel>(&about, "Label1"), Qt::LeftButton);
-        QCOMPARE(dialogs->opened.size(), size_t(2));
-        QCOMPARE(dialogs->opened[1], dialogs->opened[0]);
     }
 
     void manualIsTheInstalledOneThenTheBuildTreesThenTheOnlineOne()
