@@ -28,7 +28,9 @@ echo "clang-tidy: the translation units of $build" >&2
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-run-clang-tidy -p "$build" -quiet -j "$(nproc)" -header-filter="$ours" "$ours" >"$log" 2>&1 ||
+# The compiler's own warnings are the build's to report (-Werror there, with
+# GCC's rules): -w keeps clang's from being counted here.
+run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-w -header-filter="$ours" "$ours" >"$log" 2>&1 ||
     status=$?
 if [ "$status" -ne 0 ] || grep -q -E '(warning|error):' "$log"; then
     grep -E -A3 '(warning|error):' "$log" >&2 || cat "$log" >&2

@@ -406,7 +406,8 @@ TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
         ASSERT_EQ(q.status, 0) << q.err;
         // Every column as text, named as the query names it.
         std::string columns;
-        for (const std::string& name : split(q.out).at(0)) {
+        const auto rows = split(q.out);
+        for (const std::string& name : rows.at(0)) {
             std::string literal;
             for (char c : name)
                 literal += c == '\'' ? std::string("''") : std::string(1, c);

@@ -112,15 +112,15 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
     // The window's other controls, found by their names.
     QPushButton* refreshButton() const { return named<QPushButton>(window.get(), "BitBtnRefresh"); }
-    QLabel* Label1() const { return named<QLabel>(window.get(), "Label1"); }
-    QLabel* LabelTypeFilter() const { return named<QLabel>(window.get(), "LabelTypeFilter"); }
-    QAction* MenuExit() const { return named<QAction>(window.get(), "MenuExit"); }
-    QMenu* MenuExportData() const { return named<QMenu>(window.get(), "MenuExportData"); }
-    QAction* MenuExportHtml() const { return named<QAction>(window.get(), "MenuExportHtml"); }
-    QAction* MenuExportXls() const { return named<QAction>(window.get(), "MenuExportXls"); }
+    QLabel* label1() const { return named<QLabel>(window.get(), "Label1"); }
+    QLabel* labelTypeFilter() const { return named<QLabel>(window.get(), "LabelTypeFilter"); }
+    QAction* menuExit() const { return named<QAction>(window.get(), "MenuExit"); }
+    QMenu* menuExportData() const { return named<QMenu>(window.get(), "MenuExportData"); }
+    QAction* menuExportHtml() const { return named<QAction>(window.get(), "MenuExportHtml"); }
+    QAction* menuExportXls() const { return named<QAction>(window.get(), "MenuExportXls"); }
     QAction* manualAction() const { return named<QAction>(window.get(), "MenuHelp2"); }
-    QAction* MenuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
-    QLabel* StatusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
+    QAction* menuValidateData() const { return named<QAction>(window.get(), "MenuValidateData"); }
+    QLabel* statusCaret() const { return named<QLabel>(window.get(), "StatusCaret"); }
     QTableWidget* fieldTable() const { return named<QTableWidget>(window.get(), "sgCampos"); }
 
     void choose(QComboBox* combo, int index)
@@ -138,7 +138,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
     void validate()
     {
-        MenuValidateData()->trigger();
+        menuValidateData()->trigger();
         settle();
     }
 
@@ -178,7 +178,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
               static_cast<QWidget*>(chooseDataFileButton())})
             QCOMPARE(w->isEnabled(), enabled);
         QCOMPARE(named<QMenu>(window.get(), "MenuTools")->menuAction()->isEnabled(), enabled);
-        QCOMPARE(MenuValidateData()->isEnabled(), enabled);
+        QCOMPARE(menuValidateData()->isEnabled(), enabled);
     }
 
     QString cell(int row, int column)
@@ -205,11 +205,11 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel"));
         QCOMPARE(refreshButton()->text(), QStringLiteral("Refresh List"));
         QCOMPARE(chooseDataFileButton()->text(), QStringLiteral("Select TXT File"));
-        QCOMPARE(LabelTypeFilter()->text(), QStringLiteral("Record Filter:"));
-        QCOMPARE(Label1()->text(), QStringLiteral("Layout:"));
-        QCOMPARE(MenuExportData()->title(), QStringLiteral("Exporta Data"));
-        QCOMPARE(MenuExit()->text(), QStringLiteral("Exit"));
-        QCOMPARE(window->menuBar()->actions().last(), MenuExit());
+        QCOMPARE(labelTypeFilter()->text(), QStringLiteral("Record Filter:"));
+        QCOMPARE(label1()->text(), QStringLiteral("Layout:"));
+        QCOMPARE(menuExportData()->title(), QStringLiteral("Exporta Data"));
+        QCOMPARE(menuExit()->text(), QStringLiteral("Exit"));
+        QCOMPARE(window->menuBar()->actions().last(), menuExit());
         QCOMPARE(fieldTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
         QCOMPARE(fieldTable()->rowCount(), 2);
         QCOMPARE(layoutCombo()->count(), 0); // filled at the first activation
@@ -422,12 +422,12 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         const QRectF cell = textPane()->cellRect({size_t(line), size_t(column)});
         QTest::mouseClick(textPane()->viewport(), Qt::LeftButton, {},
                           QPoint(int(cell.left() + cell.width() * 0.3), int(cell.center().y())));
-        QCOMPARE(StatusCaret()->text(), status);
+        QCOMPARE(statusCaret()->text(), status);
         QCOMPARE(fieldTable()->currentRow(), gridRow);
         // All of it shows at the window's start width, which it keeps.
         const QSize start = window->size();
-        QTRY_VERIFY(StatusCaret()->width() >= StatusCaret()->sizeHint().width());
-        QVERIFY(StatusCaret()->mapTo(window.get(), QPoint(StatusCaret()->width(), 0)).x() <=
+        QTRY_VERIFY(statusCaret()->width() >= statusCaret()->sizeHint().width());
+        QVERIFY(statusCaret()->mapTo(window.get(), QPoint(statusCaret()->width(), 0)).x() <=
                 window->width());
         QCOMPARE(window->size(), start);
     }
@@ -766,7 +766,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         choose(recordFilterCombo(), 2);
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
-        MenuExportHtml()->trigger();
+        menuExportHtml()->trigger();
         settle();
         QVERIFY(test::readFile(target.toStdString()).find(std::string("<td>0") + byte + "1<td>") !=
                 std::string::npos);
@@ -1151,7 +1151,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QVERIFY(window->isVisible());
         QCOMPARE(textPane()->lineCount(), size_t(4));
         dialogs->answers = {true};
-        MenuExit()->trigger();
+        menuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
         QVERIFY(!window->isVisible());
     }
@@ -1163,24 +1163,24 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         named<QLineEdit>(&editor, "EditLayoutTitle")->setText(QStringLiteral("unsaved")); // hidden
         dialogs->answers = {false, false};
-        MenuExit()->trigger();
+        menuExit()->trigger();
         QCOMPARE(dialogs->take(), (QStringList{"question: Exit without saving changes?",
                                                "question: Do you really want to exit?"}));
         QVERIFY(window->isVisible());
         editor.startNewLayout(); // nothing unsaved: only the main question
-        MenuExit()->trigger();
+        menuExit()->trigger();
         QCOMPARE(dialogs->take(), QStringList{"question: Do you really want to exit?"});
     }
 
     void htmlExportNeedsARecordFilter()
     {
         showWindow();
-        MenuExportHtml()->trigger();
+        menuExportHtml()->trigger();
         settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         openData();
-        MenuExportHtml()->trigger();
+        menuExportHtml()->trigger();
         settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
@@ -1194,7 +1194,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         choose(recordFilterCombo(), 2);
         const QString target = q(dir->file("out.html"));
         dialogs->files = {target};
-        MenuExportHtml()->trigger();
+        menuExportHtml()->trigger();
         settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
@@ -1208,7 +1208,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(target));
 
         dialogs->files = {q(dir->file("no/such/folder.html"))};
-        MenuExportHtml()->trigger();
+        menuExportHtml()->trigger();
         settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating HTML file!"});
         QCOMPARE(dialogs->opened.size(), size_t(1));
@@ -1218,7 +1218,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     {
         showWindow();
         openData();
-        MenuExportXls()->trigger();
+        menuExportXls()->trigger();
         settle();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
@@ -1247,7 +1247,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
                 }
             };
             dialogs->files = {q(dir->file("book.xlsx"))};
-            MenuExportXls()->trigger();
+            menuExportXls()->trigger();
             QTRY_VERIFY(waiting);
             QVERIFY(window->jobRunning());
             QVERIFY(statusLabel()->text().startsWith(QStringLiteral(" Exporting ")));
@@ -1267,7 +1267,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
 
         // The program's own spreadsheet application writes the file.
         dialogs->files = {q(dir->file("real.xlsx"))};
-        MenuExportXls()->trigger();
+        menuExportXls()->trigger();
         settle();
         QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
         QCOMPARE(dialogs->opened.size(), size_t(2));
@@ -1285,7 +1285,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QCOMPARE(textPane()->lineCount(), size_t(1048576));
         test::RecordingAutomation recorder;
         dialogs->files = {q(dir->file("big.xlsx"))};
-        MenuExportXls()->trigger();
+        menuExportXls()->trigger();
         settle();
         QCOMPARE(
             dialogs->take(),
@@ -1302,7 +1302,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         choose(recordFilterCombo(), 2);
         automation::unregisterClass("excel.application");
         dialogs->files = {q(dir->file("none.xlsx"))};
-        MenuExportXls()->trigger();
+        menuExportXls()->trigger();
         settle();
         automation::registerClass("excel.application",
                                   [] { return automation::newSpreadsheetApplication(); });

@@ -48,13 +48,13 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
   private:
     std::string layout, data;
 
-    QAction* MenuRecordsTable() const { return named<QAction>(window.get(), "MenuRecordsTable"); }
-    QAction* MenuExportCsv() const { return named<QAction>(window.get(), "MenuExportCsv"); }
+    QAction* menuRecordsTable() const { return named<QAction>(window.get(), "MenuRecordsTable"); }
+    QAction* menuExportCsv() const { return named<QAction>(window.get(), "MenuExportCsv"); }
     RecordsTable* table() const { return window->findChild<RecordsTable*>("RecordsTable"); }
-    QTableView* RecordsView() const { return named<QTableView>(table(), "RecordsView"); }
-    QLineEdit* SearchText() const { return named<QLineEdit>(table(), "SearchText"); }
-    QLabel* RowCount() const { return named<QLabel>(table(), "RowCount"); }
-    QLabel* StatusText() const { return named<QLabel>(table(), "StatusText"); }
+    QTableView* recordsView() const { return named<QTableView>(table(), "RecordsView"); }
+    QLineEdit* searchText() const { return named<QLineEdit>(table(), "SearchText"); }
+    QLabel* rowCount() const { return named<QLabel>(table(), "RowCount"); }
+    QLabel* statusText() const { return named<QLabel>(table(), "StatusText"); }
 
     // Shows the window, chooses the layout, opens the data and chooses the
     // record filter `item`.
@@ -74,27 +74,27 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void openTable()
     {
         openData(2);
-        MenuRecordsTable()->trigger();
+        menuRecordsTable()->trigger();
         QVERIFY(table() && table()->isVisible());
     }
 
     QString cell(int row, int column) const
     {
-        return RecordsView()->model()->index(row, column).data().toString();
+        return recordsView()->model()->index(row, column).data().toString();
     }
 
     // The Line column, top to bottom.
     QStringList lines() const
     {
         QStringList out;
-        for (int r = 0; r < RecordsView()->model()->rowCount(); ++r)
+        for (int r = 0; r < recordsView()->model()->rowCount(); ++r)
             out << cell(r, 0);
         return out;
     }
 
     void clickHeader(int column)
     {
-        QHeaderView* header = RecordsView()->horizontalHeader();
+        QHeaderView* header = recordsView()->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 4, 4));
     }
@@ -115,8 +115,8 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void needsARecordFilter()
     {
         openData(0);
-        QCOMPARE(MenuRecordsTable()->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-        MenuRecordsTable()->trigger();
+        QCOMPARE(menuRecordsTable()->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+        menuRecordsTable()->trigger();
         QCOMPARE(dialogs->take(),
                  QStringList{"info: It is necessary to select a record filter first!"});
         QVERIFY(!table());
@@ -127,7 +127,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         openTable();
         QCOMPARE(table()->windowTitle(),
                  QStringLiteral("Records Table - Orders - Detail - 5 rows"));
-        QAbstractItemModel* m = RecordsView()->model();
+        QAbstractItemModel* m = recordsView()->model();
         // The Note row has no width, so no column.
         QCOMPARE(m->columnCount(), 4);
         QStringList headings;
@@ -140,7 +140,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         QCOMPARE(cell(0, 3), QStringLiteral("001.50")); // as the field grid shows it
         QCOMPARE(cell(1, 3), QStringLiteral("   .  "));
         QCOMPARE(cell(4, 2), QStringLiteral("abc"));
-        QCOMPARE(RowCount()->text(), QStringLiteral("5 / 5"));
+        QCOMPARE(rowCount()->text(), QStringLiteral("5 / 5"));
         QVERIFY(!table()->isModal());
     }
 
@@ -165,10 +165,10 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         openTable();
         clickHeader(column);
         QCOMPARE(lines(), ascending);
-        QCOMPARE(RecordsView()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(recordsView()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         clickHeader(column);
         QCOMPARE(lines(), descending);
-        QCOMPARE(RecordsView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(recordsView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         clickHeader(column);
         QCOMPARE(lines(), ascending);
     }
@@ -208,15 +208,15 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         choose(named<QComboBox>(table(), "SearchColumn"), column);
         // Typed key by key: each key starts a new search over the last.
         if (text.front().unicode() < 128)
-            QTest::keyClicks(SearchText(), text);
+            QTest::keyClicks(searchText(), text);
         else
-            SearchText()->insert(text); // as pasted
+            searchText()->insert(text); // as pasted
         const QString count = QStringLiteral("%1 / 5").arg(shown.size());
-        QTRY_COMPARE(RowCount()->text(), count);
+        QTRY_COMPARE(rowCount()->text(), count);
         QCOMPARE(lines(), shown);
 
-        SearchText()->clear();
-        QTRY_COMPARE(RowCount()->text(), QStringLiteral("5 / 5"));
+        searchText()->clear();
+        QTRY_COMPARE(rowCount()->text(), QStringLiteral("5 / 5"));
     }
 
     void searchAndSortTogether()
@@ -225,8 +225,8 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         clickHeader(0);
         clickHeader(0); // line numbers descending
         choose(named<QComboBox>(table(), "SearchColumn"), 2);
-        QTest::keyClicks(SearchText(), QStringLiteral("00"));
-        QTRY_COMPARE(RowCount()->text(), QStringLiteral("4 / 5"));
+        QTest::keyClicks(searchText(), QStringLiteral("00"));
+        QTRY_COMPARE(rowCount()->text(), QStringLiteral("4 / 5"));
         QCOMPARE(lines(), (QStringList{"4", "3", "2", "1"}));
         // A sort keeps the search; ties follow the order before it.
         clickHeader(3);
@@ -236,7 +236,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void activatingARowMovesTheMainWindowCaret()
     {
         openTable();
-        QTableView* view = RecordsView();
+        QTableView* view = recordsView();
         const QModelIndex third = view->model()->index(2, 1);
         const QPoint at = view->visualRect(third).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -256,7 +256,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
     void ctrlCCopiesTheSelectedCellsUnderTheirNames()
     {
         openTable();
-        QTableView* view = RecordsView();
+        QTableView* view = recordsView();
         QAbstractItemModel* m = view->model();
         view->selectionModel()->select(QItemSelection(m->index(0, 2), m->index(1, 3)),
                                        QItemSelectionModel::Select);
@@ -278,12 +278,12 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         dialogs->files = {q(data)};
         QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
         settle();
-        QCOMPARE(RowCount()->text(), QStringLiteral("2 / 2"));
+        QCOMPARE(rowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(recordFilterCombo(), 0);
         settle();
         QVERIFY(!table()->isVisible());
-        QCOMPARE(RecordsView()->model()->rowCount(), 0);
+        QCOMPARE(recordsView()->model()->rowCount(), 0);
     }
 
     void csvExportsAreTheCliBytes()
@@ -291,7 +291,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         openData(2);
         const QString target = q(dir->file("window.csv"));
         dialogs->files = {target};
-        MenuExportCsv()->trigger();
+        menuExportCsv()->trigger();
         settle();
         const FileDialogOptions& o = dialogs->dialogs.back();
         QVERIFY(o.save);
@@ -312,12 +312,12 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
                                     "D,001,00150\nD,abc,00020\n"));
 
         // The table exports its rows as it shows them.
-        MenuRecordsTable()->trigger();
+        menuRecordsTable()->trigger();
         clickHeader(3);
         clickHeader(3);
         choose(named<QComboBox>(table(), "SearchColumn"), 3);
-        QTest::keyClicks(SearchText(), QStringLiteral("0"));
-        QTRY_COMPARE(RowCount()->text(), QStringLiteral("4 / 5"));
+        QTest::keyClicks(searchText(), QStringLiteral("0"));
+        QTRY_COMPARE(rowCount()->text(), QStringLiteral("4 / 5"));
         const QString shown = q(dir->file("shown.csv"));
         dialogs->files = {shown};
         QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
@@ -344,7 +344,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         if (fromTable)
             QTest::mouseClick(named<QPushButton>(table(), "ExportCsv"), Qt::LeftButton);
         else
-            MenuExportCsv()->trigger();
+            menuExportCsv()->trigger();
         settle();
         QCOMPARE(dialogs->take(), QStringList{"info: Error creating CSV file!"});
         QVERIFY(dialogs->opened.empty());
@@ -363,15 +363,15 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         writeFile(data, lines);
         openTable();
         clickHeader(2);
-        QVERIFY(StatusText()->text().startsWith(QStringLiteral("Sorting by Id... ")));
-        QTest::keyClick(RecordsView(), Qt::Key_Escape);
-        QCOMPARE(StatusText()->text(), QStringLiteral("Sort cancelled"));
+        QVERIFY(statusText()->text().startsWith(QStringLiteral("Sorting by Id... ")));
+        QTest::keyClick(recordsView(), Qt::Key_Escape);
+        QCOMPARE(statusText()->text(), QStringLiteral("Sort cancelled"));
         QCOMPARE(cell(1, 0), QStringLiteral("2"));
 
         clickHeader(2);
-        QTRY_COMPARE(StatusText()->text(), QString());
+        QTRY_COMPARE(statusText()->text(), QString());
         QCOMPARE(cell(1, 0), QStringLiteral("901"));
-        QCOMPARE(RecordsView()->horizontalHeader()->sortIndicatorSection(), 2);
+        QCOMPARE(recordsView()->horizontalHeader()->sortIndicatorSection(), 2);
     }
 };
 

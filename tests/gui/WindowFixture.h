@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <memory>
@@ -34,6 +35,9 @@ class WindowFixture {
     // folder in `dir`; empty for `dir` itself).
     void createWindow(const std::string& layoutFolder = std::string())
     {
+        // Run by hand as well as by ctest, a test never reads or writes the
+        // user's own settings.
+        QStandardPaths::setTestModeEnabled(true);
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<MainWindow>(
             q(layoutFolder.empty() ? dir->path() : dir->file(layoutFolder)));

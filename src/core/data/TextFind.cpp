@@ -103,32 +103,32 @@ std::optional<FindHit> findText(const LineView& pane, std::string_view needle, s
     if (needle.empty() || n == 0)
         return std::nullopt;
     const Matcher matcher(needle, matchCase);
-    constexpr size_t npos = std::string_view::npos;
+    constexpr size_t kNotFound = std::string_view::npos;
     if (forward) {
         for (size_t i = line; i < n; ++i) {
             const size_t at = matcher.next(pane.line(i), i == line ? column : 0);
-            if (at != npos)
+            if (at != kNotFound)
                 return FindHit{i, at, false};
         }
         for (size_t i = 0; i <= std::min(line, n - 1); ++i) {
             const size_t at = matcher.next(pane.line(i), 0);
-            if (at != npos)
+            if (at != kNotFound)
                 return FindHit{i, at, true};
         }
         return std::nullopt;
     }
     if (line >= n) {
         line = n - 1;
-        column = npos;
+        column = kNotFound;
     }
     for (size_t i = line + 1; i-- > 0;) {
-        const size_t at = matcher.previous(pane.line(i), i == line ? column : npos);
-        if (at != npos)
+        const size_t at = matcher.previous(pane.line(i), i == line ? column : kNotFound);
+        if (at != kNotFound)
             return FindHit{i, at, false};
     }
     for (size_t i = n; i-- > line;) {
-        const size_t at = matcher.previous(pane.line(i), npos);
-        if (at != npos)
+        const size_t at = matcher.previous(pane.line(i), kNotFound);
+        if (at != kNotFound)
             return FindHit{i, at, true};
     }
     return std::nullopt;

@@ -57,8 +57,8 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
             Field f;
             f.name = std::string(trim(r.name));
             f.row = row;
-            const std::string_view type_ = trim(r.type);
-            f.type = type_ == "N" ? 'N' : type_ == "D" ? 'D' : 'C';
+            const std::string_view typeText = trim(r.type);
+            f.type = typeText == "N" ? 'N' : typeText == "D" ? 'D' : 'C';
             if (!trim(r.picture).empty()) {
                 f.pictureText = r.picture;
                 f.picture = parsePicture(r.picture);
