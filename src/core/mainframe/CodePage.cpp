@@ -80,8 +80,8 @@ void CodePage::appendUtf8(std::string& out, std::string_view bytes) const
     const size_t old = out.size();
     out.resize(old + 4 * bytes.size());
     char* p = out.data() + old;
-    for (unsigned char byte : bytes) {
-        const Utf8& u = utf8_[byte];
+    for (const char c : bytes) {
+        const Utf8& u = utf8_[static_cast<unsigned char>(c)];
         std::memcpy(p, u.bytes, 4);
         p += u.length;
     }

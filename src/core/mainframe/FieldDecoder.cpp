@@ -94,7 +94,8 @@ DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool eb
     bool negative = false;
     size_t signAt = std::string_view::npos;
     if (picture.signSeparate) {
-        const unsigned char sign = picture.signLeading ? body.front() : body.back();
+        const auto sign =
+            static_cast<unsigned char>(picture.signLeading ? body.front() : body.back());
         if (sign == (ebcdic ? 0x60 : '-'))
             negative = true;
         else if (sign != (ebcdic ? 0x4E : '+'))
