@@ -11,6 +11,11 @@ if(LINDREL_SANITIZE)
     target_compile_options(lindrel_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(lindrel_options INTERFACE -fsanitize=address,undefined)
+    # GCC's flow analysis sees the sanitizers' checks and reports members of
+    # std::function inside the standard library as maybe uninitialised.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(lindrel_options INTERFACE -Wno-maybe-uninitialized)
+    endif()
 endif()
 if(LINDREL_TSAN)
     if(LINDREL_SANITIZE)
