@@ -320,6 +320,8 @@ std::vector<Token> tokenize(const SourceText& source)
 std::string usageOf(std::string_view w);
 bool isKnownUsage(const std::string& u);
 
+} // namespace
+
 // The clause words that end a list of names or values inside an entry.
 bool isClauseWord(std::string_view w)
 {
@@ -335,6 +337,8 @@ bool isClauseWord(std::string_view w)
     }
     return isKnownUsage(usageOf(w));
 }
+
+namespace {
 
 // The usage a word names, as a copybook writes it; empty when it names none.
 std::string usageOf(std::string_view w)

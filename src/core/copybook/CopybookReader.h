@@ -59,4 +59,8 @@ inline constexpr int kMaxCopybookEntries = 1000000;
 // one; the line is the one where the fault lies.
 Copybook readCopybook(std::string_view text, std::string_view fileName);
 
+// True for a word the reader takes as a clause or a usage (PIC, COMP-3,
+// DISPLAY-1...) rather than as a data name.
+bool isClauseWord(std::string_view word);
+
 } // namespace lindrel

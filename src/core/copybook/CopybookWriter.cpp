@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "copybook/CopybookWriter.h"
 
+#include "copybook/CopybookReader.h"
 #include "mainframe/Picture.h"
 #include "text/Text.h"
 
@@ -27,7 +28,8 @@ constexpr std::string_view kComment = "      * ";
 
 bool isReserved(std::string_view word)
 {
-    return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords), word);
+    return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords), word) ||
+           isClauseWord(word);
 }
 
 char upper(char c)

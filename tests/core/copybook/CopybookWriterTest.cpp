@@ -17,6 +17,8 @@ TEST(CobolWord, makesAValidUniqueLookingWord)
         {"2024", "F-2024"},
         {"Date", "DATE-FIELD"},
         {"status", "STATUS-FIELD"},
+        {"display 1", "DISPLAY-1-FIELD"},
+        {"Computational-3", "COMPUTATIONAL-3-FIELD"},
         {"Name", "NAME"},
         {"Größe", "GR-E"},
         {"()", ""},
