@@ -3,6 +3,9 @@
 // statement, written as CSV, must be the bytes that the CSV export writes.
 #include "cli/CliRun.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -389,30 +392,106 @@ TEST_P(DuckDbTest, queryGivesTheRowsOfTheCsvExport)
     }
 }
 
-// DuckDB's read_json of the JSON lines export gives the values of the query.
+// A decimal number in one written form: "-" only when not zero, no leading
+// zeros but one before the point, no point without places, no trailing zeros
+// after it: "-000012.50" and "-12.5" are both "-12.5". Empty when `text` is
+// not an optional sign, digits and an optional point with digits.
+std::string decimalNormalForm(std::string text)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.erase(0, 1);
+    }
+    const size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string places = point == std::string::npos ? "" : text.substr(point + 1);
+    if ((whole.empty() && places.empty()) ||
+        whole.find_first_not_of("0123456789") != std::string::npos ||
+        places.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    places.erase(places.find_last_not_of('0') + 1);
+    if (whole.empty())
+        whole = "0";
+    const bool zero = whole == "0" && places.empty();
+    return (negative && !zero ? "-" : "") + whole + (places.empty() ? "" : "." + places);
+}
+
+// The number that a numeric field's text holds with `decimals` implied
+// places (the last `decimals` digits, when the text has no point of its
+// own), in decimalNormalForm; empty when the text is not a number.
+std::string impliedDecimal(const std::string& text, int decimals)
+{
+    if (decimals <= 0 || text.find('.') != std::string::npos || text.empty())
+        return decimalNormalForm(text);
+    const size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    std::string digits = text.substr(sign);
+    if (digits.size() < static_cast<size_t>(decimals))
+        digits.insert(0, static_cast<size_t>(decimals) - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+    return decimalNormalForm(text.substr(0, sign) + digits);
+}
+
+// The type and decimals of each exported field of record type k, as
+// `lindrel-cli layout` lists the field rows: the rows with a width.
+struct ColumnType {
+    bool numeric = false;
+    int decimals = 0;
+};
+std::vector<ColumnType> columnTypes(const TempDir& dir, const std::string& layout, int k)
+{
+    const CliRun r = cli(dir, "layout " + quote(layout));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<ColumnType> types;
+    size_t from = 0;
+    for (size_t end; (end = r.out.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::vector<std::string> cells;
+        const std::string row = r.out.substr(from, end - from);
+        size_t f = 0;
+        for (size_t tab; (tab = row.find('\t', f)) != std::string::npos; f = tab + 1)
+            cells.push_back(row.substr(f, tab - f));
+        cells.push_back(row.substr(f));
+        if (cells.size() < 7 || cells[0] != "field" || cells[1] != std::to_string(k) ||
+            cells[5].find_first_not_of(" \t") == std::string::npos)
+            continue;
+        ColumnType& t = types.emplace_back();
+        t.numeric = cells[4] == "N";
+        t.decimals = std::atoi(cells[6].c_str());
+    }
+    return types;
+}
+
+bool isFiller(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "filler";
+}
+
+// DuckDB's read_json of the JSON lines export gives the values of the query:
+// text as the same text, a numeric field's digits as the number they stand
+// for with the field's decimals, and a numeric field that holds no number as
+// null (which the runner writes as nothing). FILLER is not exported.
 TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
 {
     if (!duckDbInstalled())
         GTEST_SKIP() << kNoDuckDb;
-    // The query gives a numeric field's text as the file holds it, while the
-    // JSON lines export writes it as a number with its decimal point, and
-    // the export does not yet cut fields of blank or zero width as the query
-    // does: the two are to be compared value by value once that is mended.
-    GTEST_SKIP() << "JSON lines and the query do not yet agree on numbers and blank widths";
     for (int k : GetParam().types) {
         SCOPED_TRACE("record type " + std::to_string(k));
         const std::string jsonl = dir.file("t.jsonl");
         CliRun r = cli(dir, "export " + quote(files.layout) + " " + quote(files.data) + " --type " +
                                 std::to_string(k) + " --format jsonl -o " + quote(jsonl));
-        if (r.status == 64 && r.err.find("jsonl") == std::string::npos)
-            GTEST_SKIP() << "lindrel-cli export has no --format jsonl yet";
         ASSERT_EQ(r.status, 0) << r.err;
         const CliRun q = run(dir, duckDb(duckDbLoad(lines) + readFile(query(k, "duckdb"))));
         ASSERT_EQ(q.status, 0) << q.err;
+        const auto expected = split(q.out);
+        const std::vector<std::string>& names = expected.at(0);
+        const std::vector<ColumnType> types = columnTypes(dir, files.layout, k);
+        ASSERT_EQ(types.size(), names.size());
         // Every column as text, named as the query names it.
         std::string columns;
-        const auto rows = split(q.out);
-        for (const std::string& name : rows.at(0)) {
+        for (const std::string& name : names) {
             std::string literal;
             for (char c : name)
                 literal += c == '\'' ? std::string("''") : std::string(1, c);
@@ -421,7 +500,24 @@ TEST_P(DuckDbTest, jsonLinesExportGivesTheValuesOfTheQuery)
         r = run(dir, duckDb("SELECT * FROM read_json('" + jsonl +
                             "', format = 'newline_delimited', columns = {" + columns + "});"));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, q.out);
+        const auto actual = split(r.out);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 1; i < expected.size(); ++i) {
+            ASSERT_EQ(actual[i].size(), names.size()) << "row " << i;
+            for (size_t j = 0; j < names.size(); ++j) {
+                if (isFiller(names[j]))
+                    continue;
+                SCOPED_TRACE("row " + std::to_string(i) + ", column " + names[j]);
+                const std::string& value = expected[i][j];
+                if (!types[j].numeric)
+                    EXPECT_EQ(actual[i][j], value);
+                else if (const std::string number = impliedDecimal(value, types[j].decimals);
+                         !number.empty())
+                    EXPECT_EQ(decimalNormalForm(actual[i][j]), number) << value;
+                else
+                    EXPECT_EQ(actual[i][j], "") << value;
+            }
+        }
     }
 }
 

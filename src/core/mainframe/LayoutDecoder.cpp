@@ -51,7 +51,10 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
     for (size_t k = 0; k < layout.recordTypes.size(); ++k) {
         const RecordType& rt = layout.recordTypes[k];
         Type& type = recordTypes_.emplace_back();
-        uint64_t position = 0;
+        // A negative width moves the next field back, and a field that would
+        // start before the record starts at its first byte, as the exports
+        // and the detail view cut a line.
+        int64_t position = 0;
         for (size_t row = 0; row < rt.fields.size(); ++row) {
             const FieldRow& r = rt.fields[row];
             Field f;
@@ -59,10 +62,10 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
             f.row = row;
             const std::string_view typeText = trim(r.type);
             f.type = typeText == "N" ? 'N' : typeText == "D" ? 'D' : 'C';
+            int32_t width = 0;
             if (!trim(r.picture).empty()) {
                 f.pictureText = r.picture;
                 f.picture = parsePicture(r.picture);
-                int32_t width = 0;
                 const bool blankWidth = isBlank(r.width);
                 if (!f.picture ||
                     (!blankWidth && (!tryToInt(r.width, width) || width != f.picture->size)))
@@ -70,18 +73,18 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
                 f.width = static_cast<uint64_t>(f.picture->size);
                 f.type = f.picture->isNumeric() ? 'N' : 'C';
                 decodes_ = true;
+                width = f.picture->size;
             } else {
                 if (isBlank(r.width))
                     continue;
-                int32_t width = 0;
                 if (!tryToInt(r.width, width))
                     throw Error(msg::notAnInteger(r.width));
                 f.width = static_cast<uint64_t>(std::max(width, 0));
                 if (f.type == 'N')
                     f.decimals = decimalCount(r.decimals);
             }
-            f.start = position;
-            position += f.width;
+            f.start = static_cast<uint64_t>(std::max<int64_t>(position, 0));
+            position += width;
             f.filler = lower(f.name) == "filler";
             if (!trim(r.dependsOn).empty()) {
                 const std::string_view depends = trim(r.dependsOn);
@@ -102,13 +105,13 @@ LayoutDecoder::LayoutDecoder(const Layout& layout)
             }
             type.fields.push_back(std::move(f));
         }
-        type.length = position;
-        type.shortest = position;
+        type.length = static_cast<uint64_t>(std::max<int64_t>(position, 0));
+        type.shortest = type.length;
         for (const Field& f : type.fields) {
             if (f.dependsOn >= 0)
                 type.shortest = std::min(type.shortest, f.start);
         }
-        longest = std::max(longest, position);
+        longest = std::max(longest, type.length);
     }
     framing_ = recordFraming(layout, longest);
     if (framing_.format == RecordFormat::Fixed) {

@@ -49,13 +49,17 @@ class LayoutDecoder {
         bool filler = false;     // named FILLER
     };
 
-    // The fields of record type k that take bytes (rows with a width), in row order.
+    // The fields of record type k that take bytes (rows with a width), in row
+    // order, cut as the exports cut a line: each starts where the one before
+    // ends, a negative width takes nothing and moves the next field back, and
+    // a field that would start before the record starts at its first byte.
     const std::vector<Field>& fields(size_t recordType) const
     {
         return recordTypes_[recordType].fields;
     }
     size_t recordTypeCount() const { return recordTypes_.size(); }
-    // Bytes up to the end of record type k's last field.
+    // Record type k's length: the sum of its fields' widths (0 when negative
+    // widths make it less), as the length checks count it.
     uint64_t length(size_t recordType) const { return recordTypes_[recordType].length; }
     // Bytes up to the start of the first field of a table of OCCURS DEPENDING
     // ON: a record may end anywhere past it.
