@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ class StringSink final : public ByteSink {
     void write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
 };
+
+// Writes the file `path` through the sink that `write` is given, replacing
+// the file only when it is complete: on any failure the old file stays as it
+// was and no partial file remains. Throws Error(cannotCreate,
+// Error::Kind::CannotCreateFile) when the file cannot be created, "Unable to
+// write to <path>" for a failed write, and passes on what `write` throws.
+void writeWholeFile(const std::string& path, const std::string& cannotCreate,
+                    const std::function<void(ByteSink&)>& write);
 
 // Gathers bytes in a buffer of its own and hands them to a sink in large
 // pieces: one write a megabyte rather than one a line.

@@ -4,7 +4,6 @@
 #include "data/LineView.h"
 #include "export/ByteSink.h"
 #include "export/ExportFields.h"
-#include "os/AtomicFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -143,35 +142,13 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
     writer.flush();
 }
 
-namespace {
-
-class AtomicFileSink final : public ByteSink {
-  public:
-    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
-    void write(std::string_view bytes) override
-    {
-        if (!file_.write(bytes))
-            throw Error(msg::unableToWrite(file_.path()));
-    }
-
-  private:
-    AtomicFile& file_;
-};
-
-} // namespace
-
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
                        const std::string& path)
 {
-    AtomicFile file(path);
-    if (!file.open())
-        throw Error(std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
-                                                             : msg::kErrorCreatingCsv),
-                    Error::Kind::CannotCreateFile);
-    AtomicFileSink sink(file);
-    writeTable(format, pane, recordType, sink);
-    if (!file.commit(/*sync=*/false))
-        throw Error(msg::unableToWrite(path));
+    writeWholeFile(path,
+                   std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
+                                                            : msg::kErrorCreatingCsv),
+                   [&](ByteSink& sink) { writeTable(format, pane, recordType, sink); });
 }
 
 } // namespace lindrel

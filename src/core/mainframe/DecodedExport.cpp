@@ -5,7 +5,6 @@
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "mainframe/LayoutDecoder.h"
-#include "os/AtomicFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -238,38 +237,17 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
     writer.flush();
 }
 
-namespace {
-
-class AtomicFileSink final : public ByteSink {
-  public:
-    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
-    void write(std::string_view bytes) override
-    {
-        if (!file_.write(bytes))
-            throw Error(msg::unableToWrite(file_.path()));
-    }
-
-  private:
-    AtomicFile& file_;
-};
-
-} // namespace
-
 void writeDecodedTableToFile(DecodedFormat format, const LineView& pane,
                              const LayoutDecoder& decoder, const RecordType& recordType,
                              size_t recordTypeIndex, const std::string& path)
 {
-    AtomicFile file(path);
-    if (!file.open()) {
-        if (format == DecodedFormat::JsonLines)
-            throw Error(msg::unableToWrite(path));
-        throw Error(std::string(format == DecodedFormat::Html ? msg::kErrorCreatingHtml
-                                                              : msg::kErrorCreatingCsv));
-    }
-    AtomicFileSink sink(file);
-    writeDecodedTable(format, pane, decoder, recordType, recordTypeIndex, sink);
-    if (!file.commit(/*sync=*/false))
-        throw Error(msg::unableToWrite(path));
+    const std::string cannotCreate = format == DecodedFormat::JsonLines ? msg::unableToWrite(path)
+                                     : format == DecodedFormat::Html
+                                         ? std::string(msg::kErrorCreatingHtml)
+                                         : std::string(msg::kErrorCreatingCsv);
+    writeWholeFile(path, cannotCreate, [&](ByteSink& sink) {
+        writeDecodedTable(format, pane, decoder, recordType, recordTypeIndex, sink);
+    });
 }
 
 } // namespace lindrel

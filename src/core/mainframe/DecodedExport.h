@@ -28,8 +28,10 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
                        const RecordType& recordType, size_t recordTypeIndex, ByteSink& sink);
 
 // The same into a file that is replaced only when complete (see
-// exportTableToFile): "Error creating CSV file!" / "... HTML file!" / "Unable
-// to write to <path>".
+// exportTableToFile). A file that cannot be created throws, of kind
+// CannotCreateFile, "Error creating CSV file!" / "... HTML file!", or for
+// JSON lines "Unable to write to <path>"; a failed write "Unable to write to
+// <path>".
 void writeDecodedTableToFile(DecodedFormat format, const LineView& pane,
                              const LayoutDecoder& decoder, const RecordType& recordType,
                              size_t recordTypeIndex, const std::string& path);
