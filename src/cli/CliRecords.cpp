@@ -28,10 +28,7 @@ void applyPictures(Layout& layout, const LayoutDecoder& decoder)
         for (const LayoutDecoder::Field& f : decoder.fields(k)) {
             if (!f.picture)
                 continue;
-            FieldRow& row = layout.recordTypes[k].fields[f.row];
-            row.width = std::to_string(f.width);
-            row.type.assign(1, f.picture->isNumeric() ? 'N' : 'C');
-            row.decimals = f.picture->fieldDecimals();
+            applyPicture(layout.recordTypes[k].fields[f.row], *f.picture);
         }
     }
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The profile file and the layout reader: any bytes are read without a crash,
-// and a layout written by the writer reads back as the same layout.
+// and a layout written by the writer reads back as the same layout (a field
+// with a picture as its picture says).
 #include "FuzzCommon.h"
 
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/Picture.h"
 #include "text/Error.h"
 #include "text/Text.h"
 
@@ -89,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             f.width = keptAsIs(f.width);
             f.decimals = keptAsIs(f.decimals);
             f.description = keptAsIs(f.description);
+            // A field with a picture is written with the picture's Size, Type and Dec.
+            if (const std::optional<Picture> picture = parsePicture(f.picture))
+                applyPicture(f, *picture);
         }
         // The file keeps the condition field by name: the reader takes the
         // last row of that name, or the first row when none has it.

@@ -2,6 +2,7 @@
 #include "layout/LayoutFile.h"
 
 #include "layout/IniFile.h"
+#include "mainframe/Picture.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -158,7 +159,16 @@ void writeLayout(const std::string& path, const Layout& layout)
         keys.emplace_back(p + "-ConditionValue", trimmedLine(rt.conditionValue));
         keys.emplace_back(p + "-FieldCount", std::to_string(rt.fields.size()));
         int j = 0;
-        for (const FieldRow& row : rt.fields) {
+        FieldRow pictured;
+        for (const FieldRow& written : rt.fields) {
+            // A field with a picture is as wide as its picture, and of its type.
+            const std::optional<Picture> picture =
+                written.picture.empty() ? std::nullopt : parsePicture(written.picture);
+            if (picture) {
+                pictured = written;
+                applyPicture(pictured, *picture);
+            }
+            const FieldRow& row = picture ? pictured : written;
             const std::string f = p + numbered("-Field", ++j);
             keys.emplace_back(f + "-Name", oneLine(row.name));
             keys.emplace_back(f + "-Type", oneLine(row.type));

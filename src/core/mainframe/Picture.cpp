@@ -210,6 +210,13 @@ std::string Picture::fieldDecimals() const
     return std::to_string(std::max(0, scale));
 }
 
+void applyPicture(FieldRow& row, const Picture& picture)
+{
+    row.width = std::to_string(picture.size);
+    row.type = picture.fieldType();
+    row.decimals = picture.fieldDecimals();
+}
+
 std::optional<Picture> parsePicture(std::string_view text)
 {
     std::vector<std::string> tokens = words(text);

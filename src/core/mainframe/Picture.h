@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "layout/Layout.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,5 +60,9 @@ inline constexpr int kMaxBinaryDigits = 18;
 // not such a picture, or when it asks for more digits than the usage holds
 // (38 zoned or packed, 18 binary).
 std::optional<Picture> parsePicture(std::string_view text);
+
+// Gives a field row the Size, Type and Dec of its picture: the picture's
+// width in bytes, its fieldType() and its fieldDecimals().
+void applyPicture(FieldRow& row, const Picture& picture);
 
 } // namespace lindrel

@@ -102,6 +102,45 @@ TEST(LayoutWriter, writesRecordFormatAndPictureKeysOnlyWhenSetAndReadsThemBack)
     EXPECT_EQ(r.layout.recordTypes[0].fields[0].picture, "");
 }
 
+// Each row's Type, Size and Dec as the layout holds them, its picture, and
+// the Type, Size and Dec the writer writes.
+struct PictureRowCase {
+    FieldRow row;
+    const char* written; // "<Type>|<Size>|<Dec>"
+};
+
+TEST(LayoutWriter, writesSizeTypeAndDecOfTheFieldsPicture)
+{
+    const PictureRowCase cases[] = {
+        {{"Name", "N", "3", "1", "", "X(10)"}, "C|10|"},
+        {{"Amount", "", "", "", "", "S9(7)V99 COMP-3"}, "N|5|2"},
+        {{"Count", "C", "9", "", "", "PIC S9(4) COMP"}, "N|2|0"},
+        {{"Big", "N", "3", "2", "", "9(3)PP"}, "N|3|0"},
+        {{"Small", "N", "3", "", "", "SVPP9(3)"}, "N|3|5"},
+        {{"Rate", "N", "4", "2", "", "COMP-2"}, "N|8|"},
+        {{"Printed", "C", "1", "", "", "+9(8).99"}, "N|12|2"},
+        {{"Signed", "N", "5", "", "", "S9(4) SIGN LEADING SEPARATE"}, "N|5|0"},
+        // A picture that cannot be read, and no picture: as the row holds them.
+        {{"Odd", "C", "7", "", "", "X("}, "C|7|"},
+        {{"Plain", "N", "6", "1", ""}, "N|6|1"},
+    };
+    Layout l = salesLayout();
+    l.recordTypes[0].fields.clear();
+    for (const PictureRowCase& c : cases)
+        l.recordTypes[0].fields.push_back(c.row);
+    TempDir dir;
+    const std::string path = dir.file("pictures.ldf");
+    writeLayout(path, l);
+    const LayoutReadResult r = readLayout(path);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.layout.recordTypes[0].fields.size(), std::size(cases));
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        const FieldRow& f = r.layout.recordTypes[0].fields[j];
+        EXPECT_EQ(f.type + "|" + f.width + "|" + f.decimals, cases[j].written) << f.name;
+        EXPECT_EQ(f.picture, cases[j].row.picture) << f.name;
+    }
+}
+
 TEST(LayoutWriter, emptyLayoutIsTheFourHeaderKeysAndReadsBackEmpty)
 {
     TempDir dir;
