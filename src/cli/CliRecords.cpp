@@ -9,47 +9,6 @@
 
 namespace lindrel {
 
-bool readsRecordsOrPictures(const Layout& layout)
-{
-    if (!isBlank(layout.encoding) || !isBlank(layout.recordFormat) || !isBlank(layout.floatFormat))
-        return true;
-    for (const RecordType& rt : layout.recordTypes) {
-        for (const FieldRow& f : rt.fields) {
-            if (!isBlank(f.picture) || !isBlank(f.dependsOn))
-                return true;
-        }
-    }
-    return false;
-}
-
-void applyPictures(Layout& layout, const LayoutDecoder& decoder)
-{
-    for (size_t k = 0; k < layout.recordTypes.size(); ++k) {
-        for (const LayoutDecoder::Field& f : decoder.fields(k)) {
-            if (!f.picture)
-                continue;
-            applyPicture(layout.recordTypes[k].fields[f.row], *f.picture);
-        }
-    }
-}
-
-std::vector<RecordType> checkedRecordTypes(const Layout& layout, const LayoutDecoder& decoder)
-{
-    std::vector<RecordType> types = layout.recordTypes;
-    for (size_t k = 0; k < types.size(); ++k) {
-        for (const LayoutDecoder::Field& f : decoder.fields(k)) {
-            if (f.picture)
-                types[k].fields[f.row].width = std::to_string(f.width);
-        }
-        const uint64_t length = decoder.length(k);
-        if (decoder.framing().format == RecordFormat::Fixed &&
-            length < decoder.framing().recordLength)
-            types[k].fields.emplace_back(
-                "", "C", std::to_string(decoder.framing().recordLength - length), "", "");
-    }
-    return types;
-}
-
 void writeRecordsAsTheyStand(const LineView& pane, ByteSink& sink)
 {
     const DataText* text = pane.text();

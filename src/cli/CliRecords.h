@@ -5,6 +5,7 @@
 // files of F, V and VB records.
 
 #include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <string>
 #include <vector>
@@ -15,20 +16,6 @@ class ByteSink;
 class DataText;
 class LayoutDecoder;
 class LineView;
-
-// True when the layout says how its bytes lie or are decoded: an Encoding, a
-// RecordFormat, a FloatFormat or a field with a picture or DependsOn.
-bool readsRecordsOrPictures(const Layout& layout);
-
-// Gives each field with a picture the Size, Type and Dec of its picture, as
-// the layout's writer keeps them, so that every reader of the layout sees
-// the picture's width.
-void applyPictures(Layout& layout, const LayoutDecoder& decoder);
-
-// The record types as the length checks see them: a picture's field as wide
-// as its picture, and for F records every record type as long as the record
-// length (a record type shorter than it leaves the rest undescribed).
-std::vector<RecordType> checkedRecordTypes(const Layout& layout, const LayoutDecoder& decoder);
 
 // Writes the pane's records as they stand in the file: F records back to
 // back, V records with their RDW, VB records each in a block of its own.

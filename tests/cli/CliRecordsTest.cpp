@@ -170,6 +170,68 @@ TEST_F(CliRecords, filterWritesRecordsAsTheyStand)
     EXPECT_EQ(r.out, "CODE,QTY,AMOUNT,COUNT,FILLER\nD,42,-123.45,-2,\nD,42,-123.45,-2,\n");
 }
 
+// One record type "Order": CODE, a count N and a table of up to three
+// ITEMs of OCCURS DEPENDING ON N, 8 bytes when the table is complete.
+std::string orderTableLayout(const std::string& formatKeys)
+{
+    std::string t = "[Master]\r\nLayoutTitle=Orders\r\n" + formatKeys +
+                    "RecordTypeCount=1\r\nRecordType001-Description=Order\r\n"
+                    "RecordType001-ConditionField=CODE\r\nRecordType001-ConditionValue=O\r\n"
+                    "RecordType001-FieldCount=5\r\n";
+    const char* rows[][3] = {{"CODE", "X", ""},
+                             {"N", "9", ""},
+                             {"ITEM1", "X(2)", "N 1"},
+                             {"ITEM2", "X(2)", "N 2"},
+                             {"ITEM3", "X(2)", "N 3"}};
+    for (size_t j = 0; j < std::size(rows); ++j) {
+        const std::string f = "RecordType001-Field00" + std::to_string(j + 1);
+        t += f + "-Name=" + rows[j][0] + "\r\n" + f + "-Picture=" + rows[j][1] + "\r\n" + f +
+             "-DependsOn=" + rows[j][2] + "\r\n";
+    }
+    return t;
+}
+
+// V and VB records may end anywhere in their table of OCCURS DEPENDING ON;
+// a record that ends before the table, or runs past its complete length, is
+// of a wrong length. An F record is always of the record length.
+TEST_F(CliRecords, aRecordMayEndBeforeItsTableIsComplete)
+{
+    // No table, part of it, a cut element, the whole table; then too short
+    // and too long.
+    const std::vector<std::string> records = {"O0",       "O2aabb", "O2aab",
+                                              "O3aabbcc", "O",      "O3aabbccdd"};
+    const auto file = [&records](bool blocked, size_t count) {
+        std::string bytes;
+        for (size_t i = 0; i < count; ++i)
+            bytes += blocked ? bdw(rdw(records[i])) : rdw(records[i]);
+        return bytes;
+    };
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "VB" : "V");
+        writeFile(layout, orderTableLayout(blocked ? "RecordFormat=VB\r\n" : "RecordFormat=V\r\n"));
+        writeFile(data, file(blocked, records.size()));
+        CliRun r = cli(dir, "validate " + files() + " --all");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "5\t1\tOrder\t8\t1\n6\t1\tOrder\t8\t10\n"
+                         "Incorrect length at 2 of 6 records\n");
+        r = cli(dir, "validate " + files());
+        EXPECT_EQ(r.out, "Incorrect length at record 5\n");
+        r = cli(dir, "stats " + files());
+        EXPECT_EQ(r.out, "record-type\t1\tOrder\t6\t2\nunmatched\t0\ntotal\t6\nfit\t66.7\n");
+        // Without the last two, every record is OK.
+        writeFile(data, file(blocked, 4));
+        r = cli(dir, "validate " + files() + " --all");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "All records are OK!\n");
+    }
+    // F: a short last record is short, table or not.
+    writeFile(layout, orderTableLayout("RecordFormat=F\r\n"));
+    writeFile(data, "O3aabbccO2aabb");
+    const CliRun r = cli(dir, "validate " + files() + " --all");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "2\t1\tOrder\t8\t6\nIncorrect length at 1 of 2 records\n");
+}
+
 TEST_F(CliRecords, aBadDescriptorStopsTheCommand)
 {
     writeFile(layout, mainframeLayout("RecordFormat=V\r\nRdwByteOrder=big\r\n"));

@@ -13,7 +13,12 @@ namespace lindrel {
 RecordLength recordLength(const RecordType& rt)
 {
     RecordLength result;
+    bool table = false;
     for (const FieldRow& row : rt.fields) {
+        if (!table && !isBlank(row.dependsOn)) {
+            table = true;
+            result.shortest = result.length;
+        }
         int32_t width = 0;
         if (!tryToInt(row.width, width)) {
             result.error = msg::notAnInteger(row.width);
@@ -21,6 +26,8 @@ RecordLength recordLength(const RecordType& rt)
         }
         result.length += width;
     }
+    if (!table)
+        result.shortest = result.length;
     return result;
 }
 
@@ -51,7 +58,7 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
         const RecordLength& expected = lengths[static_cast<size_t>(t)];
         if (expected.error)
             throw Error(*expected.error);
-        if (static_cast<int64_t>(line.size()) != expected.length)
+        if (!expected.fits(static_cast<int64_t>(line.size())))
             return {i + 1};
     }
     return {};

@@ -32,10 +32,12 @@ LineChecker::LineChecker(const RecordClassifier& classifier,
 {
     result_.recordTypes.resize(recordTypes.size());
     lengths_.reserve(recordTypes.size());
+    shortest_.reserve(recordTypes.size());
     errors_.reserve(recordTypes.size());
     for (const RecordType& rt : recordTypes) {
         RecordLength length = recordLength(rt);
         lengths_.push_back(length.length);
+        shortest_.push_back(length.shortest);
         errors_.push_back(std::move(length.error).value_or(std::string()));
     }
 }
@@ -54,7 +56,7 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
             throw Error(errors_[t]);
         const int64_t expected = lengths_[t];
         const auto actual = static_cast<int64_t>(line.size());
-        const bool wrong = actual != expected;
+        const bool wrong = actual < shortest_[t] || actual > expected;
         result_.wrongLength += wrong;
         if (m < 0) {
             ++result_.unmatched;
@@ -63,10 +65,10 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
             result_.recordTypes[t].wrongLength += wrong;
         }
         if ((wrong || m < 0) && listProblems_)
-            // A layout's record types are far fewer than the 2^31 the field holds.
+            // A layout's record types are far fewer than the 2^30 the field holds.
             result_.problems.push_back({static_cast<uint32_t>(first + j),
-                                        static_cast<uint32_t>(t) & 0x7FFFFFFFu, m >= 0, expected,
-                                        actual});
+                                        static_cast<uint32_t>(t) & 0x3FFFFFFFu, m >= 0, wrong,
+                                        expected, actual});
     }
     result_.total += lines.size();
 }

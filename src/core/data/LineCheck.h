@@ -17,17 +17,18 @@ class LineView;
 class RecordClassifier;
 
 // A line of the pane that does not fit its layout: its length differs from
-// that of the record type it is classified as, or it matches no record type's
-// condition (then it is measured against the first record type, as Validate
-// Data does), or both.
+// that of the record type it is classified as (see RecordLength::fits), or it
+// matches no record type's condition (then it is measured against the first
+// record type, as Validate Data does), or both.
 struct LineProblem {
     uint32_t line;            // position in the pane, from 0
-    uint32_t recordType : 31; // the record type index the classifier gives
+    uint32_t recordType : 30; // the record type index the classifier gives
     uint32_t matched : 1;     // 0 when no record type's condition matched
+    uint32_t wrong : 1;       // 1 when the line's length does not fit
     int64_t expected;         // the record type's length
     int64_t actual;           // the line's length
 
-    bool wrongLength() const { return expected != actual; }
+    bool wrongLength() const { return wrong != 0; }
 };
 
 // The lines whose condition matched one record type first, and how many of
@@ -98,6 +99,8 @@ class LineChecker {
   private:
     const RecordClassifier& classifier_;
     std::vector<int64_t> lengths_;
+    // The shortest each record type's records may be (see RecordLength).
+    std::vector<int64_t> shortest_;
     // The conversion error of each record type's length, where it has one.
     std::vector<std::string> errors_;
     bool listProblems_;
