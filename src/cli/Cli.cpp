@@ -50,8 +50,8 @@ constexpr const char* kUsageNotes =
     "validate --all lists every line of a wrong length, not only the first, and\n"
     "every field whose data does not fit its picture;\n"
     "stats counts the lines of each record type and the file's fit; fit ranks\n"
-    "the layouts of FOLDER (default: the program's folder) by how many lines\n"
-    "they fit.\n"
+    "the layouts of FOLDER (default: the program's folder) by the share of lines\n"
+    "(of records, for a layout with a RecordFormat) they fit.\n"
     "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length (or, for stats,\n"
     "unmatched), 2 an error, 64 a usage error.\n";
@@ -394,8 +394,7 @@ int cmdFit(const Args& args)
     Output out;
     for (const LayoutFit& f : fits) {
         const CatalogueEntry& e = entries[f.index];
-        appendRow(out.buf(),
-                  {f.checked ? fitPercent(f.fitting, text.lineCount()) : "-", e.title, e.path});
+        appendRow(out.buf(), {f.checked ? fitPercent(f.fitting, f.total) : "-", e.title, e.path});
     }
     out.flush();
     return kExitOk;

@@ -36,11 +36,11 @@ void LayoutSuggester::suggest(Job& job, std::shared_ptr<const DataText> text,
                 return;
             guarded(window_, [&] {
                 const std::vector<LayoutFit>& fits = *state->fits;
-                const size_t lines = state->text->lineCount();
                 QStringList items;
                 for (const LayoutFit& f : fits)
-                    items << (f.checked ? fromBytes(fitPercent(f.fitting, lines)) + QLatin1Char('%')
-                                        : QStringLiteral("-")) +
+                    items << (f.checked
+                                  ? fromBytes(fitPercent(f.fitting, f.total)) + QLatin1Char('%')
+                                  : QStringLiteral("-")) +
                                  QStringLiteral("  ") + titles.value(qsizetype(f.index));
                 const std::optional<int> chosen = Dialogs::instance().choice(
                     window_, QStringLiteral("Layouts by the share of lines they fit:"), items);

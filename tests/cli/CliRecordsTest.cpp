@@ -3,7 +3,9 @@
 // F, V and VB records.
 #include "cli/CliRun.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using lindrel::test::cli;
 using lindrel::test::CliRun;
@@ -230,6 +232,42 @@ TEST_F(CliRecords, aRecordMayEndBeforeItsTableIsComplete)
     const CliRun r = cli(dir, "validate " + files() + " --all");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "2\t1\tOrder\t8\t6\nIncorrect length at 1 of 2 records\n");
+}
+
+// fit measures a layout with a RecordFormat by the records it finds in the
+// file: the V layout fits 3 of its 4 records, where the file is one line; a
+// layout whose descriptors are bad cannot be checked.
+TEST_F(CliRecords, fitCountsRecords)
+{
+    const std::string folder = dir.file("layouts");
+    std::filesystem::create_directory(folder);
+    writeFile(folder + "/v.ldf", orderTableLayout("RecordFormat=V\r\n"));
+    writeFile(folder + "/f.ldf", orderTableLayout("RecordFormat=F\r\n"));
+    writeFile(folder + "/vb.ldf", orderTableLayout("RecordFormat=VB\r\n"));
+    writeFile(folder + "/text.ldf", "[Master]\r\nLayoutTitle=Lines\r\nRecordTypeCount=1\r\n"
+                                    "RecordType001-ConditionField=K\r\n"
+                                    "RecordType001-ConditionValue=O\r\n"
+                                    "RecordType001-FieldCount=1\r\n"
+                                    "RecordType001-Field001-Name=K\r\n"
+                                    "RecordType001-Field001-Size=1\r\n");
+    // Records of 8, 12, 6 and 5 bytes with their RDWs: no line end among them.
+    writeFile(data, rdw("O1aa") + rdw("O3aabbcc") + rdw("O0") + rdw("O"));
+    const CliRun r = cli(dir, "fit " + quote(data) + " " + quote(folder));
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Percent and file name of each row, best first; the two of 0.0 in the
+    // folder's order.
+    std::vector<std::string> rows;
+    std::istringstream out(r.out);
+    for (std::string row; std::getline(out, row);)
+        rows.push_back(row.substr(0, row.find('\t')) + " " + row.substr(row.rfind('/') + 1));
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    EXPECT_EQ(rows[0], "75.0 v.ldf");
+    // F: 33 bytes are four records of 8 and a short one, none of them an
+    // order (each starts inside an RDW); the text layout sees one line.
+    EXPECT_TRUE((rows[1] == "0.0 f.ldf" && rows[2] == "0.0 text.ldf") ||
+                (rows[1] == "0.0 text.ldf" && rows[2] == "0.0 f.ldf"))
+        << r.out;
+    EXPECT_EQ(rows[3], "- vb.ldf");
 }
 
 TEST_F(CliRecords, aBadDescriptorStopsTheCommand)

@@ -6,6 +6,8 @@
 #include "data/RecordClassifier.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/CheckedLayout.h"
+#include "mainframe/LayoutDecoder.h"
 #include "os/FileRead.h"
 #include "text/Error.h"
 
@@ -23,22 +25,34 @@ constexpr size_t kStretchesPerReport = 8;
 
 // One layout under check; `checker` is empty once the layout has failed. The
 // checker refers to the members before it, so a candidate stays in its place.
+// A layout read by its pictures, encoding or record format has its decoder
+// and is checked by its checked record types.
 struct Candidate {
-    explicit Candidate(std::vector<RecordType> types)
-        : recordTypes(std::move(types)), classifier(recordTypes),
+    Candidate(Layout read, std::optional<LayoutDecoder> readDecoder)
+        : layout(std::move(read)), decoder(std::move(readDecoder)),
+          recordTypes(decoder ? checkedRecordTypes(layout, *decoder) : layout.recordTypes),
+          classifier(decoder ? RecordClassifier(layout.recordTypes, *decoder)
+                             : RecordClassifier(layout.recordTypes)),
           checker(std::in_place, classifier, recordTypes, false)
     {
     }
     Candidate(const Candidate&) = delete;
     Candidate& operator=(const Candidate&) = delete;
 
+    // True when the layout's records are F, V or VB records, not the lines.
+    bool readsRecords() const { return decoder && decoder->framing().isRecords(); }
+
+    const Layout layout;
+    const std::optional<LayoutDecoder> decoder;
     const std::vector<RecordType> recordTypes;
     const RecordClassifier classifier;
     std::optional<LineChecker> checker;
+    // What the check of F, V or VB records found.
+    std::optional<LineCheckResult> records;
 };
 
 // The layout of `path` made ready for checking, or nothing when it cannot be
-// read.
+// read or activated.
 std::unique_ptr<Candidate> readCandidate(const std::string& path)
 {
     std::string bytes;
@@ -47,7 +61,44 @@ std::unique_ptr<Candidate> readCandidate(const std::string& path)
     LayoutReadResult read = readLayout(IniFile::fromText(std::move(bytes)));
     if (!read.error.empty())
         return nullptr;
-    return std::make_unique<Candidate>(std::move(read.layout.recordTypes));
+    try {
+        std::optional<LayoutDecoder> decoder;
+        if (readsRecordsOrPictures(read.layout)) {
+            decoder.emplace(read.layout);
+            applyPictures(read.layout, *decoder);
+        }
+        return std::make_unique<Candidate>(std::move(read.layout), std::move(decoder));
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+// Checks the F, V or VB records that a candidate finds in the text's file
+// (or bytes) into `records`; a bad record descriptor or a width that is not
+// a whole number fails the candidate. False when `progress` stopped it.
+bool checkRecords(Candidate& c, const DataText& text, const Progress& progress)
+{
+    try {
+        DataText records;
+        if (text.path().empty()) {
+            records = DataText::fromBytes(text.bytes(), c.decoder->framing());
+        } else {
+            DataText::ReadOptions options;
+            options.framing = c.decoder->framing();
+            records.read(text.path(), options);
+        }
+        LineCheckOptions options;
+        options.listProblems = false;
+        options.progress = [&](uint64_t, uint64_t) { return progress(0, text.lineCount()); };
+        LineCheckResult result =
+            checkLines(LineView::whole(records), c.classifier, c.recordTypes, options);
+        if (result.cancelled)
+            return false;
+        c.records = std::move(result);
+    } catch (const Error&) {
+        c.checker.reset();
+    }
+    return true;
 }
 
 } // namespace
@@ -60,6 +111,11 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
     for (const std::string& path : paths)
         candidates.push_back(readCandidate(path));
 
+    for (const std::unique_ptr<Candidate>& c : candidates) {
+        if (c && c->readsRecords() && !checkRecords(*c, text, progress))
+            return std::nullopt;
+    }
+
     const LineView pane = LineView::whole(text);
     const size_t n = pane.lineCount();
     std::vector<std::string_view> lines;
@@ -68,7 +124,7 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
         const size_t to = n - from < kStretch ? n : from + kStretch;
         pane.lines(from, to, lines);
         for (const std::unique_ptr<Candidate>& c : candidates) {
-            if (!c || !c->checker)
+            if (!c || !c->checker || c->readsRecords())
                 continue;
             try {
                 c->checker->check(lines, from);
@@ -84,13 +140,19 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
     fits.reserve(paths.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
         const Candidate* c = candidates[i].get();
-        const bool checked = c && c->checker;
-        fits.push_back({i, checked, checked ? c->checker->result().fitting() : 0});
+        const LineCheckResult* result = !c || !c->checker   ? nullptr
+                                        : c->readsRecords() ? &*c->records
+                                                            : &c->checker->result();
+        fits.push_back(
+            {i, result != nullptr, result ? result->fitting() : 0, result ? result->total : 0});
     }
+    // The larger share first: fitting / total against the other's, crosswise
+    // in 128 bits so that no count overflows; no records is no share.
     std::stable_sort(fits.begin(), fits.end(), [](const LayoutFit& a, const LayoutFit& b) {
         if (a.checked != b.checked)
             return a.checked;
-        return a.fitting > b.fitting;
+        return static_cast<unsigned __int128>(a.fitting) * std::max<size_t>(b.total, 1) >
+               static_cast<unsigned __int128>(b.fitting) * std::max<size_t>(a.total, 1);
     });
     return fits;
 }
