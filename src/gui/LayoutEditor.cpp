@@ -88,6 +88,14 @@ void removeAddedKeys(QComboBox* combo, int known)
         combo->removeItem(combo->count() - 1);
 }
 
+// Whether a record format is one of fixed-length records, which have a
+// length of their own: F, and FB (blocked), in either case.
+bool isFixedLength(const QString& format)
+{
+    const QString f = format.trimmed().toUpper();
+    return f == QLatin1String("F") || f == QLatin1String("FB");
+}
+
 int knownEncodings()
 {
     return kCodePageTableCount + 1;
@@ -372,7 +380,7 @@ void LayoutEditor::showRecordKeys(const Layout& layout)
     chooseKey(encodingCombo_, fromBytes(layout.encoding));
     chooseKey(recordFormatCombo_, fromBytes(layout.recordFormat));
     recordLengthEdit_->setText(fromBytes(layout.recordLength));
-    recordLengthEdit_->setEnabled(layout.recordFormat == "F");
+    recordLengthEdit_->setEnabled(isFixedLength(fromBytes(layout.recordFormat)));
     keptKeys_ = Layout();
     keptKeys_.rdwByteOrder = layout.rdwByteOrder;
     keptKeys_.rdwLength = layout.rdwLength;
@@ -410,8 +418,7 @@ void LayoutEditor::importCopybook()
 
 void LayoutEditor::chooseRecordFormat()
 {
-    recordLengthEdit_->setEnabled(recordFormatCombo_->currentData().toString() ==
-                                  QLatin1String("F"));
+    recordLengthEdit_->setEnabled(isFixedLength(recordFormatCombo_->currentData().toString()));
     markModified();
 }
 

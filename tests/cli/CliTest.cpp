@@ -597,7 +597,11 @@ TEST(MainframeSample, recordsFitTheirLayoutAndReadAsWritten)
     TempDir dir;
     const std::string files =
         quote(LINDREL_BIN_DIR "/accounts.ldf") + " " + quote(LINDREL_SAMPLES_DIR "/accounts.dat");
-    CliRun r = cli(dir, "validate " + files + " --all");
+    CliRun r = cli(dir, "list");
+    EXPECT_NE(r.out.find("Customer accounts (EBCDIC)\t" LINDREL_BIN_DIR "/accounts.ldf\n"),
+              std::string::npos)
+        << r.out;
+    r = cli(dir, "validate " + files + " --all");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "All records are OK!\n");
     r = cli(dir, "stats " + files);

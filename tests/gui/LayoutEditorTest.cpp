@@ -1028,7 +1028,7 @@ class LayoutEditorTest : public QObject {
     void mainframeKeysTheEditorDoesNotShowAreKept()
     {
         const std::string text = "[Master]\r\nLayoutTitle=T\r\nLayoutDescription=\r\n"
-                                 "DefaultDataFile=\r\nEncoding=IBM-1047\r\nRecordFormat=F\r\n"
+                                 "DefaultDataFile=\r\nEncoding=IBM-1047\r\nRecordFormat=fb\r\n"
                                  "RecordLength=12\r\nRdwByteOrder=little\r\nRdwLength=data\r\n"
                                  "FloatFormat=ieee\r\nRecordTypeCount=1\r\n"
                                  "RecordType001-Description=R\r\n"
@@ -1050,8 +1050,10 @@ class LayoutEditorTest : public QObject {
                                  "RecordType001-Field002-DependsOn=COUNT 1\r\n";
         openLayout(text);
         QCOMPARE(headerCombo("ComboEncoding")->currentText(), QStringLiteral("IBM-1047"));
-        QCOMPARE(headerCombo("ComboRecordFormat")->currentText(),
-                 QStringLiteral("Fixed length (F)"));
+        // Blocked fixed-length records, which the list does not name, have
+        // their length too.
+        QCOMPARE(headerCombo("ComboRecordFormat")->currentText(), QStringLiteral("fb"));
+        QVERIFY(headerEdit("EditRecordLength")->isEnabled());
         QCOMPARE(headerEdit("EditRecordLength")->text(), QStringLiteral("12"));
         QVERIFY(!editable(recordType(0), 0, 3));
         QVERIFY(!editor->modified());
