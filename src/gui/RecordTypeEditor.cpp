@@ -34,7 +34,7 @@ constexpr int kDecimalsColumn = 4;
 constexpr int kPictureColumn = 6;
 // Design widths of the grid's columns; a column is widened when its title
 // needs more room, and the last one takes what is left.
-constexpr int kColumnWidths[kColumns] = {24, 182, 29, 29, 26, 120, 87};
+constexpr int kColumnWidths[kColumns] = {24, 182, 29, 29, 26, 90, 117};
 // The name cell of a row keeps the row's DependsOn text (a table element's
 // count field and number), which the grid does not show, under this role.
 constexpr int kDependsOnRole = Qt::UserRole + 1;
