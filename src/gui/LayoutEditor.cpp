@@ -407,13 +407,19 @@ void LayoutEditor::startUnsavedLayout(const Layout& layout)
     modified_ = true;
 }
 
-void LayoutEditor::importCopybook()
+bool LayoutEditor::importCopybookLayout()
 {
     const std::optional<CopybookImport> imported = importChosenCopybook(this);
     if (!imported)
-        return;
+        return false;
     startUnsavedLayout(imported->layout);
     showImportNotes(this, imported->notes);
+    return true;
+}
+
+void LayoutEditor::importCopybook()
+{
+    importCopybookLayout();
 }
 
 void LayoutEditor::chooseRecordFormat()

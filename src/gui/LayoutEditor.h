@@ -47,6 +47,12 @@ class LayoutEditor final : public QDialog {
     // closing asks about the unsaved changes. Whatever the editor held is
     // dropped without a question, as New drops it.
     void startUnsavedLayout(const Layout& layout);
+    // Layouts > Import COBOL Copybook...: asks for a copybook and shows the
+    // layout it makes as a new, unsaved one, then the import's notes.
+    // Answers false, with the editor unchanged, when the user cancels.
+    // Throws Error "<file>:<line>: <reason>" for a copybook that cannot be
+    // read, and leaves the editor as it was.
+    bool importCopybookLayout();
     // The file that Save writes; empty for a layout never saved.
     const QString& layoutFileName() const { return layoutFileName_; }
     // The program's folder, where the sample layouts lie; Save as... starts

@@ -1128,6 +1128,37 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(readFile(saved), readFile(dir->file("cli.ldf")));
     }
 
+    // From the main window's Tools menu, the import opens the editor on the
+    // new layout; a cancelled choice opens nothing.
+    void mainWindowImportsIntoTheEditor()
+    {
+        editor->hide();
+        MainWindow window(q(dir->path()));
+        LayoutEditor layoutEditor(&window);
+        window.setLayoutEditor(&layoutEditor);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAction* import = named<QAction>(&window, "MenuImportCopybook");
+        QCOMPARE(import->text(), QStringLiteral("Import COBOL Copybook..."));
+        import->trigger();
+        QVERIFY(dialogs->take().isEmpty());
+        QVERIFY(!layoutEditor.isVisible());
+
+        int pages = -1;
+        QTimer::singleShot(0, &layoutEditor, [&] {
+            pages = named<QTabWidget>(&layoutEditor, "pcRecordTypes")->count();
+            layoutEditor.close(); // asks, and is answered Yes
+        });
+        dialogs->files = {q(kSamples + "/accounts.cpy")};
+        dialogs->answers = {true};
+        import->trigger(); // returns when the editor closes
+        QCOMPARE(pages, 4);
+        const QStringList shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].startsWith(QStringLiteral("info: The condition field")));
+        QCOMPARE(shown[1], kUnsavedQuestion);
+    }
+
     void unreadableCopybookShowsItsFileAndLine()
     {
         const std::string copybook = dir->file("bad.cpy");
