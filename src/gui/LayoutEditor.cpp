@@ -3,6 +3,7 @@
 
 #include "ControlLayout.h"
 #include "ControlNames.h"
+#include "CopybookImportFlow.h"
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -10,11 +11,13 @@
 #include "RecordTypeEditor.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/CodePageTables.h"
 #include "os/ProgramFolder.h"
 #include "text/Error.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -54,6 +57,50 @@ QString recordTypeName(int index)
     return QStringLiteral("fType%1").arg(index);
 }
 
+// The record formats a layout can name, as the list shows them.
+struct RecordFormatChoice {
+    const char* key;
+    const char* text;
+};
+constexpr RecordFormatChoice kRecordFormats[] = {
+    {"", "Lines"},
+    {"F", "Fixed length (F)"},
+    {"V", "Variable (V)"},
+    {"VB", "Variable blocked (VB)"},
+};
+
+// Chooses the entry of `combo` whose data is `key`, adding one that shows
+// the key itself when the list has none.
+void chooseKey(QComboBox* combo, const QString& key)
+{
+    int index = combo->findData(key);
+    if (index < 0) {
+        combo->addItem(key, key);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+// Takes the entries a file added (beyond the first `known`) out of `combo`.
+void removeAddedKeys(QComboBox* combo, int known)
+{
+    while (combo->count() > known)
+        combo->removeItem(combo->count() - 1);
+}
+
+// Whether a record format is one of fixed-length records, which have a
+// length of their own: F, and FB (blocked), in either case.
+bool isFixedLength(const QString& format)
+{
+    const QString f = format.trimmed().toUpper();
+    return f == QLatin1String("F") || f == QLatin1String("FB");
+}
+
+int knownEncodings()
+{
+    return kCodePageTableCount + 1;
+}
+
 } // namespace
 
 LayoutEditor::LayoutEditor(QWidget* parent)
@@ -89,7 +136,9 @@ void LayoutEditor::createControls()
         auto* boxes = new QHBoxLayout;
         boxes->setSpacing(3);
         for (const auto& [widget, width] : widgets) {
-            widget->setFixedWidth(width);
+            // A width of 0 is a label's own.
+            if (width > 0)
+                widget->setFixedWidth(width);
             boxes->addWidget(widget);
         }
         label->setBuddy(widgets.begin()->first);
@@ -118,6 +167,27 @@ void LayoutEditor::createControls()
     // Return in the header boxes never presses Locate...
     locateButton_->setAutoDefault(false);
     headerRow(dataFileLabel_, {{dataFileEdit_, 337}, {locateButton_, 77}});
+
+    encodingLabel_ = created<QLabel>(client, "LabelEncoding");
+    encodingCombo_ = created<QComboBox>(client, "ComboEncoding");
+    encodingCombo_->addItem(QString(), QString());
+    for (int i = 0; i < kCodePageTableCount; ++i) {
+        const QString name = QString::fromLatin1(kCodePageTables[i].name);
+        encodingCombo_->addItem(name, name);
+    }
+    headerRow(encodingLabel_, {{encodingCombo_, 150}});
+
+    recordFormatLabel_ = created<QLabel>(client, "LabelRecordFormat");
+    recordFormatCombo_ = created<QComboBox>(client, "ComboRecordFormat");
+    for (const RecordFormatChoice& choice : kRecordFormats)
+        recordFormatCombo_->addItem(QString(), QString::fromLatin1(choice.key));
+    recordLengthLabel_ = created<QLabel>(client, "LabelRecordLength");
+    recordLengthLabel_->setContentsMargins(8, 0, 0, 0);
+    recordLengthEdit_ = created<QLineEdit>(client, "EditRecordLength");
+    headerRow(recordFormatLabel_,
+              {{recordFormatCombo_, 150}, {recordLengthLabel_, 0}, {recordLengthEdit_, 60}});
+    recordLengthLabel_->setBuddy(recordLengthEdit_);
+    recordLengthEdit_->setEnabled(false);
 
     recordTypesLabel_ = created<QLabel>(client, "LabelTiposRegistro");
     QFont bold = recordTypesLabel_->font();
@@ -150,8 +220,11 @@ void LayoutEditor::createControls()
 
     for (QLineEdit* e : {layoutFileEdit_, titleEdit_, descriptionEdit_, dataFileEdit_})
         keepOneLine(e);
-    for (QLineEdit* e : {titleEdit_, descriptionEdit_, dataFileEdit_})
+    keepOneLine(recordLengthEdit_);
+    for (QLineEdit* e : {titleEdit_, descriptionEdit_, dataFileEdit_, recordLengthEdit_})
         connect(e, &QLineEdit::textChanged, this, &LayoutEditor::markModified);
+    connect(encodingCombo_, &QComboBox::activated, this, &LayoutEditor::markModified);
+    connect(recordFormatCombo_, &QComboBox::activated, this, &LayoutEditor::chooseRecordFormat);
     connectHandler(locateButton_, &QPushButton::clicked, this, &LayoutEditor::locateDataFile);
 }
 
@@ -172,6 +245,8 @@ void LayoutEditor::createMenu()
     layoutsMenu_->setObjectName(QStringLiteral("MenuLayouts"));
     newAction_ = action(layoutsMenu_, "MenuNewLayout", &LayoutEditor::startNewLayout);
     openAction_ = action(layoutsMenu_, "MenuOpenLayout", &LayoutEditor::openLayout);
+    importCopybookAction_ =
+        action(layoutsMenu_, "MenuImportCopybook", &LayoutEditor::importCopybook);
     saveAction_ = action(layoutsMenu_, "MenuSaveLayout", &LayoutEditor::saveLayout);
     saveAsAction_ = action(layoutsMenu_, "MenuSaveAsLayout", &LayoutEditor::saveLayoutAs);
     recordTypesMenu_ = bar->addMenu(QString());
@@ -193,17 +268,25 @@ void LayoutEditor::labelControls()
     descriptionLabel_->setText(QStringLiteral("Description:"));
     dataFileLabel_->setText(QStringLiteral("Default Data File"));
     locateButton_->setText(QStringLiteral("Locate..."));
+    encodingLabel_->setText(QStringLiteral("Encoding:"));
+    encodingCombo_->setItemText(0, QStringLiteral("text as it stands"));
+    recordFormatLabel_->setText(QStringLiteral("Record format:"));
+    for (int i = 0; i < int(std::size(kRecordFormats)); ++i)
+        recordFormatCombo_->setItemText(i, QString::fromLatin1(kRecordFormats[i].text));
+    recordLengthLabel_->setText(QStringLiteral("Record length:"));
     recordTypesLabel_->setText(QStringLiteral("Record Types:"));
     layoutsMenu_->setTitle(QStringLiteral("Layouts"));
     newAction_->setText(QStringLiteral("New"));
     openAction_->setText(QStringLiteral("Open"));
+    importCopybookAction_->setText(QStringLiteral("Import COBOL Copybook..."));
     saveAction_->setText(QStringLiteral("Save"));
     saveAsAction_->setText(QStringLiteral("Save as..."));
     recordTypesMenu_->setTitle(QStringLiteral("Record Types"));
     addRecordTypeAction_->setText(QStringLiteral("Add"));
     deleteRecordTypeAction_->setText(QStringLiteral("Delete"));
     exitAction_->setText(QStringLiteral("Exit"));
-    nameForAccessibility({layoutFileLabel_, titleLabel_, descriptionLabel_, dataFileLabel_});
+    nameForAccessibility({layoutFileLabel_, titleLabel_, descriptionLabel_, dataFileLabel_,
+                          encodingLabel_, recordFormatLabel_, recordLengthLabel_});
 }
 
 RecordTypeEditor* LayoutEditor::recordTypeEditor(int i) const
@@ -230,6 +313,7 @@ RecordTypeEditor* LayoutEditor::addPage()
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(2, 2, 2, 2);
     pageLayout->addWidget(editor);
+    editor->setRecordTypeNumber(index + 1);
     recordTypeTabs_->addTab(page, QStringLiteral("Type%1").arg(index + 1));
     recordTypeTabs_->setCurrentIndex(index);
     editor->prepareForEditing();
@@ -243,7 +327,8 @@ void LayoutEditor::chainTabOrder()
     for (int i = 0; i < recordTypeTabs_->count(); ++i)
         previous = recordTypeEditor(i)->chainTabOrder(previous);
     for (QWidget* next : std::initializer_list<QWidget*>{
-             layoutFileEdit_, titleEdit_, descriptionEdit_, dataFileEdit_, locateButton_}) {
+             layoutFileEdit_, titleEdit_, descriptionEdit_, dataFileEdit_, locateButton_,
+             encodingCombo_, recordFormatCombo_, recordLengthEdit_}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -264,6 +349,13 @@ Layout LayoutEditor::layout() const
     l.title = toBytes(titleEdit_->text());
     l.description = toBytes(descriptionEdit_->text());
     l.defaultDataFile = toPath(dataFileEdit_->text());
+    l.encoding = toBytes(encodingCombo_->currentData().toString());
+    l.recordFormat = toBytes(recordFormatCombo_->currentData().toString());
+    if (recordLengthEdit_->isEnabled())
+        l.recordLength = toBytes(recordLengthEdit_->text());
+    l.rdwByteOrder = keptKeys_.rdwByteOrder;
+    l.rdwLength = keptKeys_.rdwLength;
+    l.floatFormat = keptKeys_.floatFormat;
     for (int i = 0; i < recordTypeTabs_->count(); ++i)
         l.recordTypes.push_back(recordTypeEditor(i)->recordType());
     return l;
@@ -277,7 +369,63 @@ void LayoutEditor::startNewLayout()
     titleEdit_->clear();
     descriptionEdit_->clear();
     dataFileEdit_->clear();
+    showRecordKeys(Layout());
     modified_ = false;
+}
+
+void LayoutEditor::showRecordKeys(const Layout& layout)
+{
+    removeAddedKeys(encodingCombo_, knownEncodings());
+    removeAddedKeys(recordFormatCombo_, int(std::size(kRecordFormats)));
+    chooseKey(encodingCombo_, fromBytes(layout.encoding));
+    chooseKey(recordFormatCombo_, fromBytes(layout.recordFormat));
+    recordLengthEdit_->setText(fromBytes(layout.recordLength));
+    recordLengthEdit_->setEnabled(isFixedLength(fromBytes(layout.recordFormat)));
+    keptKeys_ = Layout();
+    keptKeys_.rdwByteOrder = layout.rdwByteOrder;
+    keptKeys_.rdwLength = layout.rdwLength;
+    keptKeys_.floatFormat = layout.floatFormat;
+}
+
+void LayoutEditor::showLayout(const Layout& layout)
+{
+    removeAllPages();
+    titleEdit_->setText(fromBytes(layout.title));
+    descriptionEdit_->setText(fromBytes(layout.description));
+    dataFileEdit_->setText(fromPath(layout.defaultDataFile));
+    showRecordKeys(layout);
+    for (const RecordType& rt : layout.recordTypes)
+        addPage()->loadRecordType(rt);
+}
+
+void LayoutEditor::startUnsavedLayout(const Layout& layout)
+{
+    layoutFileName_.clear();
+    layoutFileEdit_->clear();
+    showLayout(layout);
+    clearMarks();
+    modified_ = true;
+}
+
+bool LayoutEditor::importCopybookLayout()
+{
+    const std::optional<CopybookImport> imported = importChosenCopybook(this);
+    if (!imported)
+        return false;
+    startUnsavedLayout(imported->layout);
+    showImportNotes(this, imported->notes);
+    return true;
+}
+
+void LayoutEditor::importCopybook()
+{
+    importCopybookLayout();
+}
+
+void LayoutEditor::chooseRecordFormat()
+{
+    recordLengthEdit_->setEnabled(isFixedLength(recordFormatCombo_->currentData().toString()));
+    markModified();
 }
 
 void LayoutEditor::openLayout()
@@ -292,12 +440,7 @@ void LayoutEditor::openLayout()
     layoutFileEdit_->setText(*chosen);
 
     const LayoutReadResult read = readLayout(toPath(*chosen));
-    removeAllPages();
-    titleEdit_->setText(fromBytes(read.layout.title));
-    descriptionEdit_->setText(fromBytes(read.layout.description));
-    dataFileEdit_->setText(fromPath(read.layout.defaultDataFile));
-    for (const RecordType& rt : read.layout.recordTypes)
-        addPage()->loadRecordType(rt);
+    showLayout(read.layout);
     if (!read.error.empty()) {
         // What was read stays; the file is no longer the editor's, so that
         // Save cannot overwrite it with the part that was read.
@@ -363,8 +506,10 @@ void LayoutEditor::deleteRecordType()
     for (int i = d; i < recordTypeTabs_->count(); ++i) {
         recordTypeTabs_->setTabText(i, QStringLiteral("Type%1").arg(i + 1));
         if (auto* editor =
-                recordTypeTabs_->widget(i)->findChild<RecordTypeEditor*>(recordTypeName(i + 1)))
+                recordTypeTabs_->widget(i)->findChild<RecordTypeEditor*>(recordTypeName(i + 1))) {
             editor->setObjectName(recordTypeName(i));
+            editor->setRecordTypeNumber(i + 1);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -19,9 +20,13 @@ class RecordTypeEditor;
 
 // The layout editor window ("Form3"): the header of a layout and up to ten
 // record types, one page and one record type editor each, read from and
-// saved to layout files. Every way of closing it (Esc, the close box, Exit,
-// and the program's Exit while it is hidden) asks first when there are
-// unsaved changes. Controls keep the names of the window's design
+// saved to layout files. Besides its texts, the header says how a
+// mainframe's records lie in the data: the code page (Encoding, or "text as
+// it stands" for a file of text lines) and the record format ("Lines", or F,
+// V or VB records, with the record length of F). A layout of text lines
+// keeps none of these keys, and saves as it did before they existed. Every way of closing it (Esc,
+// the close box, Exit, and the program's Exit while it is hidden) asks first when there are unsaved
+// changes. Controls keep the names of the window's design
 // ("pcRecordTypes", "EditLayoutTitle", "MenuSaveLayout"...), by which tests
 // find them.
 class LayoutEditor final : public QDialog {
@@ -38,6 +43,16 @@ class LayoutEditor final : public QDialog {
 
     // The layout as the editor holds it.
     Layout layout() const;
+    // Shows `layout` as a new one that was never saved: no file name, and
+    // closing asks about the unsaved changes. Whatever the editor held is
+    // dropped without a question, as New drops it.
+    void startUnsavedLayout(const Layout& layout);
+    // Layouts > Import COBOL Copybook...: asks for a copybook and shows the
+    // layout it makes as a new, unsaved one, then the import's notes.
+    // Answers false, with the editor unchanged, when the user cancels.
+    // Throws Error "<file>:<line>: <reason>" for a copybook that cannot be
+    // read, and leaves the editor as it was.
+    bool importCopybookLayout();
     // The file that Save writes; empty for a layout never saved.
     const QString& layoutFileName() const { return layoutFileName_; }
     // The program's folder, where the sample layouts lie; Save as... starts
@@ -60,12 +75,14 @@ class LayoutEditor final : public QDialog {
 
   private slots:
     void openLayout();
+    void importCopybook();
     void saveLayout();
     void saveLayoutAs();
     void addRecordType();
     void deleteRecordType();
     void locateDataFile();
     void markModified();
+    void chooseRecordFormat();
 
   private:
     void createControls();
@@ -81,6 +98,12 @@ class LayoutEditor final : public QDialog {
     // through the header boxes.
     void chainTabOrder();
     void clearMarks();
+    // Replaces the pages and the header with those of `layout`.
+    void showLayout(const Layout& layout);
+    // The header's Encoding and Record format lists show `layout`'s keys; a
+    // value the lists do not know is added to its list, so that it is saved
+    // as it was.
+    void showRecordKeys(const Layout& layout);
 
     QString layoutFileName_;
     QString programFolder_;
@@ -95,12 +118,23 @@ class LayoutEditor final : public QDialog {
     QLabel* dataFileLabel_ = nullptr;
     QLineEdit* dataFileEdit_ = nullptr;
     QPushButton* locateButton_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QComboBox* encodingCombo_ = nullptr;
+    QLabel* recordFormatLabel_ = nullptr;
+    QComboBox* recordFormatCombo_ = nullptr;
+    QLabel* recordLengthLabel_ = nullptr;
+    QLineEdit* recordLengthEdit_ = nullptr;
+    // The keys of a mainframe layout that the editor does not show (the
+    // record descriptor's byte order and length, the float format): kept
+    // from the file and saved as they were.
+    Layout keptKeys_;
     QLabel* recordTypesLabel_ = nullptr;
     QTabWidget* recordTypeTabs_ = nullptr;
 
     QMenu* layoutsMenu_ = nullptr;
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
+    QAction* importCopybookAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QMenu* recordTypesMenu_ = nullptr;

@@ -128,9 +128,9 @@ void MainWindow::enableWorkControls(bool enabled)
           static_cast<QWidget*>(chooseDataFileButton_)})
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
-    for (QAction* a : {openAction_, layoutEditorAction_, validateAction_, checkAllLinesAction_,
-                       nextProblemAction_, previousProblemAction_, suggestLayoutAction_,
-                       exportHtmlAction_, exportWorkbookAction_})
+    for (QAction* a : {openAction_, layoutEditorAction_, importCopybookAction_, validateAction_,
+                       checkAllLinesAction_, nextProblemAction_, previousProblemAction_,
+                       suggestLayoutAction_, exportHtmlAction_, exportWorkbookAction_})
         a->setEnabled(enabled);
 }
 
@@ -258,6 +258,8 @@ void MainWindow::createMenu()
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", "Layout Editor", this,
                                  &MainWindow::openLayoutEditor);
+    importCopybookAction_ = action(toolsMenu_, "MenuImportCopybook", "Import COBOL Copybook...",
+                                   this, &MainWindow::importCopybook);
     validateAction_ = action(toolsMenu_, "MenuValidateData", "Validate Data", recordView_,
                              &RecordView::validateData);
     recordsTableAction_ = action(toolsMenu_, "MenuRecordsTable", "Records Table", this,
@@ -628,6 +630,12 @@ void MainWindow::openLayoutEditor()
         return;
     layoutEditor_->startNewLayout();
     layoutEditor_->exec();
+}
+
+void MainWindow::importCopybook()
+{
+    if (layoutEditor_ && layoutEditor_->importCopybookLayout())
+        layoutEditor_->exec();
 }
 
 void MainWindow::openManual()

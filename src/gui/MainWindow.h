@@ -89,6 +89,9 @@ class MainWindow : public QMainWindow {
     // with the layout it was shown with; a file that is gone leaves the list.
     void openRecentFile(const lindrel::RecentFile& entry);
     void openLayoutEditor();
+    // Tools > Import COBOL Copybook...: the layout editor's import, then the
+    // editor with the new layout.
+    void importCopybook();
     void suggestLayout();
     void exportHtml();
     void exportCsv();
@@ -165,6 +168,7 @@ class MainWindow : public QMainWindow {
     QAction* goToLineAction_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;
+    QAction* importCopybookAction_ = nullptr;
     QAction* validateAction_ = nullptr;
     QAction* checkAllLinesAction_ = nullptr;
     QAction* nextProblemAction_ = nullptr;

@@ -6,6 +6,8 @@
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "OneLineEdit.h"
+#include "mainframe/Picture.h"
+#include "text/Messages.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -25,17 +27,26 @@
 namespace lindrel {
 namespace {
 
-constexpr int kColumns = 6;
+constexpr int kColumns = 7;
+constexpr int kTypeColumn = 2;
+constexpr int kWidthColumn = 3;
+constexpr int kDecimalsColumn = 4;
+constexpr int kPictureColumn = 6;
 // Design widths of the grid's columns; a column is widened when its title
 // needs more room, and the last one takes what is left.
-constexpr int kColumnWidths[kColumns] = {24, 182, 29, 29, 26, 207};
+constexpr int kColumnWidths[kColumns] = {24, 182, 29, 29, 26, 90, 117};
+// The name cell of a row keeps the row's DependsOn text (a table element's
+// count field and number), which the grid does not show, under this role.
+constexpr int kDependsOnRole = Qt::UserRole + 1;
 // Design widths of the controls.
 constexpr int kPanelWidth = 381;
 constexpr int kPanelLabelWidth = 71;
 constexpr int kButtonWidth = 95;
 
 // Every keystroke in a cell's editor reaches the record type's editor at
-// once, which may change the text (the type column) before it is stored.
+// once, which may change the text (the type column) before it is stored. A
+// picture is read only once the cell's editor closes: half typed, it is no
+// picture yet.
 //
 // Storing a text may show a message box. While it is open the cell's editor
 // loses the focus to the box; that must neither store the text a second time
@@ -52,6 +63,8 @@ class CellDelegate final : public QStyledItemDelegate {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         const int row = index.row(), column = index.column();
+        if (column == kPictureColumn)
+            return editor;
         connect(editor, &QLineEdit::textEdited, editor,
                 [this, editor, row, column](const QString& typed) {
                     const QPointer<QLineEdit> alive(editor);
@@ -68,8 +81,19 @@ class CellDelegate final : public QStyledItemDelegate {
         // Closing the editor stores its text once more; an editor opened
         // and closed without a change changes nothing.
         auto* line = static_cast<QLineEdit*>(editor);
-        if (!storing_ && line->text() != model->data(index).toString())
-            store(index.row(), index.column(), line->text());
+        if (storing_ || line->text() == model->data(index).toString())
+            return;
+        if (index.column() == kPictureColumn) {
+            const QPointer<QLineEdit> alive(line);
+            storing_ = true;
+            const bool taken = owner_->storePicture(index.row(), firstLine(line->text()));
+            storing_ = false;
+            // A refused picture leaves the cell as it was, also in its editor.
+            if (!taken && alive)
+                alive->setText(model->data(index).toString());
+            return;
+        }
+        store(index.row(), index.column(), line->text());
     }
 
   protected:
@@ -257,9 +281,10 @@ QWidget* RecordTypeEditor::chainTabOrder(QWidget* previous)
 
 void RecordTypeEditor::prepareForEditing()
 {
-    const QStringList titles{QStringLiteral("N."),   QStringLiteral("Field Name"),
-                             QStringLiteral("Type"), QStringLiteral("Width"),
-                             QStringLiteral("Dec."), QStringLiteral("Description")};
+    const QStringList titles{QStringLiteral("N."),     QStringLiteral("Field Name"),
+                             QStringLiteral("Type"),   QStringLiteral("Width"),
+                             QStringLiteral("Dec."),   QStringLiteral("Description"),
+                             QStringLiteral("Picture")};
     fieldGrid_->setHorizontalHeaderLabels(titles);
     // Every title reads whole in the window's font.
     QHeaderView* header = fieldGrid_->horizontalHeader();
@@ -304,6 +329,33 @@ QString RecordTypeEditor::cellText(int row, int column) const
 {
     const QTableWidgetItem* item = fieldGrid_->item(row, column);
     return item ? item->text() : QString();
+}
+
+void RecordTypeEditor::setCellText(int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* item = fieldGrid_->item(row, column))
+        item->setText(text);
+    else
+        fieldGrid_->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void RecordTypeEditor::lockPictureCells(int row, bool locked)
+{
+    for (int column : {kTypeColumn, kWidthColumn, kDecimalsColumn}) {
+        QTableWidgetItem* item = fieldGrid_->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            fieldGrid_->setItem(row, column, item);
+        }
+        Qt::ItemFlags flags = item->flags();
+        flags.setFlag(Qt::ItemIsEditable, !locked);
+        item->setFlags(flags);
+        // Drawn as the picture's, not the user's, to type.
+        if (locked)
+            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        else
+            item->setData(Qt::ForegroundRole, QVariant());
+    }
 }
 
 void RecordTypeEditor::addField()
@@ -373,12 +425,32 @@ QString RecordTypeEditor::storeCellText(int row, int column, const QString& text
             kept.clear();
         }
     }
-    if (QTableWidgetItem* item = fieldGrid_->item(row, column))
-        item->setText(kept);
-    else
-        fieldGrid_->setItem(row, column, new QTableWidgetItem(kept));
+    setCellText(row, column, kept);
     changed_ = true;
     return kept;
+}
+
+bool RecordTypeEditor::storePicture(int row, const QString& text)
+{
+    if (trimmed(text).isEmpty()) {
+        setCellText(row, kPictureColumn, QString());
+        lockPictureCells(row, false);
+        changed_ = true;
+        return true;
+    }
+    const std::optional<Picture> picture = parsePicture(toBytes(text));
+    if (!picture) {
+        showError(this, fromMessage(msg::cannotReadPicture(toBytes(trimmed(cellText(row, 1))),
+                                                           size_t(number_), toBytes(text))));
+        return false;
+    }
+    setCellText(row, kPictureColumn, text);
+    setCellText(row, kTypeColumn, QString::fromLatin1(picture->fieldType()));
+    setCellText(row, kWidthColumn, QString::number(picture->size));
+    setCellText(row, kDecimalsColumn, fromBytes(picture->fieldDecimals()));
+    lockPictureCells(row, true);
+    changed_ = true;
+    return true;
 }
 
 bool RecordTypeEditor::eventFilter(QObject* watched, QEvent* event)
@@ -400,14 +472,15 @@ void RecordTypeEditor::loadRecordType(const RecordType& rt)
     setRowCount(int(rt.fields.size()));
     for (int r = 0; r < int(rt.fields.size()); ++r) {
         const FieldRow& f = rt.fields[size_t(r)];
-        const std::string* cells[] = {&f.name, &f.type, &f.width, &f.decimals, &f.description};
-        for (int c = 1; c < kColumns; ++c) {
-            const QString value = fromBytes(*cells[c - 1]);
-            if (QTableWidgetItem* item = fieldGrid_->item(r, c))
-                item->setText(value);
-            else
-                fieldGrid_->setItem(r, c, new QTableWidgetItem(value));
-        }
+        const std::string* cells[] = {&f.name,     &f.type,        &f.width,
+                                      &f.decimals, &f.description, &f.picture};
+        for (int c = 1; c < kColumns; ++c)
+            setCellText(r, c, fromBytes(*cells[c - 1]));
+        fieldGrid_->item(r, 1)->setData(
+            kDependsOnRole, f.dependsOn.empty() ? QVariant() : QVariant(fromBytes(f.dependsOn)));
+        // The row's texts stay as the file holds them; only the picture
+        // cell may change them.
+        lockPictureCells(r, !trimmed(fromBytes(f.picture)).isEmpty());
     }
     conditionFieldCombo_->clear();
     for (const FieldRow& row : rt.fields)
@@ -432,6 +505,9 @@ RecordType RecordTypeEditor::recordType() const
         f.width = toBytes(cellText(r, 3));
         f.decimals = toBytes(cellText(r, 4));
         f.description = toBytes(cellText(r, 5));
+        f.picture = toBytes(cellText(r, kPictureColumn));
+        if (const QTableWidgetItem* name = fieldGrid_->item(r, 1))
+            f.dependsOn = toBytes(name->data(kDependsOnRole).toString());
     }
     return rt;
 }

@@ -33,7 +33,9 @@ class FieldGrid final : public QTableWidget {
 
 // The editor of one record type: its description, its condition (a field
 // and the value it must hold) and the grid of its field rows ("N.", "Field
-// Name", "Type", "Width", "Dec.", "Description"). The layout editor keeps one
+// Name", "Type", "Width", "Dec.", "Description", "Picture"). A row with a
+// COBOL picture takes its Type, Width and Dec from it, read-only; a row
+// without one is a field of text, as before. The layout editor keeps one
 // on each of its pages, named "fType<page index>". Every edit marks the
 // record type changed; adding, inserting and deleting rows leave the mark as
 // it is. Controls keep the names of the window's design ("sgLayout",
@@ -60,6 +62,10 @@ class RecordTypeEditor final : public QWidget {
     // condition value (the buttons are no tab stops). Answers the last.
     QWidget* chainTabOrder(QWidget* previous);
 
+    // The record type's number in its layout (from 1), which messages about
+    // its fields name.
+    void setRecordTypeNumber(int number) { number_ = number; }
+
     // Whether the record type was changed since it was loaded or saved.
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -69,6 +75,13 @@ class RecordTypeEditor final : public QWidget {
     // Type column the text is put in upper case, and anything but empty, C,
     // N or D is refused with the message "Valid field types:..." and emptied.
     QString storeCellText(int row, int column, const QString& text);
+    // A picture typed in row `row`, stored when its cell's editor closes: a
+    // readable one fills the row's Type, Width and Dec and locks them; an
+    // empty one unlocks them and keeps their texts. A picture that cannot be
+    // read is refused with the message "Field <name> of record type <k>:
+    // cannot read the picture "<picture>"" in the error box, and the cell
+    // keeps what it held. Answers whether the picture was taken.
+    bool storePicture(int row, const QString& text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +100,10 @@ class RecordTypeEditor final : public QWidget {
     void setRowCount(int rows);
     void numberRows(int from);
     QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+    // Makes the Type, Width and Dec cells of a row read-only (a row with a
+    // picture) or editable again.
+    void lockPictureCells(int row, bool locked);
 
     FieldGrid* fieldGrid_ = nullptr;
     QFrame* descriptionPanel_ = nullptr;
@@ -102,6 +119,7 @@ class RecordTypeEditor final : public QWidget {
     QPushButton* deleteFieldButton_ = nullptr;
 
     bool changed_ = false;
+    int number_ = 1;
 };
 
 } // namespace lindrel

@@ -588,3 +588,31 @@ TEST(CliBigFileTest, aFileOverFourGigabytesShowsValidatesAndExports)
     const size_t lastRow = exported.rfind('\n', exported.size() - 2) + 1;
     EXPECT_EQ(exported.substr(lastRow), "D,000200000,0001400000\n");
 }
+
+// The bundled mainframe sample: its EBCDIC V records fit the layout made from
+// its copybook, record by record, and read as the script that wrote them
+// meant them.
+TEST(MainframeSample, recordsFitTheirLayoutAndReadAsWritten)
+{
+    TempDir dir;
+    const std::string files =
+        quote(LINDREL_BIN_DIR "/accounts.ldf") + " " + quote(LINDREL_SAMPLES_DIR "/accounts.dat");
+    CliRun r = cli(dir, "list");
+    EXPECT_NE(r.out.find("Customer accounts (EBCDIC)\t" LINDREL_BIN_DIR "/accounts.ldf\n"),
+              std::string::npos)
+        << r.out;
+    r = cli(dir, "validate " + files + " --all");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "All records are OK!\n");
+    r = cli(dir, "stats " + files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "record-type\t1\tHEADER-DATA\t1\t0\n"
+                     "record-type\t2\tCUSTOMER-DATA\t60\t0\n"
+                     "record-type\t3\tTRANSACTION-DATA\t204\t0\n"
+                     "record-type\t4\tTRAILER-DATA\t1\t0\n"
+                     "unmatched\t0\ntotal\t266\nfit\t100.0\n");
+    r = cli(dir, "show " + files + " --line 266");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Record Type: TRAILER-DATA\nRecord Count: 266/266\n1\tREC-TYPE:\tZ\n"
+                     "2\tCUSTOMER-COUNT:\t60\n3\tTXN-COUNT:\t204\n4\tTOTAL-BALANCE:\t2562517.71\n");
+}

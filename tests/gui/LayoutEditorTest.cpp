@@ -2,6 +2,7 @@
 #include "GuiTestUtil.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "cli/CliRun.h"
 
 #include "ControlNames.h"
 #include "CoreStrings.h"
@@ -9,6 +10,7 @@
 #include "MainWindow.h"
 #include "RecordTypeEditor.h"
 #include "layout/LayoutCatalogue.h"
+#include "layout/LayoutFile.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,7 +30,11 @@
 #include <memory>
 
 using namespace lindrel;
+using lindrel::test::cli;
+using lindrel::test::CliRun;
 using lindrel::test::q;
+using lindrel::test::quote;
+using lindrel::test::readFile;
 using lindrel::test::ScriptedDialogs;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
@@ -77,6 +83,14 @@ QLineEdit* openCellEditor(QTableWidget* grid)
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return editor && editor->parent() == grid->viewport() ? editor : nullptr;
 }
+
+constexpr int kPictureColumn = 6;
+
+const std::string kSamples = LINDREL_SAMPLES_DIR;
+
+// The record types of the bundled copybook and the letters that tell them apart.
+const char* const kAccountConditions[][2] = {
+    {"HEADER-DATA", "H"}, {"CUSTOMER-DATA", "C"}, {"TRANSACTION-DATA", "T"}, {"TRAILER-DATA", "Z"}};
 
 // Whether two colours are far enough apart to be told apart on screen.
 bool distinct(const QColor& a, const QColor& b)
@@ -135,11 +149,14 @@ class LayoutEditorTest : public QObject {
         typeKeys(keys);
     }
 
-    // Closes the cell's editor, as moving to another cell does.
+    // Closes the cell's editor, as moving to another cell does. Return
+    // stores the text once control is back in the event loop.
     void leaveCell(RecordTypeEditor* f)
     {
-        if (QLineEdit* cellEditor = openCellEditor(grid(f)))
+        if (QLineEdit* cellEditor = openCellEditor(grid(f))) {
             QTest::keyClick(cellEditor, Qt::Key_Return);
+            QTRY_VERIFY(!openCellEditor(grid(f)));
+        }
     }
 
     void names(RecordTypeEditor* f, const QStringList& list)
@@ -148,6 +165,32 @@ class LayoutEditorTest : public QObject {
             QTest::mouseClick(button(f, "BitBtnAddField"), Qt::LeftButton);
         for (int r = 0; r < list.size(); ++r)
             grid(f)->setItem(r, 1, new QTableWidgetItem(list[r]));
+    }
+
+    QComboBox* headerCombo(const char* name) const { return named<QComboBox>(editor.get(), name); }
+
+    // Types a field row's name and picture as a user does, cell by cell.
+    void typeField(RecordTypeEditor* f, int row, const QString& name, const QString& picture)
+    {
+        while (grid(f)->rowCount() <= row)
+            QTest::mouseClick(button(f, "BitBtnAddField"), Qt::LeftButton);
+        typeInCell(f, row, 1, name);
+        leaveCell(f);
+        typeInCell(f, row, kPictureColumn, picture);
+        leaveCell(f);
+    }
+
+    // The Type, Width and Dec cells of a row.
+    QStringList typeWidthDec(RecordTypeEditor* f, int row)
+    {
+        return {cell(f, row, 2), cell(f, row, 3), cell(f, row, 4)};
+    }
+
+    // Whether the user can edit a cell.
+    bool editable(RecordTypeEditor* f, int row, int column)
+    {
+        QTableWidgetItem* item = grid(f)->item(row, column);
+        return !item || item->flags().testFlag(Qt::ItemIsEditable);
     }
 
     // Writes a layout file and opens it in the editor.
@@ -163,6 +206,9 @@ class LayoutEditorTest : public QObject {
     void init()
     {
         dir = std::make_unique<TempDir>();
+        // Save as... moves the working folder into the test's folder; each
+        // test starts in its own, which lives as long as the test.
+        QDir::setCurrent(q(dir->path()));
         dialogs = std::make_unique<ScriptedDialogs>();
         editor = std::make_unique<LayoutEditor>();
         editor->startNewLayout();
@@ -245,14 +291,15 @@ class LayoutEditorTest : public QObject {
         RecordTypeEditor* f = addRecordType();
         headerEdit("EditLayoutTitle")->setFocus();
         QStringList order;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        // The file box is a display and no tab stop; the page's tab bar stands
-        // for the page control.
+        // The file box is a display and no tab stop, nor is the record length
+        // of a layout of lines; the page's tab bar stands for the page control.
         QCOMPARE(order, (QStringList{"EditLayoutDescription", "EditDefaultDataFile",
-                                     "BitBtnLocateDataFile", "qt_tabwidget_tabbar"}));
+                                     "BitBtnLocateDataFile", "ComboEncoding", "ComboRecordFormat",
+                                     "qt_tabwidget_tabbar"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), grid(f));
 
@@ -776,6 +823,359 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(named<QTableWidget>(&viewer, "sgCampos")->item(1, 2)->text(),
                  QStringLiteral("123.45"));
         QCOMPARE(viewer.recordTypes()[0].conditionField, std::string("Kind"));
+    }
+
+    void headerListsTheCodePagesAndRecordFormats()
+    {
+        QComboBox* encoding = headerCombo("ComboEncoding");
+        QComboBox* format = headerCombo("ComboRecordFormat");
+        QLineEdit* length = headerEdit("EditRecordLength");
+        const QStringList codePages = entries(encoding);
+        QCOMPARE(codePages.front(), QStringLiteral("text as it stands"));
+        for (const char* name : {"cp037", "cp1047", "cp500", "cp273", "cp1140", "cp1149", "latin1"})
+            QVERIFY2(codePages.contains(QString::fromLatin1(name)), name);
+        QCOMPARE(entries(format), (QStringList{"Lines", "Fixed length (F)", "Variable (V)",
+                                               "Variable blocked (VB)"}));
+        QCOMPARE(encoding->currentIndex(), 0);
+        QCOMPARE(format->currentIndex(), 0);
+        QVERIFY(!length->isEnabled());
+        QVERIFY(!editor->modified());
+
+        test::choose(format, 1);
+        QVERIFY(length->isEnabled());
+        QVERIFY(editor->modified());
+        QTest::keyClicks(length, QStringLiteral("80"));
+        test::choose(encoding, int(encoding->findText(QStringLiteral("cp1047"))));
+        Layout l = editor->layout();
+        QCOMPARE(l.encoding, std::string("cp1047"));
+        QCOMPARE(l.recordFormat, std::string("F"));
+        QCOMPARE(l.recordLength, std::string("80"));
+        // Only F records have a length of their own.
+        for (int i : {0, 2, 3}) {
+            test::choose(format, i);
+            QVERIFY(!length->isEnabled());
+            QCOMPARE(editor->layout().recordLength, std::string());
+        }
+        QCOMPARE(editor->layout().recordFormat, std::string("VB"));
+        test::choose(encoding, 0);
+        QCOMPARE(editor->layout().encoding, std::string());
+    }
+
+    // A picture fills Type, Width and Dec and locks them; an empty picture
+    // gives them back to the user.
+    void pictureFillsTypeWidthAndDec_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QStringList>("filled");
+        QTest::newRow("packed") << "S9(9)V99 COMP-3" << QStringList{"N", "6", "2"};
+        QTest::newRow("text") << "X(12)" << QStringList{"C", "12", ""};
+        QTest::newRow("binary") << "pic 9(4) comp." << QStringList{"N", "2", "0"};
+        QTest::newRow("signed zoned") << "S9(7)V99" << QStringList{"N", "9", "2"};
+        QTest::newRow("float") << "COMP-2" << QStringList{"N", "8", ""};
+        QTest::newRow("edited") << "-(6)9.99" << QStringList{"N", "10", "2"};
+    }
+    void pictureFillsTypeWidthAndDec()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QStringList, filled);
+        RecordTypeEditor* f = addRecordType();
+        QCOMPARE(grid(f)->horizontalHeaderItem(kPictureColumn)->text(), QStringLiteral("Picture"));
+        typeInCell(f, 0, 2, QStringLiteral("d"));
+        leaveCell(f);
+        typeField(f, 0, QStringLiteral("AMOUNT"), picture);
+        QCOMPARE(cell(f, 0, kPictureColumn), picture);
+        QCOMPARE(typeWidthDec(f, 0), filled);
+        QVERIFY(dialogs->take().isEmpty());
+        QVERIFY(f->isChanged());
+        for (int column : {2, 3, 4})
+            QVERIFY(!editable(f, 0, column));
+        // Keys on a locked cell open no editor and change nothing.
+        typeInCell(f, 0, 3, QStringLiteral("7"));
+        QVERIFY(!openCellEditor(grid(f)));
+        QCOMPARE(typeWidthDec(f, 0), filled);
+        const FieldRow row = f->recordType().fields[0];
+        QCOMPARE(fromBytes(row.picture), picture);
+        QCOMPARE(fromBytes(row.width), filled[1]);
+
+        typeInCell(f, 0, kPictureColumn, QStringLiteral(" "));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        leaveCell(f);
+        QCOMPARE(cell(f, 0, kPictureColumn), QString());
+        QCOMPARE(typeWidthDec(f, 0), filled);
+        for (int column : {2, 3, 4})
+            QVERIFY(editable(f, 0, column));
+        typeInCell(f, 0, 3, QStringLiteral("7"));
+        leaveCell(f);
+        QCOMPARE(cell(f, 0, 3), QStringLiteral("7"));
+    }
+
+    // A picture that cannot be read is refused with the message lindrel-cli
+    // gives for it, and the cell keeps what it held; once in a real, modal
+    // box, which takes the focus from the cell's editor while it is open.
+    void unreadablePictureIsRefused_data()
+    {
+        QTest::addColumn<bool>("realBoxes");
+        QTest::newRow("scripted") << false;
+        QTest::newRow("real box") << true;
+    }
+    void unreadablePictureIsRefused()
+    {
+        QFETCH(bool, realBoxes);
+        dialogs->realBoxes = realBoxes;
+        addRecordType();
+        RecordTypeEditor* f = addRecordType();
+        typeField(f, 0, QStringLiteral("CODE"), QStringLiteral("X(2)"));
+        typeField(f, 1, QStringLiteral("AMOUNT"), QStringLiteral("S9(5)V99 COMP-3"));
+        f->setChanged(false);
+        typeInCell(f, 1, kPictureColumn, QStringLiteral("9(3"));
+        leaveCell(f);
+        const QString message =
+            QStringLiteral("Field AMOUNT of record type 2: cannot read the picture \"9(3\"");
+        QCOMPARE(dialogs->take(), QStringList{"error: " + message});
+        QCOMPARE(cell(f, 1, kPictureColumn), QStringLiteral("S9(5)V99 COMP-3"));
+        QCOMPARE(typeWidthDec(f, 1), (QStringList{"N", "4", "2"}));
+        QVERIFY(!f->isChanged());
+        QTRY_VERIFY(!openCellEditor(grid(f)) ||
+                    openCellEditor(grid(f))->text() == QStringLiteral("S9(5)V99 COMP-3"));
+        leaveCell(f);
+        QCOMPARE(cell(f, 1, kPictureColumn), QStringLiteral("S9(5)V99 COMP-3"));
+        QVERIFY(dialogs->take().isEmpty());
+
+        // The same message as lindrel-cli's for a layout that holds the picture.
+        test::TempDir cliDir;
+        Layout l = editor->layout();
+        l.recordTypes[1].fields[1].picture = "9(3";
+        writeLayout(cliDir.file("bad.ldf"), l);
+        writeFile(cliDir.file("data.txt"), "x\n");
+        const CliRun r = cli(cliDir, "show " + quote(cliDir.file("bad.ldf")) + " " +
+                                         quote(cliDir.file("data.txt")));
+        QCOMPARE(r.status, 2);
+        QCOMPARE(q(r.err), message + "\n");
+    }
+
+    // Made in the editor with pictures, saved, and read back by lindrel-cli
+    // on the bundled EBCDIC sample.
+    void layoutWithPicturesIsReadBackByTheCli()
+    {
+        test::choose(headerCombo("ComboEncoding"),
+                     int(headerCombo("ComboEncoding")->findText(QStringLiteral("cp037"))));
+        test::choose(headerCombo("ComboRecordFormat"), 2);
+        headerEdit("EditLayoutTitle")->setText(QStringLiteral("Customers"));
+        RecordTypeEditor* f = addRecordType();
+        descriptionEdit(f)->setText(QStringLiteral("Customer"));
+        const QString fields[][2] = {{"REC-TYPE", "X"},
+                                     {"CUST-ID", "9(7) COMP-3"},
+                                     {"CUST-NAME", "X(24)"},
+                                     {"BALANCE", "S9(9)V99 COMP-3"},
+                                     {"CREDIT-LIMIT", "S9(7) COMP"}};
+        for (int r = 0; r < 5; ++r)
+            typeField(f, r, fields[r][0], fields[r][1]);
+        conditionField(f)->setFocus();
+        conditionField(f)->setCurrentIndex(1);
+        conditionValue(f)->setText(QStringLiteral("C"));
+        const std::string saved = dir->file("customers.ldf");
+        dialogs->files = {q(saved)};
+        menu("MenuSaveAsLayout")->trigger();
+        QVERIFY(dialogs->take().isEmpty());
+
+        const std::string text = readFile(saved);
+        for (const char* key :
+             {"Encoding=cp037\r\n", "RecordFormat=V\r\n", "RecordType001-Field004-Size=6\r\n",
+              "RecordType001-Field004-Picture=S9(9)V99 COMP-3\r\n"})
+            QVERIFY2(text.find(key) != std::string::npos, key);
+        QVERIFY(text.find("RecordLength") == std::string::npos);
+
+        const CliRun r = cli(*dir, "show " + quote(saved) + " " +
+                                       quote(kSamples + "/accounts.dat") + " --line 2");
+        QCOMPARE(r.status, 0);
+        QCOMPARE(q(r.out), QStringLiteral("Record Type: Customer\nRecord Count: 2/266\n"
+                                          "1\tREC-TYPE:\tC\n2\tCUST-ID:\t1000003\n"
+                                          "3\tCUST-NAME:\tCARLA EKLUND            \n"
+                                          "4\tBALANCE:\t60427.14\n5\tCREDIT-LIMIT:\t1000\n"));
+    }
+
+    // A layout of text lines looks as it did and saves byte for byte as the
+    // file it was opened from.
+    void textLayoutIsSavedByteForByte_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("payroll") << "payroll.ldf";
+        QTest::newRow("bank statement") << "bank-statement.ldf";
+    }
+    void textLayoutIsSavedByteForByte()
+    {
+        QFETCH(QString, name);
+        const std::string original = std::string(LINDREL_BIN_DIR) + "/" + name.toStdString();
+        dialogs->files = {q(original)};
+        menu("MenuOpenLayout")->trigger();
+        QVERIFY(dialogs->take().isEmpty());
+        QCOMPARE(headerCombo("ComboEncoding")->currentText(), QStringLiteral("text as it stands"));
+        QCOMPARE(headerCombo("ComboRecordFormat")->currentText(), QStringLiteral("Lines"));
+        QVERIFY(!headerEdit("EditRecordLength")->isEnabled());
+        RecordTypeEditor* f = recordType(0);
+        for (int r = 0; r < grid(f)->rowCount(); ++r) {
+            QCOMPARE(cell(f, r, kPictureColumn), QString());
+            QVERIFY(editable(f, r, 2));
+        }
+        const std::string copy = dir->file("copy.ldf");
+        dialogs->files = {q(copy)};
+        menu("MenuSaveAsLayout")->trigger();
+        QCOMPARE(readFile(copy), readFile(original));
+    }
+
+    // Keys the editor does not show, and values its lists do not know, are
+    // saved as the file held them.
+    void mainframeKeysTheEditorDoesNotShowAreKept()
+    {
+        const std::string text = "[Master]\r\nLayoutTitle=T\r\nLayoutDescription=\r\n"
+                                 "DefaultDataFile=\r\nEncoding=IBM-1047\r\nRecordFormat=fb\r\n"
+                                 "RecordLength=12\r\nRdwByteOrder=little\r\nRdwLength=data\r\n"
+                                 "FloatFormat=ieee\r\nRecordTypeCount=1\r\n"
+                                 "RecordType001-Description=R\r\n"
+                                 "RecordType001-ConditionField=COUNT\r\n"
+                                 "RecordType001-ConditionValue=\r\n"
+                                 "RecordType001-FieldCount=2\r\n"
+                                 "RecordType001-Field001-Name=COUNT\r\n"
+                                 "RecordType001-Field001-Type=N\r\n"
+                                 "RecordType001-Field001-Size=2\r\n"
+                                 "RecordType001-Field001-Dec=0\r\n"
+                                 "RecordType001-Field001-Obs=\r\n"
+                                 "RecordType001-Field001-Picture=9(4) COMP\r\n"
+                                 "RecordType001-Field002-Name=ITEM(1)\r\n"
+                                 "RecordType001-Field002-Type=C\r\n"
+                                 "RecordType001-Field002-Size=10\r\n"
+                                 "RecordType001-Field002-Dec=\r\n"
+                                 "RecordType001-Field002-Obs=\r\n"
+                                 "RecordType001-Field002-Picture=X(10)\r\n"
+                                 "RecordType001-Field002-DependsOn=COUNT 1\r\n";
+        openLayout(text);
+        QCOMPARE(headerCombo("ComboEncoding")->currentText(), QStringLiteral("IBM-1047"));
+        // Blocked fixed-length records, which the list does not name, have
+        // their length too.
+        QCOMPARE(headerCombo("ComboRecordFormat")->currentText(), QStringLiteral("fb"));
+        QVERIFY(headerEdit("EditRecordLength")->isEnabled());
+        QCOMPARE(headerEdit("EditRecordLength")->text(), QStringLiteral("12"));
+        QVERIFY(!editable(recordType(0), 0, 3));
+        QVERIFY(!editor->modified());
+        // Delete and insert move the row with what it keeps.
+        grid(recordType(0))->setCurrentCell(0, 1);
+        QTest::mouseClick(button(recordType(0), "BitBtnInsertField"), Qt::LeftButton);
+        QTest::mouseClick(button(recordType(0), "BitBtnDeleteField"), Qt::LeftButton);
+        dialogs->files = {q(dir->file("kept.ldf"))};
+        menu("MenuSaveAsLayout")->trigger();
+        QCOMPARE(readFile(dir->file("kept.ldf")), text);
+
+        // New forgets them all.
+        menu("MenuNewLayout")->trigger();
+        QVERIFY(!entries(headerCombo("ComboEncoding")).contains(QStringLiteral("IBM-1047")));
+        const Layout l = editor->layout();
+        QVERIFY(l.encoding.empty() && l.recordFormat.empty() && l.rdwByteOrder.empty() &&
+                l.floatFormat.empty());
+    }
+
+    // The copybook becomes the layout lindrel-cli copybook makes of it; the
+    // user sets the conditions and saves.
+    void importedCopybookIsTheCliLayout()
+    {
+        const std::string copybook = kSamples + "/accounts.cpy";
+        dialogs->files = {q(copybook)};
+        menu("MenuImportCopybook")->trigger();
+        QCOMPARE(dialogs->dialogs.back().filters,
+                 (QStringList{"COBOL Copybooks (*.cpy *.cbl *.cob)", "All Files (*)"}));
+        QCOMPARE(dialogs->dialogs.back().save, false);
+        QCOMPARE(dialogs->take(),
+                 QStringList{"info: The condition field or value of record types HEADER-DATA, "
+                             "CUSTOMER-DATA, TRANSACTION-DATA, TRAILER-DATA is empty: set them "
+                             "in the layout, or with --condition-field and --condition "
+                             "GROUP=VALUE"});
+        QCOMPARE(pcRecordTypes()->count(), 4);
+        QVERIFY(editor->layoutFileName().isEmpty());
+        QCOMPARE(headerEdit("EditLayoutTitle")->text(), QStringLiteral("accounts"));
+        QCOMPARE(headerCombo("ComboEncoding")->currentText(), QStringLiteral("cp037"));
+        QCOMPARE(headerCombo("ComboRecordFormat")->currentText(),
+                 QStringLiteral("Fixed length (F)"));
+        QCOMPARE(cell(recordType(1), 3, kPictureColumn), QStringLiteral("S9(9)V99 COMP-3"));
+        QVERIFY(!editable(recordType(1), 3, 2));
+
+        // Not saved: closing asks.
+        editor->close();
+        QCOMPARE(dialogs->take(), QStringList{kUnsavedQuestion});
+        QVERIFY(editor->isVisible());
+
+        test::choose(headerCombo("ComboRecordFormat"), 2);
+        for (int i = 0; i < 4; ++i) {
+            RecordTypeEditor* f = recordType(i);
+            pcRecordTypes()->setCurrentIndex(i);
+            QCOMPARE(descriptionEdit(f)->text(), QString::fromLatin1(kAccountConditions[i][0]));
+            conditionField(f)->setFocus();
+            test::choose(conditionField(f), 1);
+            QCOMPARE(conditionField(f)->currentText(), QStringLiteral("REC-TYPE"));
+            conditionValue(f)->setText(QString::fromLatin1(kAccountConditions[i][1]));
+        }
+        const std::string saved = dir->file("accounts.ldf");
+        dialogs->files = {q(saved)};
+        menu("MenuSaveLayout")->trigger();
+        QVERIFY(dialogs->take().isEmpty());
+        editor->close();
+        QVERIFY(dialogs->take().isEmpty());
+
+        std::string args = "copybook " + quote(copybook) + " --record-format V -o " +
+                           quote(dir->file("cli.ldf")) + " --condition-field REC-TYPE";
+        for (const auto& [group, value] : kAccountConditions)
+            args += std::string(" --condition ") + group + "=" + value;
+        const CliRun r = cli(*dir, args);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(readFile(saved), readFile(dir->file("cli.ldf")));
+    }
+
+    // From the main window's Tools menu, the import opens the editor on the
+    // new layout; a cancelled choice opens nothing.
+    void mainWindowImportsIntoTheEditor()
+    {
+        editor->hide();
+        MainWindow window(q(dir->path()));
+        LayoutEditor layoutEditor(&window);
+        window.setLayoutEditor(&layoutEditor);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAction* import = named<QAction>(&window, "MenuImportCopybook");
+        QCOMPARE(import->text(), QStringLiteral("Import COBOL Copybook..."));
+        import->trigger();
+        QVERIFY(dialogs->take().isEmpty());
+        QVERIFY(!layoutEditor.isVisible());
+
+        int pages = -1;
+        QTimer::singleShot(0, &layoutEditor, [&] {
+            pages = named<QTabWidget>(&layoutEditor, "pcRecordTypes")->count();
+            layoutEditor.close(); // asks, and is answered Yes
+        });
+        dialogs->files = {q(kSamples + "/accounts.cpy")};
+        dialogs->answers = {true};
+        import->trigger(); // returns when the editor closes
+        QCOMPARE(pages, 4);
+        const QStringList shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].startsWith(QStringLiteral("info: The condition field")));
+        QCOMPARE(shown[1], kUnsavedQuestion);
+    }
+
+    void unreadableCopybookShowsItsFileAndLine()
+    {
+        const std::string copybook = dir->file("bad.cpy");
+        writeFile(copybook, "       01  R.\n           05  A PIC Q(3).\n");
+        dialogs->files = {q(copybook)};
+        menu("MenuImportCopybook")->trigger();
+        const CliRun r = cli(*dir, "copybook " + quote(copybook));
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.rfind(copybook + ":2: ", 0) == 0, r.err.c_str());
+        QCOMPARE(dialogs->take(), QStringList{"error: " + q(r.err).trimmed()});
+        QCOMPARE(pcRecordTypes()->count(), 0);
+        QVERIFY(!editor->modified());
+
+        dialogs->files = {q(dir->file("missing.cpy"))};
+        menu("MenuImportCopybook")->trigger();
+        QCOMPARE(dialogs->take(),
+                 QStringList{"error: Cannot open file " + q(dir->file("missing.cpy")) + "."});
     }
 };
 

@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in usr/bin/lindrel usr/bin/lindrel-cli usr/libexec/lindrel/lindrel \
          usr/libexec/lindrel/bank-statement.ldf usr/libexec/lindrel/payroll.ldf \
          usr/share/lindrel/samples/bank-statement.txt usr/share/lindrel/samples/payroll.txt \
+         usr/libexec/lindrel/accounts.ldf usr/share/lindrel/samples/accounts.dat \
+         usr/share/lindrel/samples/accounts.cpy \
          usr/share/applications/lindrel.desktop \
          usr/share/icons/hicolor/scalable/apps/lindrel.svg \
          usr/share/icons/hicolor/48x48/apps/lindrel.png \
