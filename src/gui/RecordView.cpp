@@ -19,11 +19,13 @@
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
@@ -510,6 +512,43 @@ void RecordView::chooseNextProblem()
 void RecordView::choosePreviousProblem()
 {
     problemsPanel_->choosePrevious(textPane_->selectionStart().line);
+}
+
+void RecordView::addEditActions(QMenu* menu)
+{
+    auto action = [this, menu](const char* name, const char* text, void (RecordView::*handler)(),
+                               const QKeySequence& keys) {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        connectHandler(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QAction* copy =
+        action("MenuCopy", "Copy", &RecordView::copySelection, QKeySequence(QKeySequence::Copy));
+    // Shown in the menu; the pane handles the key itself, and other windows keep it.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    action("MenuFind", "Find...", &RecordView::openFindBar, QKeySequence(Qt::CTRL | Qt::Key_F));
+    action("MenuFindNext", "Find Next", &RecordView::findNext, QKeySequence(Qt::Key_F3));
+    action("MenuFindPrevious", "Find Previous", &RecordView::findPrevious,
+           QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    action("MenuGoToLine", "Go to Line...", &RecordView::goToLine,
+           QKeySequence(Qt::CTRL | Qt::Key_G));
+}
+
+void RecordView::addViewActions(QMenu* menu)
+{
+    // Checkable, on at the first start; the window remembers the choice.
+    auto toggle = [this, menu](const char* name, const char* text,
+                               void (TextPane::*setShown)(bool)) {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, textPane_, setShown);
+    };
+    toggle("MenuFieldColours", "Field Colours", &TextPane::setFieldColoursShown);
+    toggle("MenuRuler", "Ruler", &TextPane::setRulerShown);
 }
 
 } // namespace lindrel

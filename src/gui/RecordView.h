@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTableWidget;
 
@@ -97,6 +98,14 @@ class RecordView final : public QWidget {
     void findPrevious();
     // Asks for a line number and puts the caret on that line.
     void goToLine();
+
+    // Adds the Edit menu's actions on the records: Copy ("MenuCopy"), Find...
+    // ("MenuFind"), Find Next ("MenuFindNext"), Find Previous
+    // ("MenuFindPrevious") and Go to Line... ("MenuGoToLine").
+    void addEditActions(QMenu* menu);
+    // Adds the View menu's toggles of how the records show: "Field Colours"
+    // ("MenuFieldColours") and "Ruler" ("MenuRuler"), checkable and on.
+    void addViewActions(QMenu* menu);
 
     // Validate Data: checks every line of the pane and tells the result in a
     // box.
