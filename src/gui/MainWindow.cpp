@@ -300,7 +300,7 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
     // The layout's record types replace the old ones at once, even when the
     // file then fails part-way.
     const LayoutReadResult read = readLayout(path);
-    recordView_->setRecordTypes(read.layout.recordTypes);
+    const std::string decoding = recordView_->setLayout(read.layout);
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
         recordFilterCombo_->clear();
@@ -308,8 +308,8 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
         for (const RecordType& rt : recordView_->recordTypes())
             recordFilterCombo_->addItem(fromBytes(rt.description));
     }
-    if (!read.error.empty())
-        throw Error(read.error);
+    if (!read.error.empty() || !decoding.empty())
+        throw Error(read.error.empty() ? decoding : read.error);
     memory_->layoutChosen(fromPath(path));
 
     recordFilterCombo_->setCurrentIndex(0);
@@ -323,7 +323,11 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
             return;
         }
     }
-    chooseRecordFilter();
+    // A file read as lines is read again as the layout's records, and back.
+    if (recordView_->needsReload())
+        loadDataFile();
+    else
+        chooseRecordFilter();
 }
 
 bool MainWindow::requireLayout()
@@ -450,7 +454,9 @@ std::optional<ExportFlow::Records> MainWindow::exportedRecords()
     if (!recordType)
         return std::nullopt;
     const TextPane* pane = recordView_->textPane();
-    return ExportFlow::Records{pane->text(), pane->pane(), *recordType, dataFileEdit_->text()};
+    return ExportFlow::Records{
+        pane->text(),          pane->pane(),           *recordType,
+        dataFileEdit_->text(), recordView_->decoder(), size_t(recordType - recordTypes().data())};
 }
 
 void MainWindow::exportHtml()

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -19,7 +21,9 @@ class QTableWidget;
 namespace lindrel {
 
 class FindBar;
+class HexRows;
 class Job;
+class LayoutDecoder;
 class ProblemsPanel;
 class TextPane;
 
@@ -46,7 +50,20 @@ class RecordView final : public QWidget {
     // The active layout's record types, by which lines are classified, shaded
     // and cut into fields.
     const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
-    void setRecordTypes(std::vector<RecordType> recordTypes);
+    // Takes the layout's record types. A layout that says how its bytes lie
+    // or are decoded (an Encoding, a RecordFormat, pictures) is read by it:
+    // files load as its F, V or VB records, the text shows through its code
+    // page and the fields show their decoded values. Answers the message of
+    // such a layout that cannot be read (its record types then cut plain
+    // lines); empty when all is well.
+    std::string setLayout(const Layout& layout);
+    // The decoder of the layout's pictures and encoding; null for a layout
+    // of text lines.
+    const std::shared_ptr<const LayoutDecoder>& decoder() const { return decoder_; }
+    // True when the loaded data file's records lie otherwise than the
+    // layout says, so that the file must be read again.
+    bool needsReload() const;
+    HexRows* hexRows() const { return hexRows_; }
 
     // For tests and the benchmark: files are read `pieceBytes` at a time, and
     // `pieceRead`, when set, runs on the reading thread after each piece (a
@@ -104,7 +121,8 @@ class RecordView final : public QWidget {
     // ("MenuFindPrevious") and Go to Line... ("MenuGoToLine").
     void addEditActions(QMenu* menu);
     // Adds the View menu's toggles of how the records show: "Field Colours"
-    // ("MenuFieldColours") and "Ruler" ("MenuRuler"), checkable and on.
+    // ("MenuFieldColours") and "Ruler" ("MenuRuler"), checkable and on; "Hex"
+    // ("MenuHex", Ctrl+Shift+H), checkable and off, which shows the hex rows.
     void addViewActions(QMenu* menu);
 
     // Validate Data: checks every line of the pane and tells the result in a
@@ -145,11 +163,15 @@ class RecordView final : public QWidget {
     // selection, going round the pane's end; tells in the bar when there is
     // none and in the status bar when the search went round.
     void find(bool forward);
+    // The value of field row `row` of record type `k` in `record` as the field
+    // table shows it, and whether the data does not fit the field's picture.
+    QString decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const;
 
     Job& job_;
     QSplitter* splitter_ = nullptr;
     TextPane* textPane_ = nullptr;
     FindBar* findBar_ = nullptr;
+    HexRows* hexRows_ = nullptr;
     ProblemsPanel* problemsPanel_ = nullptr;
     QLabel* recordCountLabel_ = nullptr;
     QLineEdit* recordCountEdit_ = nullptr;
@@ -161,6 +183,7 @@ class RecordView final : public QWidget {
     bool followingCaret_ = false;
 
     std::vector<RecordType> recordTypes_;
+    std::shared_ptr<const LayoutDecoder> decoder_;
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;
     std::function<void()> pieceRead_;
