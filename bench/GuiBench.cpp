@@ -2,7 +2,8 @@
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines and to the end of the
 // load, switching the record filter, Esc during a load, jumping to the end and
-// moving the caret, painting one screen with field colours and ruler, paging
+// moving the caret, painting one screen with field colours and ruler (and
+// with View > Hex), paging
 // through the file, a find that matches only at the end (against grep -c of
 // the same text), the workbook export of the second record type (compare
 // with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
@@ -333,6 +334,25 @@ int main(int argc, char** argv)
         }
         std::printf("page down, painted:           %8.3f ms a page (%d pages)\n", ms(t) / pages,
                     pages);
+    }
+
+    // One screen with field colours and View > Hex under the caret record
+    // (of a file read through a code page: decoded characters and muted
+    // dots), the best of 20 paints.
+    {
+        auto* hex = lindrel::named<QAction>(&window, "MenuHex");
+        hex->setChecked(true);
+        QWidget* hexRows = lindrel::named<QWidget>(&window, "HexView");
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        double best = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            pane->viewport()->repaint();
+            hexRows->repaint();
+            best = std::min(best, ms(t));
+        }
+        std::printf("one screen, colours + hex:    %8.3f ms (best of 20)\n", best);
+        hex->setChecked(false);
     }
 
     // Find the last line's text from the top (it matches only at the end),

@@ -489,7 +489,8 @@ RecordsTableLink::Choice MainWindow::recordsTableChoice() const
     const std::vector<RecordType>& recordTypes = recordView_->recordTypes();
     const RecordType* chosen =
         item < 1 || size_t(item) > recordTypes.size() ? nullptr : &recordTypes[size_t(item - 1)];
-    return {layoutCombo_->currentText(), chosen, dataFileEdit_->text()};
+    return {layoutCombo_->currentText(), chosen, dataFileEdit_->text(), recordView_->decoder(),
+            size_t(std::max(item - 1, 0))};
 }
 
 void MainWindow::openLayoutEditor()

@@ -30,7 +30,7 @@ void RecordsTableLink::open()
                 [this] { guarded(window_, [this] { refresh(); }); });
     }
     table_->showRecords(chosen.layoutTitle, *chosen.recordType, view_->textPane()->pane(),
-                        chosen.dataFile);
+                        chosen.dataFile, chosen.decoder, chosen.recordTypeIndex);
     table_->show();
     table_->raise();
     table_->activateWindow();
@@ -47,7 +47,7 @@ void RecordsTableLink::refresh()
     }
     try {
         table_->showRecords(chosen.layoutTitle, *chosen.recordType, view_->textPane()->pane(),
-                            chosen.dataFile);
+                            chosen.dataFile, chosen.decoder, chosen.recordTypeIndex);
     } catch (...) {
         table_->close();
         throw;

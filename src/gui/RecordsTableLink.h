@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace lindrel {
 
 class ExportFlow;
+class LayoutDecoder;
 class RecordView;
 class RecordsTable;
 struct RecordType;
@@ -24,10 +26,14 @@ class RecordsTableLink final : public QObject {
   public:
     // What the table shows: the layout's title, the record type chosen
     // (null when the record filter shows every line) and the data file.
+    // With `decoder`, the table shows the values it decodes for record
+    // type `recordTypeIndex`.
     struct Choice {
         QString layoutTitle;
         const RecordType* recordType = nullptr;
         QString dataFile;
+        std::shared_ptr<const LayoutDecoder> decoder;
+        size_t recordTypeIndex = 0;
     };
 
     // `choice` tells what the window has chosen at the time of asking; the

@@ -19,10 +19,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -374,6 +377,61 @@ class MainframeTest : public QObject, private test::WindowFixture {
         named<QAction>(window.get(), "MenuFindNext")->trigger();
         QCOMPARE(textPane()->selectionStart().line, size_t(2));
         QCOMPARE(textPane()->selectedText(), QStringLiteral("MINUS"));
+    }
+
+    void csvExportsWriteTheDecodedValuesAsTheCliDoes()
+    {
+        writeLayoutFile("V");
+        writeFile(data, withDescriptors(written.records));
+        open();
+        choose(recordFilterCombo(), 1);
+        settle();
+        const QString target = q(dir->file("window.csv"));
+        dialogs->files = {target};
+        named<QAction>(window.get(), "MenuExportCsv")->trigger();
+        settle();
+        QCOMPARE(dialogs->opened, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+        const QString cli = q(dir->file("cli.csv"));
+        QCOMPARE(QProcess::execute(QStringLiteral(LINDREL_CLI),
+                                   {QStringLiteral("export"), q(layout), q(data),
+                                    QStringLiteral("--type"), QStringLiteral("1"),
+                                    QStringLiteral("--format"), QStringLiteral("csv"),
+                                    QStringLiteral("-o"), cli}),
+                 0);
+        const std::string bytes = readFile(target.toStdString());
+        QCOMPARE(bytes, readFile(cli.toStdString()));
+        QVERIFY(bytes.find(",-1234567.89,") != std::string::npos);
+    }
+
+    void theRecordsTableShowsAndSortsDecodedValues()
+    {
+        writeLayoutFile("F");
+        std::string bytes;
+        for (const std::string& r : written.records)
+            bytes += r;
+        writeFile(data, bytes);
+        open();
+        choose(recordFilterCombo(), 1);
+        settle();
+        named<QAction>(window.get(), "MenuRecordsTable")->trigger();
+        auto* table = window->findChild<QWidget*>("RecordsTable");
+        QTRY_VERIFY(table && table->isVisible());
+        QTableView* view = named<QTableView>(table, "RecordsView");
+        const QAbstractItemModel* model = view->model();
+        // Column 0 is the record's number; V-PACKED-S is field 3.
+        QCOMPARE(model->index(2, 3).data().toString(), q(written.shown[2][2]));
+        QCOMPARE(model->index(2, 15).data().toString().trimmed(), QStringLiteral("MINUS"));
+        QHeaderView* header = view->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 4, 4));
+        // By number, not by the packed bytes: ascending.
+        QTRY_VERIFY(header->isSortIndicatorShown());
+        double before = -1e300;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const double value = model->index(r, 3).data().toString().toDouble();
+            QVERIFY2(value >= before, qPrintable(model->index(r, 3).data().toString()));
+            before = value;
+        }
     }
 
     void aBadRecordDescriptorKeepsTheRecordsBeforeIt_data()
