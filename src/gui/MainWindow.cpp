@@ -292,7 +292,7 @@ void MainWindow::chooseLayout()
     useChosenLayout(true);
 }
 
-void MainWindow::useChosenLayout(bool offerDefaultDataFile)
+void MainWindow::useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows)
 {
     const std::string path = layoutList_->pathAt(layoutCombo_->currentIndex());
     if (path.empty())
@@ -324,7 +324,7 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
         }
     }
     // A file read as lines is read again as the layout's records, and back.
-    if (recordView_->needsReload())
+    if (!dataFileFollows && recordView_->needsReload())
         loadDataFile();
     else
         chooseRecordFilter();
@@ -361,7 +361,7 @@ void MainWindow::openRecentFile(const RecentFile& entry)
     if (!entry.layout.isEmpty() && QFileInfo(entry.layout).isFile() &&
         QFileInfo(entry.layout).canonicalFilePath() !=
             QFileInfo(chosenLayoutPath()).canonicalFilePath())
-        useLayoutFile(entry.layout, false);
+        useLayoutFile(entry.layout, false, true);
     if (requireLayout())
         openDataFile(entry.file);
 }
@@ -390,17 +390,19 @@ void MainWindow::openStartFiles()
 {
     // A layout that cannot be chosen still leaves the data file to open.
     if (!startLayoutPath_.isEmpty())
-        guarded(this, [this] { useLayoutFile(startLayoutPath_, offerDefaultAtStart_); });
+        guarded(this, [this] {
+            useLayoutFile(startLayoutPath_, offerDefaultAtStart_, !startDataPath_.isEmpty());
+        });
     if (!startDataPath_.isEmpty())
         guarded(this, [this] { openDataFile(startDataPath_); });
     startLayoutPath_.clear();
     startDataPath_.clear();
 }
 
-void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile)
+void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile, bool dataFileFollows)
 {
     layoutCombo_->setCurrentIndex(layoutList_->indexOfFile(path));
-    useChosenLayout(offerDefaultDataFile);
+    useChosenLayout(offerDefaultDataFile, dataFileFollows);
 }
 
 void MainWindow::chooseRecordFilter()

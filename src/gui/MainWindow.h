@@ -96,11 +96,13 @@ class MainWindow : public QMainWindow {
     void createControls();
     void createMenu();
     // Chooses the layout of the list's current item; asks whether to load its
-    // default data file when `offerDefaultDataFile`.
-    void useChosenLayout(bool offerDefaultDataFile);
+    // default data file when `offerDefaultDataFile`. A data file whose
+    // records the layout reads otherwise is loaded again, unless
+    // `dataFileFollows` (another file is opened next).
+    void useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows = false);
     // Chooses the layout at `path`, adding it to the list when the list
     // lacks it.
-    void useLayoutFile(const QString& path, bool offerDefaultDataFile);
+    void useLayoutFile(const QString& path, bool offerDefaultDataFile, bool dataFileFollows);
     // Opens what openAtStart named.
     void openStartFiles();
     // False, after telling the user, when no layout is chosen.

@@ -85,8 +85,10 @@ class RecordView final : public QWidget {
     // Reads the data file at `path` in the background, showing its lines in
     // the pane as they arrive; then runs `then`. On failure the loaded text
     // is empty, the pane shows again what it showed before, and the error is
-    // shown; a cancelled load ends the same way without a message. False,
-    // with nothing done, while another job runs.
+    // shown; a cancelled load ends the same way without a message. A V or VB
+    // file with a bad record descriptor keeps the records before it, then
+    // runs `then`, and the error box tells where it went wrong. False, with
+    // nothing done, while another job runs.
     bool loadDataFile(const QString& path, std::function<void()> then);
     // Fills the pane with the lines that record filter item `filterItem` lets
     // through (0: every line; n: the lines of record type n-1, found in the

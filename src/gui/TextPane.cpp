@@ -404,41 +404,49 @@ void TextPane::scrollContentsBy(int, int)
 void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
                            qreal y) const
 {
-    // Runs of characters with the grid's advance and one colour are drawn
-    // whole; any other character alone at its column, so that it cannot push
-    // the rest off. Muted dots take the muted colour, except in the
-    // selection, whose pen is not the text's.
+    // The characters with the grid's advance are drawn as one string, with
+    // spaces where the others stand; the muted dots as a second string in
+    // the muted colour, the rest spaces. Two calls a line however the kinds
+    // alternate. A character off the grid is drawn alone at its column, so
+    // that it cannot push the rest off. The selection, whose pen is not the
+    // text's, shows the dots in its own colour.
     const QPen pen = painter.pen();
     const bool mute = codePage_ && pen.color() == palette().color(QPalette::Text);
-    const QColor muted = palette().color(QPalette::PlaceholderText);
-    size_t run = from;
-    bool runMuted = false;
-    auto drawRun = [&](size_t end) {
-        if (end <= run)
-            return;
-        if (runMuted)
-            painter.setPen(muted);
-        painter.drawText(QPointF(columnX(run), y), shownText(line.substr(run, end - run)));
-        if (runMuted)
-            painter.setPen(pen);
-    };
-    for (size_t c = from; c < to; ++c) {
+    const auto n = qsizetype(to - from);
+    QString text(n, QLatin1Char(' '));
+    QString dots;
+    QChar* out = text.data();
+    bool offGrid = false;
+    for (size_t c = from; c < to; ++c, ++out) {
         const auto b = static_cast<unsigned char>(line[c]);
-        const bool isMuted = mute && muted_[b];
         if (!onGrid_[b]) {
-            drawRun(c);
-            run = c;
-            runMuted = isMuted;
-            drawRun(c + 1);
-            run = c + 1;
-            runMuted = false;
-        } else if (isMuted != runMuted) {
-            drawRun(c);
-            run = c;
-            runMuted = isMuted;
+            offGrid = true;
+        } else if (mute && muted_[b]) {
+            if (dots.isEmpty())
+                dots = QString(n, QLatin1Char(' '));
+            dots[qsizetype(c - from)] = QChar(glyphs_[b]);
+        } else {
+            *out = QChar(glyphs_[b]);
         }
     }
-    drawRun(to);
+    painter.drawText(QPointF(columnX(from), y), text);
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    if (!dots.isEmpty()) {
+        painter.setPen(muted);
+        painter.drawText(QPointF(columnX(from), y), dots);
+        painter.setPen(pen);
+    }
+    for (size_t c = from; offGrid && c < to; ++c) {
+        const auto b = static_cast<unsigned char>(line[c]);
+        if (onGrid_[b])
+            continue;
+        const bool isMuted = mute && muted_[b];
+        if (isMuted)
+            painter.setPen(muted);
+        painter.drawText(QPointF(columnX(c), y), QString(QChar(glyphs_[b])));
+        if (isMuted)
+            painter.setPen(pen);
+    }
 }
 
 void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes,

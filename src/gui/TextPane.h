@@ -23,8 +23,9 @@ class RecordClassifier;
 
 // The read-only text pane of the main window. It shows the lines of a pane
 // view of the data text and paints only the lines that are visible, so a file
-// of millions of lines shows at once. One byte is one character (Latin-1);
-// control characters are drawn as one placeholder each. Caret and selection
+// of millions of lines shows at once. One byte is one character: Latin-1,
+// with control characters drawn as one placeholder each, or the character
+// of the records' code page (see setCodePage). Caret and selection
 // follow the mouse and the keyboard as in a read-only edit box, and the
 // selection stays visible when the pane has no focus.
 //

@@ -460,6 +460,30 @@ class MainframeTest : public QObject, private test::WindowFixture {
         QCOMPARE(fieldTable()->item(14, 2)->text().trimmed(), QStringLiteral("PLUS"));
     }
 
+    void choosingAnotherRecordFormatReadsTheFileAgain()
+    {
+        writeLayoutFile("V");
+        const std::string text = dir->file("orders.ldf");
+        writeFile(text, test::ordersLayout("Orders"));
+        writeFile(data, withDescriptors(written.records));
+        showWindow();
+        choose(layoutCombo(), indexOf(text));
+        settle();
+        dialogs->files = {q(data)};
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
+        settle();
+        QCOMPARE(window->loadedText().framing().format, RecordFormat::Lines);
+        choose(layoutCombo(), indexOf(layout));
+        settle();
+        QCOMPARE(window->loadedText().framing().format, RecordFormat::Variable);
+        QCOMPARE(textPane()->lineCount(), size_t(16));
+        QVERIFY(textPane()->shownLine(2).endsWith(QStringLiteral("MINUS")));
+        choose(layoutCombo(), indexOf(text));
+        settle();
+        QCOMPARE(window->loadedText().framing().format, RecordFormat::Lines);
+        QVERIFY(dialogs->take().isEmpty());
+    }
+
     void aTextLayoutShowsItsBytesAsBefore()
     {
         writeFile(layout, test::ordersLayout("Orders"));
