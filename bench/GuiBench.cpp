@@ -260,7 +260,12 @@ int main(int argc, char** argv)
                 watch.longestGap(), watch.gapEnd(), watch.gapBusy(), watch.longestBusy());
 
     QElapsedTimer t;
-    for (int item : {2, 0, 1}) {
+    // The second record type where the layout has one (the benchmark file's
+    // Detail), else the first: a file of one record type (a mainframe
+    // file's layout) has no second.
+    const int detail =
+        std::min(2, lindrel::named<QComboBox>(&window, "ComboTypeFilter")->count() - 1);
+    for (int item : {detail, 0, 1}) {
         watch.restart();
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(item);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(item);
@@ -294,8 +299,8 @@ int main(int argc, char** argv)
     waitForIdle(window, pane);
 
     // The most common record type of the benchmark file: Detail.
-    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
-    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(detail);
+    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(detail);
     waitForIdle(window, lindrel::named<lindrel::TextPane>(&window, "mFile"));
     recordsTable(window);
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
@@ -400,8 +405,8 @@ int main(int argc, char** argv)
 
     // The workbook export of record type 2, as Tools > Export Data > Excel.
     {
-        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
-        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(detail);
+        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(detail);
         waitForIdle(window, pane);
         const QString data = dialogs.file;
         dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));
