@@ -2,7 +2,8 @@
 // The viewer on a large file, through the real window, off screen: from
 // accepting the data file to the first painted lines and to the end of the
 // load, switching the record filter, Esc during a load, jumping to the end and
-// moving the caret, painting one screen with field colours and ruler, paging
+// moving the caret, painting one screen with field colours and ruler (and
+// with View > Hex), paging
 // through the file, a find that matches only at the end (against grep -c of
 // the same text), the workbook export of the second record type (compare
 // with `lindrel-cli export LAYOUT DATA --type 2 --format xlsx -o OUT` on the
@@ -259,7 +260,12 @@ int main(int argc, char** argv)
                 watch.longestGap(), watch.gapEnd(), watch.gapBusy(), watch.longestBusy());
 
     QElapsedTimer t;
-    for (int item : {2, 0, 1}) {
+    // The second record type where the layout has one (the benchmark file's
+    // Detail), else the first: a file of one record type (a mainframe
+    // file's layout) has no second.
+    const int detail =
+        std::min(2, lindrel::named<QComboBox>(&window, "ComboTypeFilter")->count() - 1);
+    for (int item : {detail, 0, 1}) {
         watch.restart();
         lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(item);
         emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(item);
@@ -293,8 +299,8 @@ int main(int argc, char** argv)
     waitForIdle(window, pane);
 
     // The most common record type of the benchmark file: Detail.
-    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
-    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+    lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(detail);
+    emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(detail);
     waitForIdle(window, lindrel::named<lindrel::TextPane>(&window, "mFile"));
     recordsTable(window);
     lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(0);
@@ -333,6 +339,25 @@ int main(int argc, char** argv)
         }
         std::printf("page down, painted:           %8.3f ms a page (%d pages)\n", ms(t) / pages,
                     pages);
+    }
+
+    // One screen with field colours and View > Hex under the caret record
+    // (of a file read through a code page: decoded characters and muted
+    // dots), the best of 20 paints.
+    {
+        auto* hex = lindrel::named<QAction>(&window, "MenuHex");
+        hex->setChecked(true);
+        QWidget* hexRows = lindrel::named<QWidget>(&window, "HexView");
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        double best = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            pane->viewport()->repaint();
+            hexRows->repaint();
+            best = std::min(best, ms(t));
+        }
+        std::printf("one screen, colours + hex:    %8.3f ms (best of 20)\n", best);
+        hex->setChecked(false);
     }
 
     // Find the last line's text from the top (it matches only at the end),
@@ -380,8 +405,8 @@ int main(int argc, char** argv)
 
     // The workbook export of record type 2, as Tools > Export Data > Excel.
     {
-        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(2);
-        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(2);
+        lindrel::named<QComboBox>(&window, "ComboTypeFilter")->setCurrentIndex(detail);
+        emit lindrel::named<QComboBox>(&window, "ComboTypeFilter")->activated(detail);
         waitForIdle(window, pane);
         const QString data = dialogs.file;
         dialogs.file = folder.filePath(QStringLiteral("export.xlsx"));

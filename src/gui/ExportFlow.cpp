@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Job.h"
 #include "export/WorkbookExport.h"
+#include "mainframe/DecodedExport.h"
 #include "text/Error.h"
 
 #include <QPointer>
@@ -43,7 +44,13 @@ void ExportFlow::exportTable(QWidget* parent, ExportFormat format, Records recor
     auto write = [records = std::move(records), format, path = toPath(*target),
                   cannotCreate](Job::Control&) {
         try {
-            exportTableToFile(format, records.lines, records.recordType, path);
+            if (records.decoder)
+                writeDecodedTableToFile(format == ExportFormat::Html ? DecodedFormat::Html
+                                                                     : DecodedFormat::Csv,
+                                        records.lines, *records.decoder, records.recordType,
+                                        records.recordTypeIndex, path);
+            else
+                exportTableToFile(format, records.lines, records.recordType, path);
         } catch (const Error& e) {
             if (e.kind() != Error::Kind::CannotCreateFile)
                 throw;

@@ -15,6 +15,7 @@ class QWidget;
 namespace lindrel {
 
 class Job;
+class LayoutDecoder;
 
 // The exports of the Export Data menu and of the records table, as the user
 // runs them: the save dialog, proposing a name after the data file; the file
@@ -28,12 +29,16 @@ class ExportFlow {
   public:
     // What an export writes: `lines` of `text`, cut as records of
     // `recordType`; `dataFile` names the data file, after which the file to
-    // write is named.
+    // write is named. With `decoder`, HTML and CSV tables hold the decoded
+    // values of record type `recordTypeIndex`, as lindrel-cli's export writes
+    // them.
     struct Records {
         std::shared_ptr<const DataText> text;
         LineView lines;
         RecordType recordType;
         QString dataFile;
+        std::shared_ptr<const LayoutDecoder> decoder = nullptr;
+        size_t recordTypeIndex = 0;
     };
 
     explicit ExportFlow(Job& job);

@@ -176,4 +176,15 @@ FieldTints fieldTints(const QPalette& palette)
     return cached.tints;
 }
 
+QColor errorTextColour(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    // Darker on a light Base, lighter on a dark one, until it reads.
+    const bool dark = relativeLuminance(base) < 0.18;
+    QColor red = dark ? QColor(255, 120, 120) : QColor(200, 0, 0);
+    for (int i = 0; i < 8 && contrastRatio(red, base) < 4.5; ++i)
+        red = dark ? red.lighter(115) : red.darker(120);
+    return red;
+}
+
 } // namespace lindrel

@@ -53,4 +53,8 @@ inline constexpr double kFieldLightnessStep = 14;
 // warm ones are Base blended with orange, as before on every palette.
 FieldTints fieldTints(const QPalette& palette);
 
+// The colour of text that tells of an error (data that does not fit its
+// picture): a red that reads at 4.5:1 or better on `palette`'s Base colour.
+QColor errorTextColour(const QPalette& palette);
+
 } // namespace lindrel

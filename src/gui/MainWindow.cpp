@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "ExportFlow.h"
+#include "FileDrop.h"
 #include "Job.h"
 #include "LayoutEditor.h"
 #include "LayoutList.h"
@@ -16,9 +17,10 @@
 #include "Manual.h"
 #include "RecentFiles.h"
 #include "RecordView.h"
-#include "RecordsTable.h"
+#include "RecordsTableLink.h"
 #include "TextPane.h"
-#include "WindowSettings.h"
+#include "WindowMemory.h"
+#include "WindowStatusBar.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "os/ProgramFolder.h"
@@ -28,36 +30,21 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace lindrel {
 namespace {
 
 const QString kTitle = QStringLiteral("Lindrel");
-
-// The client area between the menu bar and the status bar, as designed.
-constexpr int kClientWidth = 719;
-constexpr int kClientHeight = 483;
 // Design width of the labels in front of the header's boxes.
 constexpr int kHeaderLabelWidth = 100;
 
 } // namespace
-
-bool screenTooSmall(const QSize& screen)
-{
-    return screen.height() < 600 || screen.width() < 800;
-}
 
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     : QMainWindow(parent), job_(std::make_unique<Job>(this)),
@@ -66,34 +53,21 @@ MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     connect(job_.get(), &Job::runningChanged, this,
             [this](bool running) { enableWorkControls(!running); });
-    connect(job_.get(), &Job::statusChanged, this, &MainWindow::showStatus);
+    connect(job_.get(), &Job::statusChanged, this,
+            [this](const QString& text) { statusBar_->showWork(text); });
     setWindowTitle(kTitle);
-    setAcceptDrops(true);
     createControls();
     layoutList_ = std::make_unique<LayoutList>(
         layoutCombo_, layoutFolder.isEmpty() ? fromPath(programFolder()) : layoutFolder);
     createMenu();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        if (screenTooSmall(screen->size()))
-            Dialogs::instance().information(nullptr,
-                                            QStringLiteral("Minimum Resolution: 800x600 pixels!"));
-    }
-    // The window at its design size; it never becomes smaller.
-    resize(kClientWidth,
-           menuBar()->sizeHint().height() + kClientHeight + statusBar()->sizeHint().height());
-    setMinimumSize(size());
-    windowSettings_ = new WindowSettings(this);
-    placeRestored_ = windowSettings_->restoreWindow();
-    recordView_->setProblemsHeight(
-        [this](int room) { return windowSettings_->problemsHeight(room); });
+    memory_->restoreWindow();
 }
 
 MainWindow::~MainWindow()
 {
     // The records table reads the text pane's lines: it goes before the
     // window's controls do.
-    delete recordsTable_;
-    recordsTable_ = nullptr;
+    recordsTable_.reset();
 }
 
 bool MainWindow::jobRunning() const
@@ -176,26 +150,8 @@ void MainWindow::createControls()
     layout->addWidget(recordView_, 1);
     nameForAccessibility({layoutLabel_, recordFilterLabel_, dataFileLabel_});
 
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(QStringLiteral("StatusPanel0"));
-    // 500 wide where there is room; in a narrow window it gives way to the
-    // caret's panel, which shows all of its text.
-    statusLabel_->setMinimumWidth(150);
-    statusLabel_->setMaximumWidth(500);
-    statusLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->addWidget(statusLabel_);
-    for (int i = 1; i <= 2; ++i) {
-        auto* panel = new QLabel(this);
-        panel->setFixedWidth(50);
-        bar->addWidget(panel);
-    }
-    statusLabel_->setText(QStringLiteral(" "));
-    caretStatusLabel_ = created<QLabel>(this, "StatusCaret");
-    bar->addPermanentWidget(caretStatusLabel_);
-    bar->setSizeGripEnabled(true);
-    setStatusBar(bar);
+    statusBar_ = new WindowStatusBar(this);
+    setStatusBar(statusBar_);
 
     setTabOrder(layoutCombo_, recordFilterCombo_);
 
@@ -204,9 +160,18 @@ void MainWindow::createControls()
     connectHandler(recordFilterCombo_, &QComboBox::activated, this,
                    &MainWindow::chooseRecordFilter);
     connectHandler(chooseDataFileButton_, &QPushButton::clicked, this, &MainWindow::chooseDataFile);
-    connect(recordView_, &RecordView::statusNote, this,
-            [this](const QString& text) { statusLabel_->setText(QLatin1Char(' ') + text); });
-    connect(recordView_, &RecordView::caretDescribed, caretStatusLabel_, &QLabel::setText);
+    connect(recordView_, &RecordView::statusNote, statusBar_, &WindowStatusBar::showNote);
+    connect(recordView_, &RecordView::caretDescribed, statusBar_, &WindowStatusBar::showCaret);
+    recordsTable_ = std::make_unique<RecordsTableLink>(
+        *exportFlow_, recordView_, [this] { return recordsTableChoice(); }, this);
+    // A data file dropped on the window loads as Select TXT File loads it.
+    auto* drop = new FileDrop(this, [this] { return !job_->running(); });
+    connect(drop, &FileDrop::dropped, this, [this](const QString& path) {
+        guarded(this, [&] {
+            if (requireLayout())
+                openDataFile(path);
+        });
+    });
     layoutSuggester_ = new LayoutSuggester(this);
     connect(layoutSuggester_, &LayoutSuggester::layoutChosen, this,
             [this](const std::string& path) { guarded(this, [&] { activateLayout(path); }); });
@@ -232,28 +197,14 @@ void MainWindow::createMenu()
     openAction_ =
         action(fileMenu_, "MenuOpen", "Select TXT File...", this, &MainWindow::chooseDataFile);
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    recentFiles_ = new RecentFiles(fileMenu_);
-    connect(recentFiles_, &RecentFiles::chosen, this,
+    memory_ = new WindowMemory(this, recordView_, fileMenu_);
+    connect(memory_, &WindowMemory::recentFileChosen, this,
             [this](const RecentFile& entry) { guarded(this, [&] { openRecentFile(entry); }); });
     fileMenu_->addSeparator();
     fileExitAction_ = action(fileMenu_, "MenuFileExit", "Exit", this, &MainWindow::exitProgram);
     editMenu_ = menuBar()->addMenu(QStringLiteral("Edit"));
     editMenu_->setObjectName(QStringLiteral("MenuEdit"));
-    copyAction_ = action(editMenu_, "MenuCopy", "Copy", recordView_, &RecordView::copySelection);
-    // Shown in the menu; the pane handles the key itself, and other windows keep it.
-    copyAction_->setShortcut(QKeySequence::Copy);
-    copyAction_->setShortcutContext(Qt::WidgetShortcut);
-    findAction_ = action(editMenu_, "MenuFind", "Find...", recordView_, &RecordView::openFindBar);
-    findAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    findNextAction_ =
-        action(editMenu_, "MenuFindNext", "Find Next", recordView_, &RecordView::findNext);
-    findNextAction_->setShortcut(QKeySequence(Qt::Key_F3));
-    findPreviousAction_ = action(editMenu_, "MenuFindPrevious", "Find Previous", recordView_,
-                                 &RecordView::findPrevious);
-    findPreviousAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    goToLineAction_ =
-        action(editMenu_, "MenuGoToLine", "Go to Line...", recordView_, &RecordView::goToLine);
-    goToLineAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    recordView_->addEditActions(editMenu_);
     toolsMenu_ = menuBar()->addMenu(QStringLiteral("Tools"));
     toolsMenu_->setObjectName(QStringLiteral("MenuTools"));
     layoutEditorAction_ = action(toolsMenu_, "MenuLayoutEditor", "Layout Editor", this,
@@ -285,18 +236,7 @@ void MainWindow::createMenu()
         action(exportMenu_, "MenuExportCsv", "CSV file", this, &MainWindow::exportCsv);
     viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
     viewMenu_->setObjectName(QStringLiteral("MenuView"));
-    // Checkable, on at the first start; the choice is remembered.
-    auto toggle = [this](const char* name, const char* text, void (TextPane::*setShown)(bool)) {
-        auto* a = viewMenu_->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-        a->setChecked(true);
-        connect(a, &QAction::toggled, recordView_->textPane(), setShown);
-        return a;
-    };
-    fieldColoursAction_ =
-        toggle("MenuFieldColours", "Field Colours", &TextPane::setFieldColoursShown);
-    rulerAction_ = toggle("MenuRuler", "Ruler", &TextPane::setRulerShown);
+    recordView_->addViewActions(viewMenu_);
     helpMenu_ = menuBar()->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
     manualAction_ = action(helpMenu_, "MenuHelp2", "Online Manual", this, &MainWindow::openManual);
@@ -309,11 +249,7 @@ void MainWindow::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!shown_) {
         shown_ = true;
-        // Centred once its frame is known, so that the frame is centred.
-        if (!placeRestored_)
-            centreOnScreen(this);
-        recordView_->setStartSizes();
-        windowSettings_->restoreSplitter();
+        memory_->firstShown();
     }
 }
 
@@ -322,10 +258,7 @@ bool MainWindow::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         guarded(this, [this] { layoutList_->refresh(); });
-        const QList<RecentFile>& recent = recentFiles_->files();
-        const StartChoice start =
-            startChoice(startLayoutPath_, startDataPath_, windowSettings_->lastLayout(),
-                        recent.isEmpty() ? QString() : recent.front().file);
+        const StartChoice start = memory_->startFiles(startLayoutPath_, startDataPath_);
         startLayoutPath_ = start.layoutPath;
         startDataPath_ = start.dataPath;
         offerDefaultAtStart_ = start.offerDefaultDataFile;
@@ -344,7 +277,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
         accept = Dialogs::instance().question(this, QStringLiteral("Do you really want to exit?"));
     });
     if (accept) {
-        windowSettings_->save();
+        memory_->save();
         e->accept();
     } else {
         e->ignore();
@@ -361,7 +294,7 @@ void MainWindow::chooseLayout()
     useChosenLayout(true);
 }
 
-void MainWindow::useChosenLayout(bool offerDefaultDataFile)
+void MainWindow::useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows)
 {
     const std::string path = layoutList_->pathAt(layoutCombo_->currentIndex());
     if (path.empty())
@@ -369,7 +302,7 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
     // The layout's record types replace the old ones at once, even when the
     // file then fails part-way.
     const LayoutReadResult read = readLayout(path);
-    recordView_->setRecordTypes(read.layout.recordTypes);
+    const std::string decoding = recordView_->setLayout(read.layout);
     defaultDataFile_ = fromPath(read.layout.defaultDataFile);
     if (read.recordTypeCountRead) {
         recordFilterCombo_->clear();
@@ -377,9 +310,9 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
         for (const RecordType& rt : recordView_->recordTypes())
             recordFilterCombo_->addItem(fromBytes(rt.description));
     }
-    if (!read.error.empty())
-        throw Error(read.error);
-    windowSettings_->setLastLayout(fromPath(path));
+    if (!read.error.empty() || !decoding.empty())
+        throw Error(read.error.empty() ? decoding : read.error);
+    memory_->layoutChosen(fromPath(path));
 
     recordFilterCombo_->setCurrentIndex(0);
     if (offerDefaultDataFile && !defaultDataFile_.isEmpty() &&
@@ -392,7 +325,11 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile)
             return;
         }
     }
-    chooseRecordFilter();
+    // A file read as lines is read again as the layout's records, and back.
+    if (!dataFileFollows && recordView_->needsReload())
+        loadDataFile();
+    else
+        chooseRecordFilter();
 }
 
 bool MainWindow::requireLayout()
@@ -420,13 +357,13 @@ void MainWindow::openRecentFile(const RecentFile& entry)
     if (job_->running())
         return;
     if (!QFileInfo(entry.file).isFile()) {
-        recentFiles_->remove(entry.file);
+        memory_->dataFileGone(entry.file);
         throw Error(msg::cannotOpenFile(toPath(entry.file)));
     }
     if (!entry.layout.isEmpty() && QFileInfo(entry.layout).isFile() &&
         QFileInfo(entry.layout).canonicalFilePath() !=
             QFileInfo(chosenLayoutPath()).canonicalFilePath())
-        useLayoutFile(entry.layout, false);
+        useLayoutFile(entry.layout, false, true);
     if (requireLayout())
         openDataFile(entry.file);
 }
@@ -455,51 +392,19 @@ void MainWindow::openStartFiles()
 {
     // A layout that cannot be chosen still leaves the data file to open.
     if (!startLayoutPath_.isEmpty())
-        guarded(this, [this] { useLayoutFile(startLayoutPath_, offerDefaultAtStart_); });
+        guarded(this, [this] {
+            useLayoutFile(startLayoutPath_, offerDefaultAtStart_, !startDataPath_.isEmpty());
+        });
     if (!startDataPath_.isEmpty())
         guarded(this, [this] { openDataFile(startDataPath_); });
     startLayoutPath_.clear();
     startDataPath_.clear();
 }
 
-void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile)
+void MainWindow::useLayoutFile(const QString& path, bool offerDefaultDataFile, bool dataFileFollows)
 {
     layoutCombo_->setCurrentIndex(layoutList_->indexOfFile(path));
-    useChosenLayout(offerDefaultDataFile);
-}
-
-namespace {
-
-// The one local file that a drag carries, or an empty path.
-QString draggedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
-        return QString();
-    return data->urls()[0].toLocalFile();
-}
-
-} // namespace
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (!draggedFile(e->mimeData()).isEmpty() && !job_->running())
-        e->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* e)
-{
-    const QString path = draggedFile(e->mimeData());
-    if (path.isEmpty() || job_->running())
-        return;
-    e->acceptProposedAction();
-    // After the drop has ended, so that its source is not held while a box
-    // shows.
-    QTimer::singleShot(0, this, [this, path] {
-        guarded(this, [&] {
-            if (requireLayout())
-                openDataFile(path);
-        });
-    });
+    useChosenLayout(offerDefaultDataFile, dataFileFollows);
 }
 
 void MainWindow::chooseRecordFilter()
@@ -514,7 +419,7 @@ void MainWindow::loadDataFile()
     // Refused while a job runs: the controls that load are off then.
     const QString file = dataFileEdit_->text();
     recordView_->loadDataFile(file, [this, file, layout = chosenLayoutPath()] {
-        recentFiles_->add(file, layout);
+        memory_->dataFileOpened(file, layout);
         recordView_->showLoadedFile(recordFilterCombo_->currentIndex());
     });
 }
@@ -553,7 +458,9 @@ std::optional<ExportFlow::Records> MainWindow::exportedRecords()
     if (!recordType)
         return std::nullopt;
     const TextPane* pane = recordView_->textPane();
-    return ExportFlow::Records{pane->text(), pane->pane(), *recordType, dataFileEdit_->text()};
+    return ExportFlow::Records{
+        pane->text(),          pane->pane(),           *recordType,
+        dataFileEdit_->text(), recordView_->decoder(), size_t(recordType - recordTypes().data())};
 }
 
 void MainWindow::exportHtml()
@@ -576,52 +483,18 @@ void MainWindow::exportWorkbook()
 
 void MainWindow::openRecordsTable()
 {
-    const RecordType* recordType = filteredRecordType();
-    if (!recordType)
-        return;
-    if (!recordsTable_) {
-        recordsTable_ = new RecordsTable(*exportFlow_, this);
-        connect(recordsTable_, &RecordsTable::lineChosen, recordView_,
-                &RecordView::moveCaretToLine);
-        connect(recordView_, &RecordView::linesChanging, recordsTable_, &RecordsTable::detach);
-        connect(recordView_, &RecordView::linesChanged, this,
-                [this] { guarded(this, [this] { refreshRecordsTable(); }); });
-    }
-    recordsTable_->showRecords(layoutCombo_->currentText(), *recordType,
-                               recordView_->textPane()->pane(), dataFileEdit_->text());
-    recordsTable_->show();
-    recordsTable_->raise();
-    recordsTable_->activateWindow();
+    if (filteredRecordType())
+        recordsTable_->open();
 }
 
-void MainWindow::refreshRecordsTable()
+RecordsTableLink::Choice MainWindow::recordsTableChoice() const
 {
-    if (!recordsTable_->isVisible())
-        return;
     const int item = recordFilterCombo_->currentIndex();
     const std::vector<RecordType>& recordTypes = recordView_->recordTypes();
-    if (item < 1 || size_t(item) > recordTypes.size()) {
-        recordsTable_->close();
-        return;
-    }
-    try {
-        recordsTable_->showRecords(layoutCombo_->currentText(), recordTypes[size_t(item - 1)],
-                                   recordView_->textPane()->pane(), dataFileEdit_->text());
-    } catch (...) {
-        recordsTable_->close();
-        throw;
-    }
-}
-
-void MainWindow::showStatus(const QString& text)
-{
-    // A new style sheet polishes the whole bar again: set only on a change.
-    const QString style = text.isEmpty()
-                              ? QString()
-                              : QStringLiteral("QStatusBar { background: rgb(192, 220, 192); }");
-    if (statusBar()->styleSheet() != style)
-        statusBar()->setStyleSheet(style);
-    statusLabel_->setText(QLatin1Char(' ') + text);
+    const RecordType* chosen =
+        item < 1 || size_t(item) > recordTypes.size() ? nullptr : &recordTypes[size_t(item - 1)];
+    return {layoutCombo_->currentText(), chosen, dataFileEdit_->text(), recordView_->decoder(),
+            size_t(std::max(item - 1, 0))};
 }
 
 void MainWindow::openLayoutEditor()

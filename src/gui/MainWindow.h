@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ExportFlow.h"
+#include "RecordsTableLink.h"
 #include "data/DataText.h"
 #include "layout/Layout.h"
 
@@ -28,14 +29,10 @@ class Job;
 class LayoutEditor;
 class LayoutList;
 class LayoutSuggester;
-class RecentFiles;
 class RecordView;
-class RecordsTable;
-class WindowSettings;
+class WindowMemory;
+class WindowStatusBar;
 struct RecentFile;
-
-// True when a screen of this size is below the program's minimum resolution.
-bool screenTooSmall(const QSize& screen);
 
 // The viewer window ("Form1"): the header rows (the layout list, the record
 // filter and the data file), the record view below them, the menus and their
@@ -76,9 +73,6 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A data file dropped on the window loads as Select TXT File loads it.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
   private slots:
     void chooseLayout();
@@ -105,11 +99,13 @@ class MainWindow : public QMainWindow {
     void createControls();
     void createMenu();
     // Chooses the layout of the list's current item; asks whether to load its
-    // default data file when `offerDefaultDataFile`.
-    void useChosenLayout(bool offerDefaultDataFile);
+    // default data file when `offerDefaultDataFile`. A data file whose
+    // records the layout reads otherwise is loaded again, unless
+    // `dataFileFollows` (another file is opened next).
+    void useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows = false);
     // Chooses the layout at `path`, adding it to the list when the list
     // lacks it.
-    void useLayoutFile(const QString& path, bool offerDefaultDataFile);
+    void useLayoutFile(const QString& path, bool offerDefaultDataFile, bool dataFileFollows);
     // Opens what openAtStart named.
     void openStartFiles();
     // False, after telling the user, when no layout is chosen.
@@ -127,12 +123,8 @@ class MainWindow : public QMainWindow {
     // What an export of the record filter's lines writes; nothing when
     // filteredRecordType() refuses.
     std::optional<ExportFlow::Records> exportedRecords();
-    // Shows `text` in the status bar's first panel, on light green; empty
-    // text puts the bar back at rest.
-    void showStatus(const QString& text);
-    // Shows the record filter's lines in the records table, or closes it
-    // when no record type is chosen.
-    void refreshRecordsTable();
+    // What the records table shows: the record filter's record type.
+    RecordsTableLink::Choice recordsTableChoice() const;
     // Activates the layout at `path` as choosing it in the layout list does.
     void activateLayout(const std::string& path);
     // The path of the layout chosen in the list; empty when none is.
@@ -153,19 +145,12 @@ class MainWindow : public QMainWindow {
     QPushButton* chooseDataFileButton_ = nullptr;
     RecordView* recordView_ = nullptr;
     LayoutSuggester* layoutSuggester_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
-    QLabel* caretStatusLabel_ = nullptr;
+    WindowStatusBar* statusBar_ = nullptr;
 
     QMenu* fileMenu_ = nullptr;
     QAction* openAction_ = nullptr;
-    RecentFiles* recentFiles_ = nullptr;
     QAction* fileExitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
-    QAction* copyAction_ = nullptr;
-    QAction* findAction_ = nullptr;
-    QAction* findNextAction_ = nullptr;
-    QAction* findPreviousAction_ = nullptr;
-    QAction* goToLineAction_ = nullptr;
     QMenu* toolsMenu_ = nullptr;
     QAction* layoutEditorAction_ = nullptr;
     QAction* importCopybookAction_ = nullptr;
@@ -180,8 +165,6 @@ class MainWindow : public QMainWindow {
     QAction* exportCsvAction_ = nullptr;
     QAction* recordsTableAction_ = nullptr;
     QMenu* viewMenu_ = nullptr;
-    QAction* fieldColoursAction_ = nullptr;
-    QAction* rulerAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* manualAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
@@ -192,12 +175,10 @@ class MainWindow : public QMainWindow {
     QString startDataPath_;
     bool offerDefaultAtStart_ = false;
     // What the program remembers of the window between runs.
-    WindowSettings* windowSettings_ = nullptr;
-    // The window came back where it was last time, so it is not centred.
-    bool placeRestored_ = false;
+    WindowMemory* memory_ = nullptr;
     QString defaultDataFile_;
     QString lastOpenedFile_;
-    RecordsTable* recordsTable_ = nullptr;
+    std::unique_ptr<RecordsTableLink> recordsTable_;
     // Last, so that a running job stops before the window's parts go.
     std::unique_ptr<Job> job_;
     std::unique_ptr<ExportFlow> exportFlow_;

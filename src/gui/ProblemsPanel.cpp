@@ -5,6 +5,7 @@
 #include "CoreStrings.h"
 #include "Job.h"
 #include "data/RecordClassifier.h"
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 
@@ -41,27 +42,86 @@ QString summaryText(const LineCheckResult& result, const QStringList& descriptio
     return parts.join(QStringLiteral("; "));
 }
 
+// The fields of the pane's records whose data does not fit their pictures,
+// in pane order. Stops early, with what it found, when the job is cancelled.
+std::vector<InvalidData> invalidData(const LineView& pane, const RecordClassifier& classifier,
+                                     const LayoutDecoder& decoder, Job::Control& control)
+{
+    std::vector<InvalidData> found;
+    std::string value;
+    const size_t n = pane.lineCount();
+    for (size_t i = 0; i < n; ++i) {
+        if (i % 65536 == 0 && control.cancelled())
+            break;
+        const std::string_view record = pane.line(i);
+        const auto k = size_t(classifier.find(record));
+        if (k >= decoder.recordTypeCount())
+            continue;
+        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+        for (size_t j = 0; j < fields.size(); ++j) {
+            const LayoutDecoder::Field& f = fields[j];
+            if (!f.picture || decoder.value(k, j, record, value) != FieldState::Invalid)
+                continue;
+            const std::string_view bytes =
+                record.substr(std::min<size_t>(f.start, record.size()), f.width);
+            std::string hex;
+            appendHex(hex, bytes);
+            found.push_back({uint32_t(i), uint32_t(k), f.name, f.pictureText, std::move(hex)});
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-void ProblemListModel::setProblems(std::vector<LineProblem> problems, QStringList descriptions)
+void ProblemListModel::setProblems(std::vector<LineProblem> problems, QStringList descriptions,
+                                   std::vector<InvalidData> invalid)
 {
     beginResetModel();
     problems_ = std::move(problems);
+    invalid_ = std::move(invalid);
     descriptions_ = std::move(descriptions);
+    lines_.clear();
+    rows_.clear();
+    lines_.reserve(problems_.size() + invalid_.size());
+    rows_.reserve(problems_.size() + invalid_.size());
+    // Both lists are in pane order: merged, a line's own problem first.
+    size_t p = 0, v = 0;
+    while (p < problems_.size() || v < invalid_.size()) {
+        if (v == invalid_.size() ||
+            (p < problems_.size() && problems_[p].line <= invalid_[v].line)) {
+            lines_.push_back(problems_[p].line);
+            rows_.push_back(int64_t(p++));
+        } else {
+            lines_.push_back(invalid_[v].line);
+            rows_.push_back(-1 - int64_t(v++));
+        }
+    }
     endResetModel();
 }
 
 int ProblemListModel::rowCount(const QModelIndex& parent) const
 {
     // A pane holds fewer lines than an int counts.
-    return parent.isValid() ? 0 : int(problems_.size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 QVariant ProblemListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= problems_.size())
+    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= rows_.size())
         return {};
-    return text(problems_[size_t(index.row())]);
+    const int64_t row = rows_[size_t(index.row())];
+    return row >= 0 ? text(problems_[size_t(row)]) : text(invalid_[size_t(-1 - row)]);
+}
+
+QString ProblemListModel::text(const InvalidData& v) const
+{
+    return QStringLiteral("Record %1: %2, field %3 (%4) holds %5")
+        .arg(qulonglong(v.line) + 1)
+        .arg(descriptions_.value(qsizetype(v.recordType)))
+        .arg(fromBytes(v.field))
+        .arg(fromBytes(v.picture))
+        .arg(fromBytes(v.hex));
 }
 
 QString ProblemListModel::text(const LineProblem& p) const
@@ -105,16 +165,17 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
 
     // A click chooses a problem; Enter and a double click activate it.
     connect(problemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        emit lineChosen(model_->problems()[size_t(index.row())].line);
+        emit lineChosen(model_->lines()[size_t(index.row())]);
     });
     connect(problemList_, &QListView::activated, this, [this](const QModelIndex& index) {
-        emit lineChosen(model_->problems()[size_t(index.row())].line);
+        emit lineChosen(model_->lines()[size_t(index.row())]);
     });
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::hide);
 }
 
 void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
-                          std::vector<RecordType> recordTypes)
+                          std::vector<RecordType> recordTypes,
+                          std::shared_ptr<const LayoutDecoder> decoder)
 {
     if (recordTypes.empty() && pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
@@ -130,14 +191,22 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
         std::shared_ptr<const DataText> text;
         LineView pane;
         std::vector<RecordType> recordTypes;
+        std::shared_ptr<const LayoutDecoder> decoder;
         LineCheckResult result;
+        std::vector<InvalidData> invalid;
     };
-    auto state = std::make_shared<Check>(Check{std::move(text), pane, std::move(recordTypes), {}});
+    auto state = std::make_shared<Check>(
+        Check{std::move(text), pane, std::move(recordTypes), std::move(decoder), {}, {}});
     auto work = [state](Job::Control& control) {
-        const RecordClassifier classifier(state->recordTypes);
+        const LayoutDecoder* recordDecoder = state->decoder.get();
+        const RecordClassifier classifier =
+            recordDecoder ? RecordClassifier(state->recordTypes, *recordDecoder)
+                          : RecordClassifier(state->recordTypes);
         LineCheckOptions options;
         options.progress = control.asProgress();
         state->result = checkLines(state->pane, classifier, state->recordTypes, options);
+        if (recordDecoder && !state->result.cancelled)
+            state->invalid = invalidData(state->pane, classifier, *recordDecoder, control);
     };
     // A failed check's error box comes from the job.
     job.start({QString(), QStringLiteral("Checking")}, std::move(work), {},
@@ -145,22 +214,28 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
                   if (outcome == Job::Outcome::Failed)
                       summaryLabel_->clear();
                   else
-                      showResult(std::move(state->result), descriptions, state->pane.lineCount());
+                      showResult(std::move(state->result), std::move(state->invalid),
+                                 state->decoder != nullptr, descriptions, state->pane.lineCount());
                   emit checkEnded();
               });
 }
 
-void ProblemsPanel::showResult(LineCheckResult result, const QStringList& descriptions,
-                               size_t lines)
+void ProblemsPanel::showResult(LineCheckResult result, std::vector<InvalidData> invalid,
+                               bool decoded, const QStringList& descriptions, size_t lines)
 {
     QString summary = summaryText(result, descriptions);
+    if (decoded)
+        summary += QStringLiteral("; %1 %2 invalid data")
+                       .arg(qulonglong(invalid.size()))
+                       .arg(invalid.size() == 1 ? QStringLiteral("field with")
+                                                : QStringLiteral("fields with"));
     if (result.cancelled)
         summary = QStringLiteral("Cancelled after %1 of %2: ")
                       .arg(qulonglong(result.total))
                       .arg(lineCount(lines)) +
                   summary;
     summaryLabel_->setText(summary);
-    model_->setProblems(std::move(result.problems), descriptions);
+    model_->setProblems(std::move(result.problems), descriptions, std::move(invalid));
 }
 
 void ProblemsPanel::clear()
@@ -171,21 +246,21 @@ void ProblemsPanel::clear()
 
 void ProblemsPanel::chooseNext(size_t line)
 {
-    const std::vector<LineProblem>& p = model_->problems();
+    const std::vector<uint32_t>& p = model_->lines();
     if (p.empty())
         return;
-    const auto next = std::upper_bound(p.begin(), p.end(), line,
-                                       [](size_t l, const LineProblem& q) { return l < q.line; });
+    const auto next =
+        std::upper_bound(p.begin(), p.end(), line, [](size_t l, uint32_t q) { return l < q; });
     choose(next == p.end() ? 0 : size_t(next - p.begin()));
 }
 
 void ProblemsPanel::choosePrevious(size_t line)
 {
-    const std::vector<LineProblem>& p = model_->problems();
+    const std::vector<uint32_t>& p = model_->lines();
     if (p.empty())
         return;
-    const auto at = std::lower_bound(p.begin(), p.end(), line,
-                                     [](const LineProblem& q, size_t l) { return q.line < l; });
+    const auto at =
+        std::lower_bound(p.begin(), p.end(), line, [](uint32_t q, size_t l) { return q < l; });
     choose(at == p.begin() ? p.size() - 1 : size_t(at - p.begin()) - 1);
 }
 
@@ -194,7 +269,7 @@ void ProblemsPanel::choose(size_t row)
     const QModelIndex index = model_->index(int(row));
     problemList_->setCurrentIndex(index);
     problemList_->scrollTo(index);
-    emit lineChosen(model_->problems()[row].line);
+    emit lineChosen(model_->lines()[row]);
 }
 
 } // namespace lindrel

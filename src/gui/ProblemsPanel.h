@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -20,6 +22,16 @@ namespace lindrel {
 
 class DataText;
 class Job;
+class LayoutDecoder;
+
+// A field of a record whose data does not fit its picture.
+struct InvalidData {
+    uint32_t line = 0;       // position in the pane, from 0
+    uint32_t recordType = 0; // the record type index
+    std::string field;       // its name
+    std::string picture;
+    std::string hex; // the field's bytes: "X'<hex>'"
+};
 
 // The problems of a check, one row each, worded for the user; the text of a
 // row is made only when the row is shown, so millions of rows cost no more
@@ -29,9 +41,13 @@ class ProblemListModel final : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    // `descriptions`: the record types' descriptions, by index.
-    void setProblems(std::vector<LineProblem> problems, QStringList descriptions);
-    const std::vector<LineProblem>& problems() const { return problems_; }
+    // `descriptions`: the record types' descriptions, by index. The fields
+    // of invalid data join the lines' problems in pane order, after a line's
+    // own problem.
+    void setProblems(std::vector<LineProblem> problems, QStringList descriptions,
+                     std::vector<InvalidData> invalid = {});
+    // The pane line of each row, in row order.
+    const std::vector<uint32_t>& lines() const { return lines_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -40,9 +56,16 @@ class ProblemListModel final : public QAbstractListModel {
     // a line of a wrong length; "Line <n>: no record type matches (shown as
     // <first record type's description>)" for a line that matches none.
     QString text(const LineProblem& problem) const;
+    // "Record <n>: <description>, field <name> (<picture>) holds X'<hex>'".
+    QString text(const InvalidData& invalid) const;
 
   private:
     std::vector<LineProblem> problems_;
+    std::vector<InvalidData> invalid_;
+    // Each row's line, and the problem it shows: an index of problems_, or
+    // of invalid_ as -1 - index.
+    std::vector<uint32_t> lines_;
+    std::vector<int64_t> rows_;
     QStringList descriptions_;
 };
 
@@ -62,8 +85,12 @@ class ProblemsPanel final : public QWidget {
     // check with its error in the error box. Throws Error("The layout has no
     // record types.") for a pane with lines under a layout without record
     // types, as Validate Data does. Nothing happens while another job runs.
+    // With `decoder`, records are classified by their decoded condition
+    // fields, and every field whose data does not fit its picture is listed
+    // and counted too.
     void check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
-               std::vector<RecordType> recordTypes);
+               std::vector<RecordType> recordTypes,
+               std::shared_ptr<const LayoutDecoder> decoder = nullptr);
     // Forgets the problems, whose pane has changed.
     void clear();
 
@@ -81,7 +108,8 @@ class ProblemsPanel final : public QWidget {
     void checkEnded();
 
   private:
-    void showResult(LineCheckResult result, const QStringList& descriptions, size_t lines);
+    void showResult(LineCheckResult result, std::vector<InvalidData> invalid, bool decoded,
+                    const QStringList& descriptions, size_t lines);
     void choose(size_t row);
 
     QLabel* summaryLabel_ = nullptr;

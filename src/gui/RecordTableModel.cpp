@@ -3,6 +3,7 @@
 
 #include "CoreStrings.h"
 #include "TextPane.h"
+#include "mainframe/LayoutDecoder.h"
 
 #include <algorithm>
 #include <climits>
@@ -83,8 +84,12 @@ QString RecordTableModel::cellText(int row, int column) const
     const size_t line = paneLine(row);
     if (column == 0)
         return QString::number(line + 1);
-    return TextPane::displayText(
-        cellValue(columns_[size_t(column - 1)], pane_->line(line), scratch_));
+    const RecordColumn& c = columns_[size_t(column - 1)];
+    const std::string_view value = cellValue(c, pane_->line(line), scratch_);
+    // Values decoded through a code page are UTF-8.
+    if (c.decoder && c.decoder->hasEncoding())
+        return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    return TextPane::displayText(value);
 }
 
 QString RecordTableModel::columnName(int column) const

@@ -6,7 +6,9 @@
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FieldTints.h"
 #include "FindBar.h"
+#include "HexRows.h"
 #include "Job.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
@@ -14,16 +16,20 @@
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"
+#include "mainframe/CodePage.h"
+#include "mainframe/LayoutDecoder.h"
 #include "os/MappedFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
@@ -43,6 +49,42 @@ constexpr int kFieldRowsShown = 10;
 const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
 // Design width of the labels in front of the record's boxes.
 constexpr int kRecordLabelWidth = 110;
+
+// Lines are classified by their decoded condition fields when the layout
+// decodes.
+RecordClassifier classifierFor(const std::vector<RecordType>& recordTypes,
+                               const std::shared_ptr<const LayoutDecoder>& decoder)
+{
+    return decoder ? RecordClassifier(recordTypes, *decoder) : RecordClassifier(recordTypes);
+}
+
+// True when the layout says how its bytes lie or are decoded.
+bool readsRecords(const Layout& layout)
+{
+    if (!trim(layout.encoding).empty() || !trim(layout.recordFormat).empty())
+        return true;
+    for (const RecordType& rt : layout.recordTypes) {
+        for (const FieldRow& row : rt.fields) {
+            if (!trim(row.picture).empty() || !trim(row.dependsOn).empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool sameFraming(const RecordFraming& a, const RecordFraming& b)
+{
+    return a.format == b.format && a.recordLength == b.recordLength &&
+           a.littleEndian == b.littleEndian && a.lengthOmitsDescriptor == b.lengthOmitsDescriptor;
+}
+
+// "X'<hex of bytes>'".
+QString hexOf(std::string_view bytes)
+{
+    std::string hex;
+    appendHex(hex, bytes);
+    return QString::fromLatin1(hex.data(), qsizetype(hex.size()));
+}
 
 } // namespace
 
@@ -69,6 +111,9 @@ void RecordView::createControls()
     textPanelLayout->setContentsMargins(0, 0, 0, 0);
     textPanelLayout->setSpacing(2);
     textPanelLayout->addWidget(textPane_, 1);
+    hexRows_ = new HexRows(textPane_, textPanel);
+    hexRows_->hide();
+    textPanelLayout->addWidget(hexRows_);
     textPanelLayout->addWidget(findBar_);
     useFormColour(textPane_);
     textPane_->setAccessibleName(QStringLiteral("Data lines"));
@@ -165,10 +210,39 @@ void RecordView::setStartSizes()
     splitter_->setSizes({pane, 0, std::max(0, total - pane)});
 }
 
-void RecordView::setRecordTypes(std::vector<RecordType> recordTypes)
+std::string RecordView::setLayout(const Layout& layout)
 {
-    recordTypes_ = std::move(recordTypes);
-    textPane_->setRecordTypes(recordTypes_);
+    std::string error;
+    std::shared_ptr<const LayoutDecoder> decoder;
+    if (readsRecords(layout)) {
+        try {
+            decoder = std::make_shared<const LayoutDecoder>(layout);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+    }
+    recordTypes_ = layout.recordTypes;
+    if (decoder) {
+        // A field is as wide as its picture, whatever the layout's Size says.
+        for (size_t k = 0; k < decoder->recordTypeCount(); ++k) {
+            for (const LayoutDecoder::Field& f : decoder->fields(k)) {
+                if (f.picture)
+                    recordTypes_[k].fields[f.row].width = std::to_string(f.width);
+            }
+        }
+    }
+    // The pane's classifier refers to the decoder: both change together.
+    textPane_->setCodePage(decoder ? decoder->settings().codePage : nullptr);
+    textPane_->setRecordTypes(recordTypes_, decoder.get());
+    decoder_ = std::move(decoder);
+    hexRows_->update();
+    return error;
+}
+
+bool RecordView::needsReload() const
+{
+    return !loadedText_->path().empty() &&
+           !sameFraming(loadedText_->framing(), decoder_ ? decoder_->framing() : RecordFraming{});
 }
 
 void RecordView::setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead)
@@ -197,6 +271,8 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
 
     DataText::ReadOptions options;
     options.pieceBytes = loadPieceBytes_;
+    if (decoder_)
+        options.framing = decoder_->framing();
     auto read = [text, path = toPath(path), options,
                  pieceRead = pieceRead_](Job::Control& job) mutable {
         options.progress = [&job, &pieceRead](uint64_t done, uint64_t total) {
@@ -208,7 +284,12 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
         text->read(path, options);
     };
     auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
-        if (outcome == Job::Outcome::Done) {
+        // A bad record descriptor ends the load, but the records before it
+        // are whole: they stay, and the error box tells where it went wrong.
+        const bool keepRecords = outcome == Job::Outcome::Failed &&
+                                 text->framing().hasDescriptors() && text->lineCount() > 0 &&
+                                 !text->changedOnDisk();
+        if (outcome == Job::Outcome::Done || keepRecords) {
             before.pane = LineView();
             releaseInBackground(std::move(before.text));
             textPane_->linesAdded();
@@ -263,8 +344,9 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     LineView lines = LineView::forRecordType(*text);
     textPane_->setPane(text, lines);
     releaseInBackground(std::move(shown));
-    auto filter = [text, lines, recordTypes = recordTypes_, filterItem](Job::Control& job) mutable {
-        const RecordClassifier classifier(recordTypes);
+    auto filter = [text, lines, recordTypes = recordTypes_, decoder = decoder_,
+                   filterItem](Job::Control& job) mutable {
+        const RecordClassifier classifier = classifierFor(recordTypes, decoder);
         lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
     };
     auto finished = [this, then = std::move(then)](Job::Outcome outcome) {
@@ -298,7 +380,7 @@ void RecordView::showCurrentRecord()
         dropChangedDataFile();
         return;
     }
-    const int t = RecordClassifier(recordTypes_).find(line);
+    const int t = classifierFor(recordTypes_, decoder_).find(line);
     if (recordTypes_.empty()) {
         // No record types: the count alone.
         recordTypeEdit_->clear();
@@ -320,8 +402,15 @@ void RecordView::showCurrentRecord()
             setCell(int(r), 0, fromBytes(rows[r].number));
             setCell(int(r), 1, fromBytes(rows[r].name));
             // The failing row keeps its old value; a row without a width shows none.
-            if (!(failed && r + 1 == rows.size()))
-                setCell(int(r), 2, TextPane::displayText(rows[r].value.value_or(std::string())));
+            if (failed && r + 1 == rows.size())
+                continue;
+            bool invalid = false;
+            setCell(int(r), 2,
+                    decoder_ && size_t(t) < decoder_->recordTypeCount()
+                        ? decodedValue(size_t(t), r, line, invalid)
+                        : TextPane::displayText(rows[r].value.value_or(std::string())));
+            fieldTable_->item(int(r), 2)->setForeground(invalid ? QBrush(errorTextColour(palette()))
+                                                                : QBrush());
         }
         // Below a failing row nothing was cut: those rows name their fields
         // and show no value, never the values of an earlier record.
@@ -339,6 +428,26 @@ void RecordView::showCurrentRecord()
     }
     show(false);
     followCaret();
+}
+
+QString RecordView::decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const
+{
+    const std::vector<LayoutDecoder::Field>& fields = decoder_->fields(k);
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [row](const LayoutDecoder::Field& f) { return f.row == row; });
+    // A row without a width holds no data.
+    if (field == fields.end())
+        return QString();
+    std::string value;
+    const FieldState state = decoder_->value(k, size_t(field - fields.begin()), record, value);
+    invalid = state == FieldState::Invalid;
+    if (invalid) {
+        const std::string_view bytes =
+            record.substr(std::min<size_t>(field->start, record.size()), field->width);
+        return QStringLiteral("invalid ") + hexOf(bytes);
+    }
+    return decoder_->hasEncoding() ? QString::fromUtf8(value.data(), qsizetype(value.size()))
+                                   : TextPane::displayText(value);
 }
 
 void RecordView::dropChangedDataFile()
@@ -367,7 +476,12 @@ void RecordView::selectCaretCharacter()
 void RecordView::followCaret()
 {
     const TextPane::Position at = textPane_->selectionStart();
-    QString text = QStringLiteral("Line %1, Column %2").arg(at.line + 1).arg(at.column + 1);
+    const std::shared_ptr<const DataText>& shown = textPane_->text();
+    const bool records = shown && shown->framing().isRecords();
+    QString text =
+        (records ? QStringLiteral("Record %1, Column %2") : QStringLiteral("Line %1, Column %2"))
+            .arg(at.line + 1)
+            .arg(at.column + 1);
     const TextPane::FieldAt field = textPane_->fieldAt(at);
     if (field.row >= 0 && size_t(field.recordType) < recordTypes_.size()) {
         const FieldRow& row = recordTypes_[size_t(field.recordType)].fields[size_t(field.row)];
@@ -375,6 +489,15 @@ void RecordView::followCaret()
                     .arg(fromBytes(trim(row.name)))
                     .arg(field.first + 1)
                     .arg(field.last + 1);
+        // A decoded field adds its picture and its value as COBOL reads it.
+        if (decoder_ && size_t(field.recordType) < decoder_->recordTypeCount()) {
+            if (const std::string_view picture = trim(row.picture); !picture.empty())
+                text += QLatin1Char(' ') + fromBytes(picture);
+            bool invalid = false;
+            text +=
+                QStringLiteral(" = ") + decodedValue(size_t(field.recordType), size_t(field.row),
+                                                     textPane_->lineText(at.line), invalid);
+        }
     } else if (field.pastEnd) {
         text += QStringLiteral("   past the end of the record");
     }
@@ -431,13 +554,20 @@ void RecordView::find(bool forward)
         return;
     }
     std::optional<FindHit> hit;
-    // A character beyond Latin-1 is in no line.
-    if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 256; })) {
-        const QByteArray bytes = needle.toLatin1();
+    // The text is looked for in the bytes that show it: a character that no
+    // byte shows is in no line.
+    const CodePage* page = textPane_->codePage();
+    std::string bytes;
+    const bool shown =
+        page ? page->encode(needle.toStdString(), bytes)
+             : std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 256; });
+    if (!page)
+        bytes = needle.toLatin1().toStdString();
+    if (shown && bytes.size() == size_t(needle.size())) {
         const TextPane::Position from =
             forward ? textPane_->selectionEnd() : textPane_->selectionStart();
-        hit = findText(textPane_->pane(), std::string_view(bytes.data(), size_t(bytes.size())),
-                       from.line, from.column, forward, findBar_->matchCase());
+        hit = findText(textPane_->pane(), bytes, from.line, from.column, forward,
+                       findBar_->matchCase(), page);
     }
     emit statusNote(QString());
     if (!hit) {
@@ -476,8 +606,8 @@ void RecordView::validateData()
 {
     auto result = std::make_shared<ValidationResult>();
     auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
-                  result](Job::Control& job) {
-        const RecordClassifier classifier(recordTypes);
+                  decoder = decoder_, result](Job::Control& job) {
+        const RecordClassifier classifier = classifierFor(recordTypes, decoder);
         *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
     };
     job_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
@@ -499,7 +629,7 @@ void RecordView::checkAllLines()
         problemsPanel_->show();
         splitter_->setSizes({room - height, height, sizes[2]});
     }
-    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_);
+    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_);
 }
 
 void RecordView::chooseNextProblem()
@@ -510,6 +640,49 @@ void RecordView::chooseNextProblem()
 void RecordView::choosePreviousProblem()
 {
     problemsPanel_->choosePrevious(textPane_->selectionStart().line);
+}
+
+void RecordView::addEditActions(QMenu* menu)
+{
+    auto action = [this, menu](const char* name, const char* text, void (RecordView::*handler)(),
+                               const QKeySequence& keys) {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        connectHandler(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QAction* copy =
+        action("MenuCopy", "Copy", &RecordView::copySelection, QKeySequence(QKeySequence::Copy));
+    // Shown in the menu; the pane handles the key itself, and other windows keep it.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    action("MenuFind", "Find...", &RecordView::openFindBar, QKeySequence(Qt::CTRL | Qt::Key_F));
+    action("MenuFindNext", "Find Next", &RecordView::findNext, QKeySequence(Qt::Key_F3));
+    action("MenuFindPrevious", "Find Previous", &RecordView::findPrevious,
+           QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    action("MenuGoToLine", "Go to Line...", &RecordView::goToLine,
+           QKeySequence(Qt::CTRL | Qt::Key_G));
+}
+
+void RecordView::addViewActions(QMenu* menu)
+{
+    // Checkable, on at the first start; the window remembers the choice.
+    auto toggle = [this, menu](const char* name, const char* text,
+                               void (TextPane::*setShown)(bool)) {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, textPane_, setShown);
+    };
+    toggle("MenuFieldColours", "Field Colours", &TextPane::setFieldColoursShown);
+    toggle("MenuRuler", "Ruler", &TextPane::setRulerShown);
+    // Off at start, and not remembered: the bytes are looked at now and then.
+    QAction* hex = menu->addAction(QStringLiteral("Hex"));
+    hex->setObjectName(QStringLiteral("MenuHex"));
+    hex->setCheckable(true);
+    hex->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    connect(hex, &QAction::toggled, hexRows_, &QWidget::setVisible);
 }
 
 } // namespace lindrel

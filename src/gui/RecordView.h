@@ -8,17 +8,22 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTableWidget;
 
 namespace lindrel {
 
 class FindBar;
+class HexRows;
 class Job;
+class LayoutDecoder;
 class ProblemsPanel;
 class TextPane;
 
@@ -45,7 +50,20 @@ class RecordView final : public QWidget {
     // The active layout's record types, by which lines are classified, shaded
     // and cut into fields.
     const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
-    void setRecordTypes(std::vector<RecordType> recordTypes);
+    // Takes the layout's record types. A layout that says how its bytes lie
+    // or are decoded (an Encoding, a RecordFormat, pictures) is read by it:
+    // files load as its F, V or VB records, the text shows through its code
+    // page and the fields show their decoded values. Answers the message of
+    // such a layout that cannot be read (its record types then cut plain
+    // lines); empty when all is well.
+    std::string setLayout(const Layout& layout);
+    // The decoder of the layout's pictures and encoding; null for a layout
+    // of text lines.
+    const std::shared_ptr<const LayoutDecoder>& decoder() const { return decoder_; }
+    // True when the loaded data file's records lie otherwise than the
+    // layout says, so that the file must be read again.
+    bool needsReload() const;
+    HexRows* hexRows() const { return hexRows_; }
 
     // For tests and the benchmark: files are read `pieceBytes` at a time, and
     // `pieceRead`, when set, runs on the reading thread after each piece (a
@@ -67,8 +85,10 @@ class RecordView final : public QWidget {
     // Reads the data file at `path` in the background, showing its lines in
     // the pane as they arrive; then runs `then`. On failure the loaded text
     // is empty, the pane shows again what it showed before, and the error is
-    // shown; a cancelled load ends the same way without a message. False,
-    // with nothing done, while another job runs.
+    // shown; a cancelled load ends the same way without a message. A V or VB
+    // file with a bad record descriptor keeps the records before it, then
+    // runs `then`, and the error box tells where it went wrong. False, with
+    // nothing done, while another job runs.
     bool loadDataFile(const QString& path, std::function<void()> then);
     // Fills the pane with the lines that record filter item `filterItem` lets
     // through (0: every line; n: the lines of record type n-1, found in the
@@ -97,6 +117,15 @@ class RecordView final : public QWidget {
     void findPrevious();
     // Asks for a line number and puts the caret on that line.
     void goToLine();
+
+    // Adds the Edit menu's actions on the records: Copy ("MenuCopy"), Find...
+    // ("MenuFind"), Find Next ("MenuFindNext"), Find Previous
+    // ("MenuFindPrevious") and Go to Line... ("MenuGoToLine").
+    void addEditActions(QMenu* menu);
+    // Adds the View menu's toggles of how the records show: "Field Colours"
+    // ("MenuFieldColours") and "Ruler" ("MenuRuler"), checkable and on; "Hex"
+    // ("MenuHex", Ctrl+Shift+H), checkable and off, which shows the hex rows.
+    void addViewActions(QMenu* menu);
 
     // Validate Data: checks every line of the pane and tells the result in a
     // box.
@@ -136,11 +165,15 @@ class RecordView final : public QWidget {
     // selection, going round the pane's end; tells in the bar when there is
     // none and in the status bar when the search went round.
     void find(bool forward);
+    // The value of field row `row` of record type `k` in `record` as the field
+    // table shows it, and whether the data does not fit the field's picture.
+    QString decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const;
 
     Job& job_;
     QSplitter* splitter_ = nullptr;
     TextPane* textPane_ = nullptr;
     FindBar* findBar_ = nullptr;
+    HexRows* hexRows_ = nullptr;
     ProblemsPanel* problemsPanel_ = nullptr;
     QLabel* recordCountLabel_ = nullptr;
     QLineEdit* recordCountEdit_ = nullptr;
@@ -152,6 +185,7 @@ class RecordView final : public QWidget {
     bool followingCaret_ = false;
 
     std::vector<RecordType> recordTypes_;
+    std::shared_ptr<const LayoutDecoder> decoder_;
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;
     std::function<void()> pieceRead_;

@@ -119,9 +119,12 @@ void RecordsTable::createControls()
 }
 
 void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& recordType,
-                               const LineView& pane, const QString& dataFile)
+                               const LineView& pane, const QString& dataFile,
+                               std::shared_ptr<const LayoutDecoder> decoder, size_t k)
 {
     std::vector<RecordColumn> columns = recordColumns(recordType);
+    if (decoder)
+        decodeColumns(columns, *decoder, k);
     saveColumnWidths();
     // The table's own widths are not the user's.
     const QScopedValueRollback<bool> settingWidths(settingWidths_, true);
@@ -129,6 +132,7 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
     recordType_ = recordType;
     dataFile_ = dataFile;
     model_->setRecords(pane, std::move(columns));
+    decoder_ = std::move(decoder);
     setWindowTitle(QStringLiteral("Records Table - %1 - %2 - %3 rows")
                        .arg(layoutTitle, fromBytes(recordType.description))
                        .arg(pane.lineCount()));

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,6 +22,7 @@ class QTimer;
 namespace lindrel {
 
 class ExportFlow;
+class LayoutDecoder;
 class LineView;
 class RecordTableModel;
 
@@ -44,9 +47,11 @@ class RecordsTable final : public QWidget {
     // Shows the lines of `pane` as records of `recordType`; the pane must
     // stay as it is until detach() or the next call. `dataFile` names the
     // exported file. Throws Error for a width or decimal count that is not a
-    // whole number.
+    // whole number. With `decoder`, the cells hold the values it decodes for
+    // record type `k`, by which they also sort and are searched.
     void showRecords(const QString& layoutTitle, const RecordType& recordType, const LineView& pane,
-                     const QString& dataFile);
+                     const QString& dataFile,
+                     std::shared_ptr<const LayoutDecoder> decoder = nullptr, size_t k = 0);
     // Stops the work in progress and lets go of the pane.
     void detach();
 
@@ -92,6 +97,8 @@ class RecordsTable final : public QWidget {
     RecordTableModel* model_ = nullptr;
     RecordType recordType_;
     QString dataFile_;
+    // What the columns decode with, kept while they refer to it.
+    std::shared_ptr<const LayoutDecoder> decoder_;
     // Whose column widths the table shows, and whether the user changed them.
     QString widthsKey_;
     bool widthsChanged_ = false;

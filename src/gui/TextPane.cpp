@@ -5,6 +5,7 @@
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
 #include "export/ExportFields.h"
+#include "mainframe/CodePage.h"
 #include "os/MappedFile.h"
 #include "text/Error.h"
 
@@ -27,6 +28,9 @@ namespace {
 
 // Drawn in place of a zero byte or another control character.
 constexpr char16_t kPlaceholder = u'\uFFFD';
+// Drawn, muted, for a byte that has no printable character in the records'
+// code page: packed and binary numbers read as dots, not as noise.
+constexpr char16_t kNoCharacter = u'\u00B7';
 
 // The system's fixed-pitch font. Kerning would move characters off their
 // columns.
@@ -91,6 +95,7 @@ TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent), ruler_(new Co
 {
     installTextPaneAccessibility();
     setFont(paneFont());
+    updateGlyphs();
     updateMetrics();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -130,11 +135,56 @@ void TextPane::updateMetrics()
         advance_ = 1;
     lineHeight_ = std::max(1, QFontMetrics(font()).height());
     ascent_ = QFontMetrics(font()).ascent();
-    for (int b = 0; b < 256; ++b) {
-        const char byte = char(b);
-        onGrid_[size_t(b)] =
-            metrics.horizontalAdvance(displayText(std::string_view(&byte, 1))) == advance_;
+    for (size_t b = 0; b < 256; ++b)
+        onGrid_[b] = metrics.horizontalAdvance(QChar(glyphs_[b])) == advance_;
+}
+
+void TextPane::updateGlyphs()
+{
+    for (size_t b = 0; b < 256; ++b) {
+        if (!codePage_) {
+            glyphs_[b] = char16_t(b < 32 || (b >= 127 && b < 160) ? kPlaceholder : b);
+            muted_[b] = false;
+            continue;
+        }
+        const char32_t c = codePage_->character(static_cast<unsigned char>(b));
+        const bool printable = c >= 0x20 && c <= 0xFFFF && QChar(char16_t(c)).isPrint();
+        glyphs_[b] = printable ? char16_t(c) : kNoCharacter;
+        muted_[b] = !printable;
     }
+}
+
+void TextPane::setCodePage(const CodePage* codePage)
+{
+    if (codePage == codePage_)
+        return;
+    codePage_ = codePage;
+    updateGlyphs();
+    updateMetrics();
+    viewport()->update();
+}
+
+QString TextPane::shownText(std::string_view bytes) const
+{
+    QString s(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (char b : bytes)
+        *out++ = QChar(glyphs_[static_cast<unsigned char>(b)]);
+    return s;
+}
+
+size_t TextPane::firstVisibleColumn() const
+{
+    return size_t(horizontalScrollBar()->value() / advance_);
+}
+
+void TextPane::paintFieldShading(QPainter& painter, std::string_view line, size_t firstColumn,
+                                 size_t endColumn, int y, int height) const
+{
+    if (!fieldColoursShown_)
+        return;
+    if (const RecordShape* shape = shapeOf(line))
+        paintFields(painter, *shape, line.size(), firstColumn, endColumn, y, -1, height);
 }
 
 void TextPane::changeEvent(QEvent* event)
@@ -281,7 +331,7 @@ QString TextPane::selectedText() const
         const std::string_view text = lineText(line);
         const size_t from = line == a.line ? a.column : 0;
         const size_t to = line == b.line ? b.column : text.size();
-        out += QString::fromLatin1(text.data() + from, qsizetype(to - from));
+        out += shownText(text.substr(from, to - from));
         if (line != b.line)
             out += QLatin1Char('\n');
     }
@@ -354,26 +404,56 @@ void TextPane::scrollContentsBy(int, int)
 void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
                            qreal y) const
 {
-    // Runs of characters with the grid's advance are drawn whole; any other
-    // character alone at its column, so that it cannot push the rest off.
-    size_t run = from;
-    auto drawRun = [&](size_t end) {
-        if (end > run)
-            painter.drawText(QPointF(columnX(run), y), displayText(line.substr(run, end - run)));
-    };
-    for (size_t c = from; c < to; ++c) {
-        if (!onGrid_[static_cast<unsigned char>(line[c])]) {
-            drawRun(c);
-            run = c + 1;
-            painter.drawText(QPointF(columnX(c), y), displayText(line.substr(c, 1)));
+    // The characters with the grid's advance are drawn as one string, with
+    // spaces where the others stand; the muted dots as a second string in
+    // the muted colour, the rest spaces. Two calls a line however the kinds
+    // alternate. A character off the grid is drawn alone at its column, so
+    // that it cannot push the rest off. The selection, whose pen is not the
+    // text's, shows the dots in its own colour.
+    const QPen pen = painter.pen();
+    const bool mute = codePage_ && pen.color() == palette().color(QPalette::Text);
+    const auto n = qsizetype(to - from);
+    QString text(n, QLatin1Char(' '));
+    QString dots;
+    QChar* out = text.data();
+    bool offGrid = false;
+    for (size_t c = from; c < to; ++c, ++out) {
+        const auto b = static_cast<unsigned char>(line[c]);
+        if (!onGrid_[b]) {
+            offGrid = true;
+        } else if (mute && muted_[b]) {
+            if (dots.isEmpty())
+                dots = QString(n, QLatin1Char(' '));
+            dots[qsizetype(c - from)] = QChar(glyphs_[b]);
+        } else {
+            *out = QChar(glyphs_[b]);
         }
     }
-    drawRun(to);
+    painter.drawText(QPointF(columnX(from), y), text);
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    if (!dots.isEmpty()) {
+        painter.setPen(muted);
+        painter.drawText(QPointF(columnX(from), y), dots);
+        painter.setPen(pen);
+    }
+    for (size_t c = from; offGrid && c < to; ++c) {
+        const auto b = static_cast<unsigned char>(line[c]);
+        if (onGrid_[b])
+            continue;
+        const bool isMuted = mute && muted_[b];
+        if (isMuted)
+            painter.setPen(muted);
+        painter.drawText(QPointF(columnX(c), y), QString(QChar(glyphs_[b])));
+        if (isMuted)
+            painter.setPen(pen);
+    }
 }
 
-void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes)
+void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes,
+                              const LayoutDecoder* decoder)
 {
-    classifier_ = std::make_unique<RecordClassifier>(recordTypes);
+    classifier_ = decoder ? std::make_unique<RecordClassifier>(recordTypes, *decoder)
+                          : std::make_unique<RecordClassifier>(recordTypes);
     shapes_.clear();
     for (const RecordType& rt : recordTypes) {
         RecordShape& shape = shapes_.emplace_back();
@@ -479,14 +559,15 @@ void TextPane::showFieldOfCurrentLine(int row)
 }
 
 void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
-                           size_t firstColumn, size_t endColumn, int y, int chosenRow) const
+                           size_t firstColumn, size_t endColumn, int y, int chosenRow,
+                           int height) const
 {
     auto fill = [&](size_t from, size_t to, const QColor& colour) {
         from = std::max(from, firstColumn);
         to = std::min(to, endColumn);
         if (to > from) {
             const qreal left = columnX(from);
-            painter.fillRect(QRectF(left, y, columnX(to) - left, lineHeight_), colour);
+            painter.fillRect(QRectF(left, y, columnX(to) - left, height), colour);
         }
     };
     const QColor even = shadeColour(Shade::EvenField), odd = shadeColour(Shade::OddField);
@@ -508,7 +589,7 @@ void TextPane::paintFields(QPainter& painter, const RecordShape& shape, size_t l
         fill(length, lineLength, shadeColour(Shade::PastEnd));
     } else if (lineLength < length && lineLength >= firstColumn && lineLength < endColumn) {
         const int x = int(std::floor(columnX(lineLength)));
-        painter.fillRect(QRect(x, y, 2, lineHeight_), shadeColour(Shade::ShortEnd));
+        painter.fillRect(QRect(x, y, 2, height), shadeColour(Shade::ShortEnd));
     }
 }
 
@@ -569,7 +650,7 @@ void TextPane::paintLines(QPainter& painter)
         if ((fieldColoursShown_ || chosen) && line < lineCount()) {
             if (const RecordShape* shape = shapeOf(text))
                 paintFields(painter, *shape, text.size(), firstColumn, firstColumn + columns, y,
-                            chosen ? shownField_ : -1);
+                            chosen ? shownField_ : -1, lineHeight_);
         }
         painter.setPen(pal.color(QPalette::Text));
         if (firstColumn < visibleEnd)

@@ -17,12 +17,15 @@ class QPainter;
 
 namespace lindrel {
 
+class CodePage;
+class LayoutDecoder;
 class RecordClassifier;
 
 // The read-only text pane of the main window. It shows the lines of a pane
 // view of the data text and paints only the lines that are visible, so a file
-// of millions of lines shows at once. One byte is one character (Latin-1);
-// control characters are drawn as one placeholder each. Caret and selection
+// of millions of lines shows at once. One byte is one character: Latin-1,
+// with control characters drawn as one placeholder each, or the character
+// of the records' code page (see setCodePage). Caret and selection
 // follow the mouse and the keyboard as in a read-only edit box, and the
 // selection stays visible when the pane has no focus.
 //
@@ -78,6 +81,20 @@ class TextPane : public QAbstractScrollArea {
     void copy() const;
 
     static QString displayText(std::string_view bytes);
+    // `bytes` as the pane shows them: through the code page when one is set
+    // (a byte with no printable character as a middle dot), else as
+    // displayText.
+    QString shownText(std::string_view bytes) const;
+    // The text of caret line i as the pane shows it.
+    QString shownLine(size_t i) const { return shownText(lineText(i)); }
+
+    // The code page the records are shown in; null (at start) shows each
+    // byte as its Latin-1 character. Bytes that have no printable character
+    // in the code page show as a middle dot, in a muted colour.
+    void setCodePage(const CodePage* codePage);
+    const CodePage* codePage() const { return codePage_; }
+    // Whether byte `b` shows as a muted dot.
+    bool isMuted(unsigned char b) const { return muted_[b]; }
 
     // The width of one column: the font's horizontal advance.
     qreal columnWidth() const { return advance_; }
@@ -94,7 +111,10 @@ class TextPane : public QAbstractScrollArea {
     // The record types by which lines are shaded field by field; none: no
     // shading. A record type whose widths cannot be read is shaded up to the
     // first such width and gets no record length.
-    void setRecordTypes(const std::vector<RecordType>& recordTypes);
+    // With `decoder`, records are classified by their decoded condition
+    // fields; `decoder` must outlive its use here (until the next call).
+    void setRecordTypes(const std::vector<RecordType>& recordTypes,
+                        const LayoutDecoder* decoder = nullptr);
     // Whether the field colours are painted (at start they are).
     void setFieldColoursShown(bool shown);
     bool fieldColoursShown() const { return fieldColoursShown_; }
@@ -134,6 +154,16 @@ class TextPane : public QAbstractScrollArea {
     void showFieldOfCurrentLine(int row);
     int shownField() const { return shownField_; }
 
+    // For views that show a line's bytes in the pane's columns (the hex
+    // rows): the first column scrolled into view, the field shading of
+    // `line` painted from `y` over `height` pixels, and the characters
+    // [from, to) of `line` drawn at their columns with the baseline at `y`.
+    size_t firstVisibleColumn() const;
+    void paintFieldShading(QPainter& painter, std::string_view line, size_t firstColumn,
+                           size_t endColumn, int y, int height) const;
+    void drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
+                     qreal y) const;
+
   signals:
     // The caret moved, by the keyboard, the mouse or a call.
     void caretMoved();
@@ -164,10 +194,6 @@ class TextPane : public QAbstractScrollArea {
     Position clamp(Position p) const;
     void updateMetrics();
     void announceCaret();
-    // Draws the characters [from, to) of `line` at their columns, with the
-    // baseline at `y`.
-    void drawColumns(QPainter& painter, std::string_view line, size_t from, size_t to,
-                     qreal y) const;
     Position step(Position p, int delta) const; // one character left or right
     void ensureCaretVisible();
     void updateScrollBars();
@@ -189,7 +215,8 @@ class TextPane : public QAbstractScrollArea {
     const RecordShape* shapeOf(std::string_view line) const;
     int recordTypeOf(std::string_view line) const;
     void paintFields(QPainter& painter, const RecordShape& shape, size_t lineLength,
-                     size_t firstColumn, size_t endColumn, int y, int chosenRow) const;
+                     size_t firstColumn, size_t endColumn, int y, int chosenRow, int height) const;
+    void updateGlyphs();
 
     std::shared_ptr<const DataText> text_;
     LineView pane_;
@@ -202,6 +229,10 @@ class TextPane : public QAbstractScrollArea {
     // Whether the character shown for a byte has the grid's advance; the
     // others (placeholders from a fallback font, say) are drawn one by one.
     std::array<bool, 256> onGrid_{};
+    // The character shown for each byte, and whether it is a muted dot.
+    const CodePage* codePage_ = nullptr;
+    std::array<char16_t, 256> glyphs_{};
+    std::array<bool, 256> muted_{};
     bool selecting_ = false;
     std::unique_ptr<RecordClassifier> classifier_;
     std::vector<RecordShape> shapes_;

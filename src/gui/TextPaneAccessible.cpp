@@ -40,7 +40,7 @@ class TextPaneAccessible final : public QAccessibleWidget, public QAccessibleTex
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return TextPane::displayText(line());
+            return pane()->shownText(line());
         return QAccessibleWidget::text(t);
     }
 
@@ -49,7 +49,7 @@ class TextPaneAccessible final : public QAccessibleWidget, public QAccessibleTex
         const std::string_view l = line();
         const size_t from = std::min(size_t(std::max(0, startOffset)), l.size());
         const size_t to = std::clamp(size_t(std::max(0, endOffset)), from, l.size());
-        return TextPane::displayText(l.substr(from, to - from));
+        return pane()->shownText(l.substr(from, to - from));
     }
 
     int characterCount() const override { return toInt(line().size()); }

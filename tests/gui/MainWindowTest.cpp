@@ -3,6 +3,7 @@
 #include "RecordingAutomation.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
+#include "WindowMemory.h"
 
 #include "AboutDialog.h"
 #include "ControlNames.h"

@@ -342,10 +342,17 @@ size_t DataText::indexRecords(size_t from, size_t to, bool final)
             at = to;
         }
     } else {
-        at = splitter_.split(std::string_view(data_, to), from, final,
-                             [this](uint64_t rdw, uint32_t length) {
-                                 pushRecordStart(static_cast<size_t>(rdw), length);
-                             });
+        try {
+            at = splitter_.split(std::string_view(data_, to), from, final,
+                                 [this](uint64_t rdw, uint32_t length) {
+                                     pushRecordStart(static_cast<size_t>(rdw), length);
+                                 });
+        } catch (const Error&) {
+            // The records before a bad descriptor are whole: readers see them.
+            size_.store(to, std::memory_order_release);
+            publish();
+            throw;
+        }
     }
     if (starts_.size() > UINT32_MAX) [[unlikely]]
         throw std::length_error("too many records");

@@ -56,7 +56,8 @@ class DataText {
         bool mapFile = true;
         // How the records lie: lines (the default), or F, V or VB records,
         // which then stand in place of the lines. A bad record descriptor
-        // throws Error("Bad record descriptor at byte <offset>: <reason>").
+        // throws Error("Bad record descriptor at byte <offset>: <reason>")
+        // and the records before it stay readable.
         RecordFraming framing;
         // Asked after each piece, once its lines are visible to the readers,
         // with the bytes read and the file's size.

@@ -3,6 +3,7 @@
 
 #include "data/RecordDetail.h"
 #include "export/ExportFields.h"
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Text.h"
 
@@ -28,8 +29,25 @@ std::vector<RecordColumn> recordColumns(const RecordType& recordType)
     return columns;
 }
 
+void decodeColumns(std::vector<RecordColumn>& columns, const LayoutDecoder& decoder, size_t k)
+{
+    if (k >= decoder.recordTypeCount() || decoder.fields(k).size() != columns.size())
+        return;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        columns[c].decoder = &decoder;
+        columns[c].recordType = k;
+        columns[c].field = c;
+    }
+}
+
 std::string_view cellValue(const RecordColumn& column, std::string_view line, std::string& scratch)
 {
+    if (column.decoder) {
+        if (column.decoder->value(column.recordType, column.field, line, scratch) ==
+            FieldState::Invalid)
+            scratch.clear();
+        return scratch;
+    }
     const std::string_view value = cut(line, column.start, column.width);
     if (!column.numeric || column.decimals <= 0 || value.find('.') != std::string_view::npos)
         return value;

@@ -10,6 +10,8 @@
 
 namespace lindrel {
 
+class LayoutDecoder;
+
 // One column of the records table: a field row with a width.
 struct RecordColumn {
     std::string name;  // the field's name, trimmed
@@ -17,7 +19,20 @@ struct RecordColumn {
     int64_t width = 0;
     bool numeric = false; // type "N": sorts by number, shows its decimal point
     int32_t decimals = 0;
+    // Of a layout read by its pictures and encoding: the decoder, and the
+    // record type and field (of decoder->fields) whose decoded value the
+    // cell holds; null for a cell cut from the line as it stands.
+    const LayoutDecoder* decoder = nullptr;
+    size_t recordType = 0;
+    size_t field = 0;
 };
+
+// Makes the columns of record type `k` show the values `decoder` reads
+// (text through the code page, numbers as decimal text; nothing for data
+// that does not fit its picture), so that they sort and are searched by
+// them. The columns are the decoder's fields, one for one; when their count
+// differs, they stay as they are. `decoder` must outlive the columns.
+void decodeColumns(std::vector<RecordColumn>& columns, const LayoutDecoder& decoder, size_t k);
 
 // The columns of `recordType` in row order: every field row with a width,
 // each starting where the one before it ends (as the exports cut them).

@@ -2,6 +2,7 @@
 #include "data/TextFind.h"
 
 #include "data/LineView.h"
+#include "mainframe/CodePage.h"
 
 #include <array>
 #include <cstring>
@@ -22,20 +23,40 @@ constexpr std::array<unsigned char, 256> makeFold()
 }
 constexpr std::array<unsigned char, 256> kFold = makeFold();
 
+// The bytes of a code page whose characters are such letters folded to the
+// byte of their lower case.
+std::array<unsigned char, 256> foldIn(const CodePage& page)
+{
+    std::array<unsigned char, 256> fold{};
+    std::string utf8, encoded;
+    for (size_t b = 0; b < 256; ++b) {
+        fold[b] = static_cast<unsigned char>(b);
+        const char32_t c = page.character(static_cast<unsigned char>(b));
+        if (c > 0xFF || kFold[c] == c)
+            continue;
+        utf8.clear();
+        appendUtf8(utf8, kFold[c]);
+        if (page.encode(utf8, encoded) && encoded.size() == 1)
+            fold[b] = static_cast<unsigned char>(encoded[0]);
+    }
+    return fold;
+}
+
 // Finds matches of one needle in one line.
 class Matcher {
   public:
-    Matcher(std::string_view needle, bool matchCase) : needle_(needle), matchCase_(matchCase)
+    Matcher(std::string_view needle, bool matchCase, const std::array<unsigned char, 256>& fold)
+        : needle_(needle), matchCase_(matchCase), fold_(fold)
     {
         if (!matchCase) {
             folded_.resize(needle.size());
             for (size_t i = 0; i < needle.size(); ++i)
-                folded_[i] = char(kFold[static_cast<unsigned char>(needle[i])]);
+                folded_[i] = char(fold_[static_cast<unsigned char>(needle[i])]);
             const auto first = static_cast<unsigned char>(folded_[0]);
             // The other case of the first letter, looked for with memchr too.
             other_ = first;
             for (int b = 0; b < 256; ++b) {
-                if (b != first && kFold[size_t(b)] == first)
+                if (b != first && fold_[size_t(b)] == first)
                     other_ = static_cast<unsigned char>(b);
             }
         }
@@ -68,7 +89,7 @@ class Matcher {
             at = size_t(hit - begin);
             size_t i = 1;
             while (i < folded_.size() &&
-                   char(kFold[static_cast<unsigned char>(begin[at + i])]) == folded_[i])
+                   char(fold_[static_cast<unsigned char>(begin[at + i])]) == folded_[i])
                 ++i;
             if (i == folded_.size())
                 return at;
@@ -90,6 +111,8 @@ class Matcher {
   private:
     std::string_view needle_;
     bool matchCase_;
+    // Letters folded to lower case.
+    const std::array<unsigned char, 256>& fold_;
     std::string folded_;
     unsigned char other_ = 0;
 };
@@ -97,12 +120,15 @@ class Matcher {
 } // namespace
 
 std::optional<FindHit> findText(const LineView& pane, std::string_view needle, size_t line,
-                                size_t column, bool forward, bool matchCase)
+                                size_t column, bool forward, bool matchCase,
+                                const CodePage* codePage)
 {
     const size_t n = pane.lineCount();
     if (needle.empty() || n == 0)
         return std::nullopt;
-    const Matcher matcher(needle, matchCase);
+    const std::array<unsigned char, 256> pageFold =
+        codePage && !matchCase ? foldIn(*codePage) : std::array<unsigned char, 256>{};
+    const Matcher matcher(needle, matchCase, codePage ? pageFold : kFold);
     constexpr size_t kNotFound = std::string_view::npos;
     if (forward) {
         for (size_t i = line; i < n; ++i) {

@@ -7,6 +7,7 @@
 
 namespace lindrel {
 
+class CodePage;
 class LineView;
 
 // Where a search found its text: the line of the pane and the column (both
@@ -22,9 +23,11 @@ struct FindHit {
 // the first match that starts at or after (line, column), then from the top.
 // Backward: the last match that starts before (line, column), then from the
 // bottom. A match never spans a line break. Without `matchCase`, letters
-// match either case as Latin-1 has them (A-Z, and À-Þ but ×). Nothing for an
-// empty needle or no match.
+// match either case as Latin-1 has them (A-Z, and À-Þ but ×); with
+// `codePage`, the needle is in the code page's bytes and so are the letters
+// that match either case. Nothing for an empty needle or no match.
 std::optional<FindHit> findText(const LineView& pane, std::string_view needle, size_t line,
-                                size_t column, bool forward, bool matchCase);
+                                size_t column, bool forward, bool matchCase,
+                                const CodePage* codePage = nullptr);
 
 } // namespace lindrel

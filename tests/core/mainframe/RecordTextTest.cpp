@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"abc", "def", "g"},
                                    {"\0\x07\0\0abc"s, "\0\x07\0\0def"s, "\0\x05\0\0g"s}}));
 
-TEST(RecordTextLoad, aBadDescriptorStopsTheLoad)
+TEST(RecordTextLoad, aBadDescriptorStopsTheLoadAfterTheRecordsBeforeIt)
 {
     TempDir dir;
     writeFile(dir.file("data"), "\0\x07\0\0abc\0\x07\x01\0def"s);
@@ -92,6 +92,9 @@ TEST(RecordTextLoad, aBadDescriptorStopsTheLoad)
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), "Bad record descriptor at byte 7: reserved bytes not zero");
         }
+        // The record before the bad descriptor stays readable.
+        ASSERT_EQ(text.lineCount(), 1u);
+        EXPECT_EQ(text.line(0), "abc");
     }
 }
 
