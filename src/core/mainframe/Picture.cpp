@@ -213,7 +213,9 @@ std::string Picture::fieldDecimals() const
 void applyPicture(FieldRow& row, const Picture& picture)
 {
     row.width = std::to_string(picture.size);
-    row.type = picture.fieldType();
+    // One character assigned as such: GCC 12 at -O3 takes a string
+    // literal's assignment here for an overlapping copy (-Wrestrict).
+    row.type.assign(1, picture.fieldType()[0]);
     row.decimals = picture.fieldDecimals();
 }
 
