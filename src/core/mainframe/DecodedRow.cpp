@@ -48,6 +48,7 @@ DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size
     const CodePage* page = decoder.settings().codePage;
     ebcdic_ = page && page->isEbcdic();
     size_t longestGlyph = 1;
+    unsigned char space = 0; // the byte of U+0020 (every code page has one)
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t c =
             page ? page->character(static_cast<unsigned char>(byte)) : static_cast<char32_t>(byte);
@@ -73,7 +74,10 @@ DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size
             escaped.length = 2;
         }
         longestGlyph = std::max<size_t>({longestGlyph, plain.length, escaped.length});
+        if (c == 0x20)
+            space = static_cast<unsigned char>(byte);
     }
+    std::memset(&spaces_, space, sizeof spaces_);
 
     const std::vector<LayoutDecoder::Field>& fields = decoder.fields(recordType);
     rowRoom_ = 16 + sizeof(Glyph); // the row's start and end, and a glyph's spill
@@ -112,12 +116,20 @@ char* DecodedRowWriter::writeText(const Cell& cell, std::string_view record, cha
         b = reinterpret_cast<const unsigned char*>(record.data() + cell.start);
         n = static_cast<size_t>(std::min<uint64_t>(cell.width, record.size() - cell.start));
     }
+    // Fields are padded with spaces: eight at a time, then byte by byte.
+    uint64_t word;
+    while (n >= 8 && (std::memcpy(&word, b + n - 8, 8), word == spaces_))
+        n -= 8;
+    while (n > 0 && (plain_[b[n - 1]].flags & kTrimmed))
+        --n;
+    while (n >= 8 && (std::memcpy(&word, b, 8), word == spaces_)) {
+        b += 8;
+        n -= 8;
+    }
     while (n > 0 && (plain_[*b].flags & kTrimmed)) {
         ++b;
         --n;
     }
-    while (n > 0 && (plain_[b[n - 1]].flags & kTrimmed))
-        --n;
     if (n == 0) {
         if (html_) {
             std::memcpy(p, kNbsp.data(), kNbsp.size());

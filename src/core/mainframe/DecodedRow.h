@@ -63,9 +63,10 @@ class DecodedRowWriter {
     bool html_;
     bool ebcdic_ = false;
     std::vector<Cell> cells_;
-    Glyph plain_[256];   // the byte's UTF-8 (or the byte itself without a code page)
-    Glyph escaped_[256]; // the same, with '"' doubled (CSV) or & < > " as entities (HTML)
-    size_t rowRoom_ = 0; // the most bytes a row of Text and Number cells takes
+    Glyph plain_[256];    // the byte's UTF-8 (or the byte itself without a code page)
+    Glyph escaped_[256];  // the same, with '"' doubled (CSV) or & < > " as entities (HTML)
+    uint64_t spaces_ = 0; // eight bytes of the code page's space
+    size_t rowRoom_ = 0;  // the most bytes a row of Text and Number cells takes
     std::string row_;
     std::string scratch_; // an Other cell's value
     std::string quoted_;  // and its text in quotes or with escapes

@@ -322,26 +322,61 @@ namespace {
 // The digits from the first that is not '0'.
 std::string_view significantDigits(std::string_view digits)
 {
+    // Eight digits at a time: the first byte that is not '0' ends the zeros.
     size_t first = 0;
+    for (; first + 8 <= digits.size(); first += 8) {
+        uint64_t word;
+        std::memcpy(&word, digits.data() + first, 8);
+        word ^= 0x3030303030303030u;
+        if (word != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                first += static_cast<size_t>(std::countr_zero(word)) / 8;
+            else
+                first += static_cast<size_t>(std::countl_zero(word)) / 8;
+            return {digits.data() + first, digits.size() - first};
+        }
+    }
     while (first < digits.size() && digits[first] == '0')
         ++first;
-    return digits.substr(first);
+    return {digits.data() + first, digits.size() - first};
 }
 
+// Copies and fills exactly.
+struct ExactCopy {
+    static void copy(char* to, const char* from, size_t length)
+    {
+        if (length > 0) // an empty view may hold no pointer
+            std::memcpy(to, from, length);
+    }
+    static void zeros(char* to, size_t length) { std::memset(to, '0', length); }
+};
+
+// Copies and fills by whole pieces of 16 bytes, which the compiler turns into
+// a move or two rather than a call: for a source and a target with room for
+// the bytes past `length` that the last piece touches.
+struct PieceCopy {
+    static void copy(char* to, const char* from, size_t length)
+    {
+        for (size_t k = 0; k < length; k += 16)
+            std::memcpy(to + k, from + k, 16);
+    }
+    static void zeros(char* to, size_t length)
+    {
+        for (size_t k = 0; k < length; k += 16)
+            std::memset(to + k, '0', 16);
+    }
+};
+
 // Writes a number as appendDecimal does, for significant digits and a scale
-// of at most kNumberRoom / 2 - 2 each.
+// of at most kMaxWrittenScale each.
+template <class Copy>
 char* writeSignificant(char* p, bool negative, std::string_view significant, int scale)
 {
-    const auto copy = [&p](const char* from, size_t length) {
-        if (length > 0) // an empty view may hold no pointer
-            std::memcpy(p, from, length);
-        p += length;
-    };
     if (significant.empty()) {
         *p++ = '0';
         if (scale > 0) {
             *p++ = '.';
-            std::memset(p, '0', static_cast<size_t>(scale));
+            Copy::zeros(p, static_cast<size_t>(scale));
             p += scale;
         }
         return p;
@@ -349,37 +384,44 @@ char* writeSignificant(char* p, bool negative, std::string_view significant, int
     if (negative)
         *p++ = '-';
     if (scale <= 0) {
-        copy(significant.data(), significant.size());
-        std::memset(p, '0', static_cast<size_t>(-scale));
+        Copy::copy(p, significant.data(), significant.size());
+        p += significant.size();
+        Copy::zeros(p, static_cast<size_t>(-scale));
         return p + -scale;
     }
     const auto places = static_cast<size_t>(scale);
     if (significant.size() <= places) {
         *p++ = '0';
         *p++ = '.';
-        std::memset(p, '0', places - significant.size());
+        Copy::zeros(p, places - significant.size());
         p += places - significant.size();
-        copy(significant.data(), significant.size());
+        Copy::copy(p, significant.data(), significant.size());
+        p += significant.size();
     } else {
         const size_t whole = significant.size() - places;
-        copy(significant.data(), whole);
+        Copy::copy(p, significant.data(), whole);
+        p += whole;
         *p++ = '.';
-        copy(significant.data() + whole, places);
+        Copy::copy(p, significant.data() + whole, places);
+        p += places;
     }
     return p;
 }
 
-constexpr int kMaxWrittenScale = static_cast<int>(kNumberRoom / 2) - 2;
+// The most significant digits and places writeNumber writes; with the
+// pieces of 16 bytes its writes stay within kNumberRoom.
+constexpr int kMaxWrittenScale = 46;
+static_assert(1 + 2 * kMaxWrittenScale + 16 <= static_cast<int>(kNumberRoom));
 
 } // namespace
 
 void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale)
 {
     const std::string_view significant = significantDigits(digits);
-    if (significant.size() <= kNumberRoom / 2 - 2 && scale <= kMaxWrittenScale &&
+    if (significant.size() <= static_cast<size_t>(kMaxWrittenScale) && scale <= kMaxWrittenScale &&
         scale >= -kMaxWrittenScale) {
         char buffer[kNumberRoom];
-        out.append(buffer, writeSignificant(buffer, negative, significant, scale));
+        out.append(buffer, writeSignificant<ExactCopy>(buffer, negative, significant, scale));
         return;
     }
     // Very long numbers (a picture scaled far by P), written piece by piece.
@@ -444,8 +486,9 @@ char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, c
     }
     if (status != DecodeStatus::Value)
         return out;
-    return writeSignificant(out, number.negative, significantDigits(number.digits.view()),
-                            picture.scale);
+    // The digits' buffer has room past them for the last piece.
+    return writeSignificant<PieceCopy>(out, number.negative,
+                                       significantDigits(number.digits.view()), picture.scale);
 }
 
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,

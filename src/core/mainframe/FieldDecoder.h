@@ -38,7 +38,7 @@ DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
                                 const DecodeSettings& settings, std::string& out);
 
 // The room writeNumber needs.
-inline constexpr size_t kNumberRoom = 96;
+inline constexpr size_t kNumberRoom = 112;
 
 // True for the pictures writeNumber reads: zoned, packed and binary ones
 // whose bytes hold at most 46 digits, with a scale within 46 places.
