@@ -121,7 +121,7 @@ void BM_DecodeField(benchmark::State& state)
             benchmark::DoNotOptimize(value.data());
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecords));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
 }
 // Text, zoned, packed, binary and signed zoned fields.
 BENCHMARK(BM_DecodeField)->Arg(1)->Arg(3)->Arg(5)->Arg(9)->Arg(10);
@@ -139,8 +139,8 @@ void BM_DecodedRows(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(bytes);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecords));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRecords * kRecordLength));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRecords * kRecordLength));
 }
 BENCHMARK(BM_DecodedRows)->Arg(0)->Arg(1)->ArgNames({"html"});
 
@@ -163,8 +163,8 @@ void BM_DecodedExport(benchmark::State& state)
         writeDecodedTable(format, pane, *b.decoder, b.layout.recordTypes[0], 0, sink);
         benchmark::DoNotOptimize(sink.written);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecords));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRecords * kRecordLength));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRecords * kRecordLength));
 }
 BENCHMARK(BM_DecodedExport)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"format"});
 
