@@ -7,6 +7,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace lindrel {
@@ -62,7 +63,8 @@ DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size
         std::memset(&plain, 0, sizeof plain);
         std::memcpy(plain.bytes, text.data(), text.size());
         plain.length = static_cast<uint8_t>(text.size());
-        plain.flags = static_cast<uint8_t>((c <= 0x20 ? kTrimmed : 0) | (special ? kSpecial : 0));
+        plain.flags = static_cast<uint8_t>((c <= 0x20 ? kTrimmed : 0) | (special ? kSpecial : 0) |
+                                           (text.size() != 1 ? kWide : 0));
         Glyph& escaped = escaped_[byte];
         escaped = plain;
         if (special && html) {
@@ -137,10 +139,29 @@ char* DecodedRowWriter::writeText(const Cell& cell, std::string_view record, cha
         }
         return p;
     }
-    // Each glyph is copied whole and the output moves on by its length.
+    // Eight bytes at a time while each of them is one byte of output (most
+    // text of a code page is ASCII), then each glyph copied whole with the
+    // output moving on by its length.
     uint8_t flags = 0;
     char* q = p;
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight = 0;
+        uint8_t any = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            const Glyph& g = plain_[b[i + k]];
+            eight |= uint64_t(static_cast<unsigned char>(g.bytes[0])) << (8 * k);
+            any |= g.flags;
+        }
+        if (any & kWide)
+            break;
+        if constexpr (std::endian::native == std::endian::big)
+            eight = __builtin_bswap64(eight);
+        std::memcpy(q, &eight, 8);
+        q += 8;
+        flags |= any;
+    }
+    for (; i < n; ++i) {
         const Glyph& g = plain_[b[i]];
         std::memcpy(q, &g, sizeof g);
         q += g.length;
@@ -152,8 +173,8 @@ char* DecodedRowWriter::writeText(const Cell& cell, std::string_view record, cha
     q = p;
     if (!html_)
         *q++ = '"';
-    for (size_t i = 0; i < n; ++i) {
-        const Glyph& g = escaped_[b[i]];
+    for (size_t j = 0; j < n; ++j) {
+        const Glyph& g = escaped_[b[j]];
         std::memcpy(q, &g, sizeof g);
         q += g.length;
     }

@@ -52,6 +52,7 @@ class DecodedRowWriter {
     };
     static constexpr uint8_t kTrimmed = 1; // the character is U+0020 or below
     static constexpr uint8_t kSpecial = 2; // the text needs quotes (CSV) or escapes (HTML)
+    static constexpr uint8_t kWide = 4;    // the output is not one byte
 
     char* writeText(const Cell& cell, std::string_view record, char* p) const;
     char* writeOther(const Cell& cell, std::string_view record, char* p);

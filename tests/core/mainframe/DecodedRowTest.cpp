@@ -112,4 +112,17 @@ TEST(DecodedRow, csvQuotesAndHtmlEscapesDecodedText)
     }
 }
 
+// Text longer than eight bytes: an accented letter (two bytes of UTF-8) at
+// the start or the end, and a quote or a comma past the first eight bytes.
+TEST(DecodedRow, longTextWithWideLettersIsQuotedWhole)
+{
+    const Layout layout = fixedLayout("cp037", 12, {{"F", "", "", "", "X(12)"}});
+    const std::string records = "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\x7F\xC9\xD1\x71"
+                                "\x71\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\x40\x40"
+                                "\xC1\xC1\xC1\xC1\xC1\xC1\xC1\xC1\x6B\x40\x40\x40"s;
+    EXPECT_EQ(exported(DecodedFormat::Csv, layout, records),
+              "F\n\"ABCDEFGH\"\"IJ\xC3\x89\"\n\xC3\x89"
+              "ABCDEFGHI\n\"AAAAAAAA,\"\n");
+}
+
 } // namespace
