@@ -80,6 +80,7 @@ DataText& DataText::operator=(DataText&& other) noexcept
         starts_ = std::move(other.starts_);
         wraps_ = std::move(other.wraps_);
         wrapAt_ = other.wrapAt_;
+        fixedRecords_ = other.fixedRecords_;
         lastStart_ = other.lastStart_;
         longestSoFar_ = other.longestSoFar_;
         framing_ = other.framing_;
@@ -120,6 +121,7 @@ void DataText::release()
     endsWithBreak_ = false;
     starts_ = BlockArray<uint32_t>();
     wraps_ = BlockArray<uint32_t>();
+    fixedRecords_ = 0;
 }
 
 DataText DataText::load(const std::string& path, uint64_t memoryAvailable)
@@ -311,6 +313,7 @@ void DataText::startIndex(size_t size)
     wrapAt_ = uint64_t(1) << kOffsetBits;
     lastStart_ = 0;
     longestSoFar_ = 0;
+    fixedRecords_ = 0;
     if (!framing_.isRecords())
         starts_.push(0);
 }
@@ -333,26 +336,34 @@ size_t DataText::indexRecords(size_t from, size_t to, bool final)
 {
     size_t at = from;
     if (framing_.format == RecordFormat::Fixed) {
+        // An F record's place follows from its number: the index holds only
+        // the count of records.
         const auto length = static_cast<size_t>(framing_.recordLength);
-        for (; to - at >= length; at += length)
-            pushRecordStart(at, length);
+        const size_t whole = (to - at) / length;
+        fixedRecords_ += whole;
+        at += whole * length;
+        if (whole > 0)
+            longestSoFar_ = std::max(longestSoFar_, length);
         // Only the last record may be short.
         if (final && at < to) {
-            pushRecordStart(at, to - at);
+            ++fixedRecords_;
+            longestSoFar_ = std::max(longestSoFar_, to - at);
             at = to;
         }
-    } else {
-        try {
-            at = splitter_.split(std::string_view(data_, to), from, final,
-                                 [this](uint64_t rdw, uint32_t length) {
-                                     pushRecordStart(static_cast<size_t>(rdw), length);
-                                 });
-        } catch (const Error&) {
-            // The records before a bad descriptor are whole: readers see them.
-            size_.store(to, std::memory_order_release);
-            publish();
-            throw;
-        }
+        if (fixedRecords_ > UINT32_MAX) [[unlikely]]
+            throw std::length_error("too many records");
+        return at;
+    }
+    try {
+        at = splitter_.split(std::string_view(data_, to), from, final,
+                             [this](uint64_t rdw, uint32_t length) {
+                                 pushRecordStart(static_cast<size_t>(rdw), length);
+                             });
+    } catch (const Error&) {
+        // The records before a bad descriptor are whole: readers see them.
+        size_.store(to, std::memory_order_release);
+        publish();
+        throw;
     }
     if (starts_.size() > UINT32_MAX) [[unlikely]]
         throw std::length_error("too many records");
@@ -422,9 +433,7 @@ void DataText::publish()
     starts_.publish();
     wraps_.publish();
     longest_.store(longestSoFar_, std::memory_order_relaxed);
-    // Every line but the last has its line end: those lines are whole. Every
-    // record indexed is whole.
-    lineCount_.store(starts_.size() - (framing_.isRecords() ? 0 : 1), std::memory_order_release);
+    lineCount_.store(indexedRecords(), std::memory_order_release);
 }
 
 void DataText::finishIndex()
@@ -438,7 +447,8 @@ void DataText::finishIndex()
     // An empty last line is not counted; every record is.
     const bool emptyLast = !framing_.isRecords() && lastStart_ == size;
     endsWithBreak_.store(emptyLast && size > 0, std::memory_order_relaxed);
-    lineCount_.store(starts_.size() - (emptyLast ? 1 : 0), std::memory_order_release);
+    lineCount_.store(framing_.isRecords() ? indexedRecords() : starts_.size() - (emptyLast ? 1 : 0),
+                     std::memory_order_release);
     complete_.store(true, std::memory_order_release);
 }
 
@@ -455,6 +465,15 @@ uint64_t DataText::lineStart(size_t i) const
             high = mid;
     }
     return (uint64_t(low) << kOffsetBits) | (starts_[i] >> 1);
+}
+
+size_t DataText::indexedRecords() const
+{
+    if (framing_.format == RecordFormat::Fixed)
+        return fixedRecords_;
+    // Every line but the last has its line end: those lines are whole. Every
+    // record indexed is whole.
+    return starts_.size() - (framing_.isRecords() ? 0 : 1);
 }
 
 std::string_view DataText::line(size_t i) const
@@ -476,6 +495,12 @@ std::string_view DataText::line(size_t i) const
 
 std::string_view DataText::recordBytes(size_t i) const
 {
+    if (framing_.format == RecordFormat::Fixed) {
+        const uint64_t start = i * framing_.recordLength;
+        const uint64_t end = std::min<uint64_t>(start + framing_.recordLength,
+                                                size_.load(std::memory_order_acquire));
+        return {data_ + start, static_cast<size_t>(end - start)};
+    }
     const uint64_t start = lineStart(i);
     if (!framing_.isRecords())
         return line(i);

@@ -113,6 +113,8 @@ class DataText {
     void pushLineStart(size_t offset, bool afterCrLf);
     size_t indexRecords(size_t from, size_t to, bool final);
     void pushRecordStart(size_t offset, size_t length);
+    // The lines or records indexed so far that are whole.
+    size_t indexedRecords() const;
     uint64_t lineStart(size_t i) const;
 
     // The bytes: the mapped file's, or own_ (a copy in anonymous memory).
@@ -136,8 +138,10 @@ class DataText {
     // The writer's own: the last line start and the longest line so far.
     size_t lastStart_ = 0;
     size_t longestSoFar_ = 0;
-    // Files of records: each record's start (V and VB: its RDW's) is in
-    // starts_, with no entry after the last.
+    // Files of records: each V or VB record's start (its RDW's) is in
+    // starts_, with no entry after the last. F records are only counted:
+    // record i starts at i times the record length.
+    size_t fixedRecords_ = 0;
     RecordFraming framing_;
     RecordSplitter splitter_{RecordFraming{}};
 };

@@ -48,6 +48,7 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
             sum += width;
         }
     }
+    onlyOne_ = plans_.size() == 1 && plans_[0].kind != Plan::Kind::Fail;
 }
 
 RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,

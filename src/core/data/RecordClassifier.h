@@ -31,6 +31,9 @@ class RecordClassifier {
     // that is not a whole number in a row above or at its condition field.
     int find(std::string_view line) const
     {
+        // With one record type every line is of it: no need to read one.
+        if (onlyOne_)
+            return 0;
         const int t = match(line);
         return t < 0 ? 0 : t;
     }
@@ -62,6 +65,7 @@ class RecordClassifier {
   private:
     std::vector<Plan> plans_;
     const LayoutDecoder* decoder_ = nullptr;
+    bool onlyOne_ = false; // one record type, whose plan does not fail
 };
 
 } // namespace lindrel

@@ -65,6 +65,11 @@ RowOrder RowOrder::reversed(size_t lines)
 namespace {
 
 constexpr size_t kCheckEvery = 1 << 16;
+// A text column of at most this many distinct values is sorted by their
+// ranks (the table of them takes some 112 KB).
+constexpr size_t kMostDistinct = 4096;
+// How many keys ahead a run's cells are asked into the cache.
+constexpr size_t kPrefetchAhead = 16;
 
 // A numeric cell read as a decimal number, without copying it.
 struct Decimal {
@@ -191,6 +196,16 @@ class Sorter {
 
     bool run()
     {
+        if (!column_.numeric) {
+            switch (rankDistinctValues()) {
+            case Ranked::Sorted:
+                return true;
+            case Ranked::Stopped:
+                return false;
+            case Ranked::TooMany:
+                break;
+            }
+        }
         for (size_t i = 0; i < n_; ++i) {
             if (i % kCheckEvery == 0 && !report(int(50 * i / n_)))
                 return false;
@@ -205,6 +220,57 @@ class Sorter {
     }
 
   private:
+    enum class Ranked { Sorted, Stopped, TooMany };
+
+    // A column of few distinct values (cities, codes, names from a short
+    // list) is sorted by their ranks: one pass in file order finds the
+    // values, they are sorted among themselves, and each key holds its
+    // value's rank above its position, so that one sort of the keys settles
+    // the order. No line is read again out of file order. TooMany, with the
+    // keys left unset, once the column has more than kMostDistinct values.
+    Ranked rankDistinctValues()
+    {
+        std::vector<std::string_view> distinct;
+        // Open addressing: each slot holds 1 + an index into `distinct`, or 0.
+        std::vector<uint32_t> slots(2 * kMostDistinct);
+        const size_t mask = slots.size() - 1;
+        for (size_t i = 0; i < n_; ++i) {
+            if (i % kCheckEvery == 0 && !report(int(50 * i / n_)))
+                return Ranked::Stopped;
+            const std::string_view v = value(i, scratch_);
+            size_t slot = std::hash<std::string_view>()(v) & mask;
+            while (slots[slot] != 0 && distinct[slots[slot] - 1] != v)
+                slot = (slot + 1) & mask;
+            if (slots[slot] == 0) {
+                if (distinct.size() == kMostDistinct)
+                    return Ranked::TooMany;
+                distinct.push_back(v);
+                slots[slot] = static_cast<uint32_t>(distinct.size());
+            }
+            keys_[i] = (uint64_t(slots[slot] - 1) << positionBits_) | i;
+        }
+        if (!report(50))
+            return Ranked::Stopped;
+        // The values in order (bytes as unsigned characters, a shorter value
+        // before the longer ones it begins), and each one's rank.
+        std::vector<uint32_t> order(distinct.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<uint32_t>(k);
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+        std::vector<uint32_t>& rank = slots; // no longer needed as slots
+        for (size_t r = 0; r < order.size(); ++r)
+            rank[order[r]] = static_cast<uint32_t>(descending_ ? order.size() - 1 - r : r);
+        for (size_t i = 0; i < n_; ++i) {
+            const uint64_t id = keys_[i] >> positionBits_;
+            keys_[i] = (uint64_t(rank[id]) << positionBits_) | (keys_[i] & positionMask());
+        }
+        if (!report(60))
+            return Ranked::Stopped;
+        std::sort(keys_, keys_ + n_);
+        return Ranked::Sorted;
+    }
+
     // Reports the share done; false when the sort is to stop.
     bool report(int percent) { return progress_(uint64_t(percent), 100); }
 
@@ -213,6 +279,25 @@ class Sorter {
         const auto position = static_cast<uint32_t>(key & positionMask());
         const std::string_view line = pane_.line(current_.row(position));
         return cellValue(column_, line, scratch);
+    }
+
+    // Asks for the cell of the key `ahead` places on in a run to be brought
+    // into the cache. Past the first level the keys go through the lines in
+    // the order of their values, far apart in the file: waiting for each
+    // line in turn would take most of the sort's time.
+    void prefetch(const uint64_t* ahead, const uint64_t* end) const
+    {
+        if (ahead >= end)
+            return;
+        const auto position = static_cast<uint32_t>(*ahead & positionMask());
+        const std::string_view line = pane_.line(current_.row(position));
+        const auto from = static_cast<size_t>(std::max<int64_t>(column_.start - 1, 0));
+        if (from >= line.size())
+            return;
+        const size_t last =
+            std::min(line.size() - 1, from + static_cast<size_t>(column_.width) - 1);
+        __builtin_prefetch(line.data() + from);
+        __builtin_prefetch(line.data() + last);
     }
 
     uint64_t key(uint64_t position, size_t level)
@@ -289,6 +374,7 @@ class Sorter {
             bool identical = true;
             const std::string_view first = value(keys_[t.begin], first_);
             for (size_t i = t.begin; i < end; ++i) {
+                prefetch(keys_ + i + kPrefetchAhead, keys_ + end);
                 const std::string_view v = value(keys_[i], scratch_);
                 identical = identical && v == first;
                 keys_[i] = (levelKey(v, t.level) << positionBits_) | (keys_[i] & positionMask());

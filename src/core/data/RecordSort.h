@@ -50,7 +50,8 @@ class RowOrder {
 // unsigned characters, a shorter value before the longer ones it begins).
 // `column` null sorts by the line's number in the pane. Descending reverses
 // the values' order; equal values still keep their order. Beyond the answer
-// it holds at most 8 bytes a line while it works. `progress` hears the
+// it holds at most 8 bytes a line while it works, and for a text column of
+// at most 4096 distinct values a table of them (some 112 KB). `progress` hears the
 // percent done (of 100) every 64K lines or so, and 100 at the end; nothing
 // when it answers false.
 std::optional<RowOrder> sortRows(const LineView& pane, const RowOrder& current,

@@ -4,11 +4,13 @@
 #include "data/LineView.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
+#include "mainframe/DecodedRow.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <optional>
 #include <vector>
 
 namespace lindrel {
@@ -84,24 +86,6 @@ bool appendJsonNumber(std::string& out, std::string_view text)
     return true;
 }
 
-bool needsCsvQuotes(std::string_view text)
-{
-    for (char c : text) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
-            return true;
-    }
-    return false;
-}
-
-bool needsHtmlEscape(std::string_view text)
-{
-    for (char c : text) {
-        if (c == '&' || c == '<' || c == '>' || c == '"')
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutDecoder& decoder,
@@ -142,14 +126,10 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
         out += eol;
     }
 
-    // The text fields whose bytes can be trimmed before they are decoded.
-    const CodePage* page = decoder.settings().codePage;
-    std::vector<bool> rawText(fields.size());
-    for (size_t j = 0; j < fields.size(); ++j) {
-        const LayoutDecoder::Field& f = fields[j];
-        rawText[j] = page && f.dependsOn < 0 &&
-                     (f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N');
-    }
+    // CSV and HTML rows come from a writer made for the record type.
+    std::optional<DecodedRowWriter> rows;
+    if (!json)
+        rows.emplace(html, decoder, k);
 
     std::string value;
     std::string text;
@@ -192,44 +172,7 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
             writer.maybeFlush();
             continue;
         }
-        if (html)
-            out += "<tr>";
-        for (size_t j = 0; j < fields.size(); ++j) {
-            if (html)
-                out += "<td>";
-            else if (j)
-                out += ',';
-            // Decoded straight into the output, then trimmed there; the few
-            // values that need quotes or escapes are written again. Text in
-            // a code page is trimmed before it is decoded.
-            const size_t mark = out.size();
-            if (rawText[j]) {
-                std::string_view bytes = cut(record, static_cast<int64_t>(fields[j].start) + 1,
-                                             static_cast<int64_t>(fields[j].width));
-                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.front())))
-                    bytes.remove_prefix(1);
-                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.back())))
-                    bytes.remove_suffix(1);
-                page->appendUtf8(out, bytes);
-            } else {
-                decoder.appendValue(k, j, record, out);
-            }
-            const std::string_view v = trim(std::string_view(out).substr(mark));
-            if (v.size() == out.size() - mark && !(html ? needsHtmlEscape(v) : needsCsvQuotes(v))) {
-                if (html && v.empty())
-                    out += "&nbsp;";
-                continue;
-            }
-            value.assign(v);
-            out.resize(mark);
-            if (html && value.empty())
-                out += "&nbsp;";
-            else if (html)
-                appendHtml(out, value);
-            else
-                appendCsv(out, value);
-        }
-        out += eol;
+        out += rows->write(record);
         writer.maybeFlush();
     }
     if (html)

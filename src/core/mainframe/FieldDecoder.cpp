@@ -77,8 +77,14 @@ SignedDigit asciiSignByte(unsigned char byte, bool isSigned)
     return {};
 }
 
-DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool ebcdic,
-                         std::string& out)
+// A number's unscaled value as its sign and digits (leading zeros allowed).
+struct Unscaled {
+    DigitBuffer digits;
+    bool negative = false;
+};
+
+DecodeStatus zonedDigits(const Picture& picture, std::string_view bytes, bool ebcdic,
+                         Unscaled& number)
 {
     const char space = ebcdic ? '\x40' : ' ';
     size_t first = 0;
@@ -91,63 +97,83 @@ DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool eb
         return DecodeStatus::Blank;
     std::string_view body = bytes.substr(first, last - first);
     const unsigned char zero = ebcdic ? 0xF0 : '0';
-    bool negative = false;
     size_t signAt = std::string_view::npos;
     if (picture.signSeparate) {
         const auto sign =
             static_cast<unsigned char>(picture.signLeading ? body.front() : body.back());
         if (sign == (ebcdic ? 0x60 : '-'))
-            negative = true;
+            number.negative = true;
         else if (sign != (ebcdic ? 0x4E : '+'))
             return DecodeStatus::Invalid;
         body = picture.signLeading ? body.substr(1) : body.substr(0, body.size() - 1);
     } else {
         signAt = picture.signLeading ? 0 : body.size() - 1;
     }
-    DigitBuffer digits;
+    if (body.empty() || body.size() > kMaxDigits)
+        return DecodeStatus::Invalid;
+    char* digits = number.digits.digits;
     for (size_t i = 0; i < body.size(); ++i) {
         const auto byte = static_cast<unsigned char>(body[i]);
-        int digit;
-        if (i == signAt) {
-            SignedDigit d = ebcdic ? ebcdicSignByte(byte, picture.isSigned)
-                                   : asciiSignByte(byte, picture.isSigned);
-            digit = d.digit;
-            negative = d.negative;
-        } else {
-            digit = byte >= zero && byte <= zero + 9 ? byte - zero : -1;
+        const auto digit = static_cast<unsigned char>(byte - zero);
+        if (digit <= 9 && i != signAt) {
+            digits[i] = static_cast<char>('0' + digit);
+            continue;
         }
-        if (digit < 0 || !digits.add(digit))
+        if (i != signAt)
             return DecodeStatus::Invalid;
+        const SignedDigit d =
+            ebcdic ? ebcdicSignByte(byte, picture.isSigned) : asciiSignByte(byte, picture.isSigned);
+        if (d.digit < 0)
+            return DecodeStatus::Invalid;
+        digits[i] = static_cast<char>('0' + d.digit);
+        number.negative = d.negative;
     }
-    if (digits.count == 0)
-        return DecodeStatus::Invalid;
-    appendDecimal(out, negative, digits.view(), picture.scale);
+    number.digits.count = body.size();
     return DecodeStatus::Value;
+}
+
+DecodeStatus packedDigits(std::string_view bytes, Unscaled& number)
+{
+    if (bytes.empty())
+        return DecodeStatus::Blank;
+    if (2 * bytes.size() - 1 > kMaxDigits)
+        return DecodeStatus::Invalid;
+    char* digits = number.digits.digits;
+    const size_t last = bytes.size() - 1;
+    for (size_t i = 0; i < last; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte > 0x99 || (byte & 0x0F) > 9)
+            return DecodeStatus::Invalid;
+        digits[2 * i] = static_cast<char>('0' + (byte >> 4));
+        digits[2 * i + 1] = static_cast<char>('0' + (byte & 0x0F));
+    }
+    const auto byte = static_cast<unsigned char>(bytes[last]);
+    const int sign = byte & 0x0F;
+    if (byte > 0x9F || sign < 0xA)
+        return DecodeStatus::Invalid;
+    digits[2 * last] = static_cast<char>('0' + (byte >> 4));
+    number.digits.count = 2 * last + 1;
+    number.negative = sign == 0xB || sign == 0xD;
+    return DecodeStatus::Value;
+}
+
+DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool ebcdic,
+                         std::string& out)
+{
+    Unscaled number;
+    const DecodeStatus status = zonedDigits(picture, bytes, ebcdic, number);
+    if (status == DecodeStatus::Value)
+        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
+    return status;
 }
 
 DecodeStatus decodePacked(const Picture& picture, std::string_view bytes, std::string& out)
 {
-    if (bytes.empty())
-        return DecodeStatus::Blank;
-    DigitBuffer digits;
-    bool negative = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        const int high = byte >> 4;
-        const int low = byte & 0x0F;
-        if (high > 9 || !digits.add(high))
-            return DecodeStatus::Invalid;
-        if (i + 1 < bytes.size()) {
-            if (low > 9 || !digits.add(low))
-                return DecodeStatus::Invalid;
-        } else if (low == 0xB || low == 0xD) {
-            negative = true;
-        } else if (low < 0xA) {
-            return DecodeStatus::Invalid;
-        }
-    }
-    appendDecimal(out, negative, digits.view(), picture.scale);
-    return DecodeStatus::Value;
+    Unscaled number;
+    const DecodeStatus status = packedDigits(bytes, number);
+    if (status == DecodeStatus::Value)
+        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
+    return status;
 }
 
 uint64_t bigEndian(std::string_view bytes)
@@ -158,27 +184,34 @@ uint64_t bigEndian(std::string_view bytes)
     return value;
 }
 
-DecodeStatus decodeBinary(const Picture& picture, std::string_view bytes, std::string& out)
+DecodeStatus binaryDigits(const Picture& picture, std::string_view bytes, Unscaled& number)
 {
     if (bytes.empty() || bytes.size() > 8)
         return DecodeStatus::Invalid;
     uint64_t raw = bigEndian(bytes);
-    bool negative = false;
     const unsigned bits = static_cast<unsigned>(bytes.size() * 8);
     if (picture.isSigned && (raw >> (bits - 1)) != 0) {
-        negative = true;
+        number.negative = true;
         // The magnitude of a two's complement number of `bits` bits.
         const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
         raw = (~raw + 1) & mask;
         if (raw == 0) // only for 64 bits: the most negative number
             raw = uint64_t{1} << 63;
     }
-    char text[24];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, raw);
+    char* digits = number.digits.digits;
+    const auto [end, ec] = std::to_chars(digits, digits + kMaxDigits, raw);
     (void)ec;
-    appendDecimal(out, negative, std::string_view(text, static_cast<size_t>(end - text)),
-                  picture.scale);
+    number.digits.count = static_cast<size_t>(end - digits);
     return DecodeStatus::Value;
+}
+
+DecodeStatus decodeBinary(const Picture& picture, std::string_view bytes, std::string& out)
+{
+    Unscaled number;
+    const DecodeStatus status = binaryDigits(picture, bytes, number);
+    if (status == DecodeStatus::Value)
+        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
+    return status;
 }
 
 DecodeStatus decodeFloat(std::string_view bytes, bool ieee, std::string& out)
@@ -284,69 +317,178 @@ void appendHex(std::string& out, std::string_view bytes)
     out += '\'';
 }
 
-void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale)
+namespace {
+
+// The digits from the first that is not '0'.
+std::string_view significantDigits(std::string_view digits)
 {
-    const size_t first = digits.find_first_not_of('0');
-    const std::string_view significant =
-        first == std::string_view::npos ? std::string_view{} : digits.substr(first);
-    if (significant.empty())
-        negative = false;
-    // Written into a buffer of its own, then appended at once.
-    char buffer[160];
-    char* p = buffer;
-    const auto copy = [&p](const char* from, size_t length) {
+    // Eight digits at a time: the first byte that is not '0' ends the zeros.
+    size_t first = 0;
+    for (; first + 8 <= digits.size(); first += 8) {
+        uint64_t word;
+        std::memcpy(&word, digits.data() + first, 8);
+        word ^= 0x3030303030303030u;
+        if (word != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                first += static_cast<size_t>(std::countr_zero(word)) / 8;
+            else
+                first += static_cast<size_t>(std::countl_zero(word)) / 8;
+            return {digits.data() + first, digits.size() - first};
+        }
+    }
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    return {digits.data() + first, digits.size() - first};
+}
+
+// Copies and fills exactly.
+struct ExactCopy {
+    static void copy(char* to, const char* from, size_t length)
+    {
         if (length > 0) // an empty view may hold no pointer
-            std::memcpy(p, from, length);
-        p += length;
-    };
+            std::memcpy(to, from, length);
+    }
+    static void zeros(char* to, size_t length) { std::memset(to, '0', length); }
+};
+
+// Copies and fills by whole pieces of 16 bytes, which the compiler turns into
+// a move or two rather than a call: for a source and a target with room for
+// the bytes past `length` that the last piece touches.
+struct PieceCopy {
+    static void copy(char* to, const char* from, size_t length)
+    {
+        for (size_t k = 0; k < length; k += 16)
+            std::memcpy(to + k, from + k, 16);
+    }
+    static void zeros(char* to, size_t length)
+    {
+        for (size_t k = 0; k < length; k += 16)
+            std::memset(to + k, '0', 16);
+    }
+};
+
+// Writes a number as appendDecimal does, for significant digits and a scale
+// of at most kMaxWrittenScale each.
+template <class Copy>
+char* writeSignificant(char* p, bool negative, std::string_view significant, int scale)
+{
+    if (significant.empty()) {
+        *p++ = '0';
+        if (scale > 0) {
+            *p++ = '.';
+            Copy::zeros(p, static_cast<size_t>(scale));
+            p += scale;
+        }
+        return p;
+    }
     if (negative)
         *p++ = '-';
     if (scale <= 0) {
-        if (significant.empty() || significant.size() - static_cast<size_t>(scale) > 120) {
-            if (significant.empty())
-                *p++ = '0';
-            out.append(buffer, static_cast<size_t>(p - buffer));
-            if (!significant.empty()) {
-                out += significant;
-                out.append(static_cast<size_t>(-scale), '0');
-            }
-            return;
-        }
-        copy(significant.data(), significant.size());
-        std::memset(p, '0', static_cast<size_t>(-scale));
-        p += -scale;
-        out.append(buffer, static_cast<size_t>(p - buffer));
-        return;
+        Copy::copy(p, significant.data(), significant.size());
+        p += significant.size();
+        Copy::zeros(p, static_cast<size_t>(-scale));
+        return p + -scale;
     }
     const auto places = static_cast<size_t>(scale);
-    if (significant.size() > 120 || places > 120) {
-        std::string slow;
-        if (significant.size() <= places) {
-            slow = "0.";
-            slow.append(places - significant.size(), '0');
-            slow += significant;
-        } else {
-            slow.append(significant.substr(0, significant.size() - places));
-            slow += '.';
-            slow.append(significant.substr(significant.size() - places));
-        }
-        out.append(buffer, static_cast<size_t>(p - buffer));
-        out += slow;
-        return;
-    }
     if (significant.size() <= places) {
         *p++ = '0';
         *p++ = '.';
-        std::memset(p, '0', places - significant.size());
+        Copy::zeros(p, places - significant.size());
         p += places - significant.size();
-        copy(significant.data(), significant.size());
+        Copy::copy(p, significant.data(), significant.size());
+        p += significant.size();
     } else {
         const size_t whole = significant.size() - places;
-        copy(significant.data(), whole);
+        Copy::copy(p, significant.data(), whole);
+        p += whole;
         *p++ = '.';
-        copy(significant.data() + whole, places);
+        Copy::copy(p, significant.data() + whole, places);
+        p += places;
     }
-    out.append(buffer, static_cast<size_t>(p - buffer));
+    return p;
+}
+
+// The most significant digits and places writeNumber writes; with the
+// pieces of 16 bytes its writes stay within kNumberRoom.
+constexpr int kMaxWrittenScale = 46;
+static_assert(1 + 2 * kMaxWrittenScale + 16 <= static_cast<int>(kNumberRoom));
+
+} // namespace
+
+void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale)
+{
+    const std::string_view significant = significantDigits(digits);
+    if (significant.size() <= static_cast<size_t>(kMaxWrittenScale) && scale <= kMaxWrittenScale &&
+        scale >= -kMaxWrittenScale) {
+        char buffer[kNumberRoom];
+        out.append(buffer, writeSignificant<ExactCopy>(buffer, negative, significant, scale));
+        return;
+    }
+    // Very long numbers (a picture scaled far by P), written piece by piece.
+    if (negative && !significant.empty())
+        out += '-';
+    if (significant.empty()) {
+        out += '0';
+        if (scale > 0) {
+            out += '.';
+            out.append(static_cast<size_t>(scale), '0');
+        }
+    } else if (scale <= 0) {
+        out += significant;
+        out.append(static_cast<size_t>(-scale), '0');
+    } else if (significant.size() <= static_cast<size_t>(scale)) {
+        out += "0.";
+        out.append(static_cast<size_t>(scale) - significant.size(), '0');
+        out += significant;
+    } else {
+        const size_t whole = significant.size() - static_cast<size_t>(scale);
+        out += significant.substr(0, whole);
+        out += '.';
+        out += significant.substr(whole);
+    }
+}
+
+bool writesNumber(const Picture& picture)
+{
+    // The most digits the field's bytes can hold.
+    int digits = 0;
+    switch (picture.kind) {
+    case PictureKind::Zoned:
+        digits = picture.size;
+        break;
+    case PictureKind::Packed:
+        digits = 2 * picture.size - 1;
+        break;
+    case PictureKind::Binary:
+        digits = 20;
+        break;
+    default:
+        return false;
+    }
+    return digits <= kMaxWrittenScale && picture.scale <= kMaxWrittenScale &&
+           picture.scale >= -kMaxWrittenScale;
+}
+
+char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
+                  DecodeStatus& status)
+{
+    Unscaled number;
+    switch (picture.kind) {
+    case PictureKind::Zoned:
+        status = zonedDigits(picture, bytes, ebcdic, number);
+        break;
+    case PictureKind::Packed:
+        status = packedDigits(bytes, number);
+        break;
+    default:
+        status = binaryDigits(picture, bytes, number);
+        break;
+    }
+    if (status != DecodeStatus::Value)
+        return out;
+    // The digits' buffer has room past them for the last piece.
+    return writeSignificant<PieceCopy>(out, number.negative,
+                                       significantDigits(number.digits.view()), picture.scale);
 }
 
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,

@@ -37,6 +37,20 @@ DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
 DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
                                 const DecodeSettings& settings, std::string& out);
 
+// The room writeNumber needs.
+inline constexpr size_t kNumberRoom = 112;
+
+// True for the pictures writeNumber reads: zoned, packed and binary ones
+// whose bytes hold at most 46 digits, with a scale within 46 places.
+bool writesNumber(const Picture& picture);
+
+// Decodes a field of such a picture as decodeValue does, but writes the
+// number at `out`, which has room for kNumberRoom bytes, and returns the end
+// of what it wrote: nothing unless `status` is Value. `ebcdic`: the layout's
+// code page is an EBCDIC one.
+char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
+                  DecodeStatus& status);
+
 // Appends "X'<hex of bytes, upper case>'".
 void appendHex(std::string& out, std::string_view bytes);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,43 @@ TEST(SortRows, startsFromTheCurrentOrderSoTiesKeepIt)
     EXPECT_TRUE(sortRows(pane, *byLetter, nullptr, false)->isIdentity());
     EXPECT_EQ(rows(*sortRows(pane, *byLetter, nullptr, true), 4),
               (std::vector<uint32_t>{3, 2, 1, 0}));
+}
+
+// Text sharing long prefixes, in a column of few distinct values and in one
+// of more than the sort keeps a table of, from a current order that is not
+// the pane's: both give the order of a stable sort of the values.
+TEST(SortRows, textOfFewOrManyDistinctValuesSortsAsAStableSort)
+{
+    for (const int distinct : {40, 6000}) {
+        std::mt19937 random(7);
+        std::vector<std::string> values;
+        std::string bytes;
+        for (int i = 0; i < 9000; ++i) {
+            const auto k = static_cast<int>(random() % static_cast<unsigned>(distinct));
+            std::string v = "PREFIX-" + std::to_string(k % 7) + "-" + std::to_string(k);
+            if (k % 5 == 0)
+                v += "\xe9";
+            values.push_back(v);
+            bytes += v + "\n";
+        }
+        const DataText text = DataText::fromBytes(bytes);
+        const LineView pane = LineView::whole(text);
+        const std::vector<RecordColumn> c = recordColumns(oneColumn("C", "24", ""));
+        const size_t n = values.size();
+        const RowOrder current = RowOrder::reversed(n);
+        for (const bool descending : {false, true}) {
+            std::vector<uint32_t> expected(n);
+            for (size_t i = 0; i < n; ++i)
+                expected[i] = static_cast<uint32_t>(n - 1 - i);
+            std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+                return descending ? values[b] < values[a] : values[a] < values[b];
+            });
+            const std::optional<RowOrder> order = sortRows(pane, current, &c[0], descending);
+            ASSERT_TRUE(order);
+            EXPECT_EQ(rows(*order, n), expected)
+                << distinct << " values, descending " << descending;
+        }
+    }
 }
 
 TEST(SortRows, stopsWhenCancelledAndReportsProgress)
