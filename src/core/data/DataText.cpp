@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/DataText.h"
 
+#include "data/LineEnds.h"
+#include "data/ParallelRanges.h"
 #include "os/MappedFile.h"
 #include "os/Memory.h"
 #include "text/Error.h"
@@ -17,10 +19,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 namespace lindrel {
 namespace {
@@ -198,6 +197,10 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
         }
     } join{ahead, stopAhead};
     const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    if (!framing_.isRecords()) {
+        indexLinesInRanges(piece, options.progress, memoryAvailable);
+        return;
+    }
     // A file cut short while it is indexed ends the load with an error.
     guardMappedReads([&] {
         uint64_t done = 0;
@@ -218,6 +221,40 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
         if (options.progress)
             options.progress(size, size);
     });
+}
+
+void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64_t memoryAvailable)
+{
+    // The whole file is mapped: its pieces are searched for line ends on
+    // several threads, and their line starts join the index in file order,
+    // piece by piece, as one pass would have added them. A file cut short
+    // while it is indexed ends the load with an error.
+    const auto size = static_cast<size_t>(file_.size());
+    const bool whole = forEachRange<std::vector<uint64_t>>(
+        size, piece,
+        [this, size](std::vector<uint64_t>& starts, size_t from, size_t to) {
+            starts.clear();
+            findLineStarts(data_, size, from, to, starts);
+        },
+        [&](const std::vector<uint64_t>& starts, size_t, size_t to) {
+            for (const uint64_t start : starts)
+                pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
+            // Lines are numbered in 32 bits by the views of the text.
+            if (starts_.size() > UINT32_MAX) [[unlikely]]
+                throw std::length_error("too many lines");
+            checkIndexFits(memoryAvailable);
+            if (to == size)
+                return true;
+            size_.store(to, std::memory_order_release);
+            publish();
+            return !progress || progress(to, size);
+        });
+    if (!whole)
+        return;
+    size_.store(size, std::memory_order_release);
+    finishIndex();
+    if (progress)
+        progress(size, size);
 }
 
 void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable)
@@ -373,37 +410,13 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
 {
     if (framing_.isRecords())
         return indexRecords(from, to, final);
-    const char* const begin = data_;
     // A CR at the end of what has been read so far waits for the next byte.
-    if (!final && to > from && begin[to - 1] == '\r')
+    if (!final && to > from && data_[to - 1] == '\r')
         --to;
-    // A line ends at every LF, and at every CR that no LF follows. The CR
-    // before an LF is the line's own, and so never a line end itself.
-    auto lineEnd = [&](size_t i) {
-        if (begin[i] == '\n')
-            pushLineStart(i + 1, i > 0 && begin[i - 1] == '\r');
-        else if (i + 1 == to || begin[i + 1] != '\n')
-            pushLineStart(i + 1, false);
-    };
-    size_t i = from;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: most of a text holds neither CR nor LF.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= to; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        while (mask != 0) {
-            lineEnd(i + static_cast<size_t>(__builtin_ctz(mask)));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i < to; ++i) {
-        if (begin[i] == '\n' || begin[i] == '\r')
-            lineEnd(i);
-    }
+    std::vector<uint64_t> starts;
+    findLineStarts(data_, to, from, to, starts);
+    for (const uint64_t start : starts)
+        pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
     // Lines are numbered in 32 bits by the views of the text.
     if (starts_.size() > UINT32_MAX) [[unlikely]]
         throw std::length_error("too many lines");

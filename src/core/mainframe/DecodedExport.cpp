@@ -2,6 +2,7 @@
 #include "mainframe/DecodedExport.h"
 
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "mainframe/LayoutDecoder.h"
@@ -110,7 +111,7 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
 {
     const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
     BufferedOutput writer(sink);
-    std::string& out = writer.buf();
+    std::string& frame = writer.buf();
     const bool html = format == DecodedFormat::Html;
     const bool json = format == DecodedFormat::JsonLines;
     const std::string_view eol = html ? "\r\n" : "\n";
@@ -127,20 +128,20 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
         }
     } else if (html) {
         if (utf8)
-            out += "<meta charset=\"utf-8\">\r\n";
-        out += "<table border=1>\r\n<tr>";
+            frame += "<meta charset=\"utf-8\">\r\n";
+        frame += "<table border=1>\r\n<tr>";
         for (const LayoutDecoder::Field& f : fields) {
-            out += "<td>";
-            appendHtml(out, recordType.fields[f.row].name);
+            frame += "<td>";
+            appendHtml(frame, recordType.fields[f.row].name);
         }
-        out += eol;
+        frame += eol;
     } else {
         for (size_t j = 0; j < fields.size(); ++j) {
             if (j)
-                out += ',';
-            appendCsv(out, fields[j].name);
+                frame += ',';
+            appendCsv(frame, fields[j].name);
         }
-        out += eol;
+        frame += eol;
     }
 
     // The text fields whose bytes can be trimmed before they are decoded.
@@ -152,89 +153,107 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
                      (f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N');
     }
 
-    std::string value;
-    std::string text;
-    const size_t n = pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view record = pane.line(i);
-        if (json) {
-            out += '{';
-            bool first = true;
-            for (size_t j = 0; j < fields.size(); ++j) {
-                const LayoutDecoder::Field& f = fields[j];
-                if (f.filler)
-                    continue;
-                const FieldState state = decoder.value(k, j, record, value);
-                if (!first)
-                    out += ',';
-                first = false;
-                out += keys[j];
-                if (state == FieldState::Invalid) {
-                    out += "null";
-                } else if (f.type == 'N') {
-                    if (!appendJsonNumber(out, value)) {
-                        // COMP-1 and COMP-2 may come in exponent form.
-                        if (f.picture && f.picture->kind == PictureKind::Float &&
-                            state == FieldState::Value)
-                            out += value;
-                        else
+    // Ranges of records are decoded into texts of their own on several
+    // threads; the texts go out in file order.
+    writer.flush();
+    struct Part {
+        std::string out, value, text;
+    };
+    constexpr size_t kRangeRecords = 4096;
+    forEachRange<Part>(
+        pane.lineCount(), kRangeRecords,
+        [&](Part& part, size_t from, size_t to) {
+            std::string& out = part.out;
+            std::string& value = part.value;
+            std::string& text = part.text;
+            out.clear();
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view record = pane.line(i);
+                if (json) {
+                    out += '{';
+                    bool first = true;
+                    for (size_t j = 0; j < fields.size(); ++j) {
+                        const LayoutDecoder::Field& f = fields[j];
+                        if (f.filler)
+                            continue;
+                        const FieldState state = decoder.value(k, j, record, value);
+                        if (!first)
+                            out += ',';
+                        first = false;
+                        out += keys[j];
+                        if (state == FieldState::Invalid) {
                             out += "null";
+                        } else if (f.type == 'N') {
+                            if (!appendJsonNumber(out, value)) {
+                                // COMP-1 and COMP-2 may come in exponent form.
+                                if (f.picture && f.picture->kind == PictureKind::Float &&
+                                    state == FieldState::Value)
+                                    out += value;
+                                else
+                                    out += "null";
+                            }
+                        } else if (utf8) {
+                            appendJsonString(out, trim(value));
+                        } else {
+                            text.clear();
+                            appendAsUtf8(text, trim(value));
+                            appendJsonString(out, text);
+                        }
                     }
-                } else if (utf8) {
-                    appendJsonString(out, trim(value));
-                } else {
-                    text.clear();
-                    appendAsUtf8(text, trim(value));
-                    appendJsonString(out, text);
+                    out += '}';
+                    out += eol;
+                    continue;
                 }
+                if (html)
+                    out += "<tr>";
+                for (size_t j = 0; j < fields.size(); ++j) {
+                    if (html)
+                        out += "<td>";
+                    else if (j)
+                        out += ',';
+                    // Decoded straight into the output, then trimmed there; the few
+                    // values that need quotes or escapes are written again. Text in
+                    // a code page is trimmed before it is decoded.
+                    const size_t mark = out.size();
+                    if (rawText[j]) {
+                        std::string_view bytes =
+                            cut(record, static_cast<int64_t>(fields[j].start) + 1,
+                                static_cast<int64_t>(fields[j].width));
+                        while (!bytes.empty() &&
+                               page->isTrimmed(static_cast<unsigned char>(bytes.front())))
+                            bytes.remove_prefix(1);
+                        while (!bytes.empty() &&
+                               page->isTrimmed(static_cast<unsigned char>(bytes.back())))
+                            bytes.remove_suffix(1);
+                        page->appendUtf8(out, bytes);
+                    } else {
+                        decoder.appendValue(k, j, record, out);
+                    }
+                    const std::string_view v = trim(std::string_view(out).substr(mark));
+                    if (v.size() == out.size() - mark &&
+                        !(html ? needsHtmlEscape(v) : needsCsvQuotes(v))) {
+                        if (html && v.empty())
+                            out += "&nbsp;";
+                        continue;
+                    }
+                    value.assign(v);
+                    out.resize(mark);
+                    if (html && value.empty())
+                        out += "&nbsp;";
+                    else if (html)
+                        appendHtml(out, value);
+                    else
+                        appendCsv(out, value);
+                }
+                out += eol;
             }
-            out += '}';
-            out += eol;
-            writer.maybeFlush();
-            continue;
-        }
-        if (html)
-            out += "<tr>";
-        for (size_t j = 0; j < fields.size(); ++j) {
-            if (html)
-                out += "<td>";
-            else if (j)
-                out += ',';
-            // Decoded straight into the output, then trimmed there; the few
-            // values that need quotes or escapes are written again. Text in
-            // a code page is trimmed before it is decoded.
-            const size_t mark = out.size();
-            if (rawText[j]) {
-                std::string_view bytes = cut(record, static_cast<int64_t>(fields[j].start) + 1,
-                                             static_cast<int64_t>(fields[j].width));
-                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.front())))
-                    bytes.remove_prefix(1);
-                while (!bytes.empty() && page->isTrimmed(static_cast<unsigned char>(bytes.back())))
-                    bytes.remove_suffix(1);
-                page->appendUtf8(out, bytes);
-            } else {
-                decoder.appendValue(k, j, record, out);
-            }
-            const std::string_view v = trim(std::string_view(out).substr(mark));
-            if (v.size() == out.size() - mark && !(html ? needsHtmlEscape(v) : needsCsvQuotes(v))) {
-                if (html && v.empty())
-                    out += "&nbsp;";
-                continue;
-            }
-            value.assign(v);
-            out.resize(mark);
-            if (html && value.empty())
-                out += "&nbsp;";
-            else if (html)
-                appendHtml(out, value);
-            else
-                appendCsv(out, value);
-        }
-        out += eol;
-        writer.maybeFlush();
-    }
+        },
+        [&](const Part& part, size_t, size_t) {
+            sink.write(part.out);
+            return true;
+        });
     if (html)
-        out += "</table>\r\n";
+        frame += "</table>\r\n";
     writer.flush();
 }
 
