@@ -27,6 +27,9 @@ namespace {
 // A line start keeps the low 31 bits of its offset; the bit below them says
 // whether the line before it ended in CR LF.
 constexpr unsigned kOffsetBits = 31;
+// An index entry from a line start of findLineStarts(): the offset's low bits
+// and the CR LF bit below them.
+constexpr uint64_t kEntryMask = (uint64_t(1) << (kOffsetBits + 1)) - 1;
 
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 // A mapped file from this size on is read ahead of its index, in steps.
@@ -172,12 +175,13 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
 {
     const uint64_t size = file_.size();
     startIndex(static_cast<size_t>(size));
-    // A second thread has the file read and mapped ahead of the index, so
-    // that the index meets neither the disk nor a page fault. It stops with
-    // the index, however that ends.
+    // For a file of records, which is indexed in one pass, a second thread
+    // has the file read and mapped ahead of the index, so that the index
+    // meets neither the disk nor a page fault. It stops with the index,
+    // however that ends. (Lines are indexed by pieces that map their own.)
     std::thread ahead;
     std::atomic<bool> stopAhead{false};
-    if (size >= kReadAheadFrom) {
+    if (size >= kReadAheadFrom && framing_.isRecords()) {
         ahead = std::thread([this, size, &stopAhead] {
             for (uint64_t at = 0; at < size && !stopAhead.load(std::memory_order_relaxed);
                  at += kReadAheadStep) {
@@ -226,19 +230,46 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
 void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64_t memoryAvailable)
 {
     // The whole file is mapped: its pieces are searched for line ends on
-    // several threads, and their line starts join the index in file order,
-    // piece by piece, as one pass would have added them. A file cut short
-    // while it is indexed ends the load with an error.
+    // several threads, each piece's index entries made there too, and the
+    // entries join the index in file order, piece by piece, as one pass would
+    // have added them. A file cut short while it is indexed ends the load
+    // with an error.
+    struct Piece {
+        std::vector<uint64_t> starts;
+        std::vector<uint32_t> entries;
+        size_t longest = 0; // of the lines that start in the piece after a start in it
+    };
     const auto size = static_cast<size_t>(file_.size());
-    const bool whole = forEachRange<std::vector<uint64_t>>(
+    const bool whole = forEachRange<Piece>(
         size, piece,
-        [this, size](std::vector<uint64_t>& starts, size_t from, size_t to) {
-            starts.clear();
-            findLineStarts(data_, size, from, to, starts);
+        [this, size](Piece& part, size_t from, size_t to) {
+            part.starts.clear();
+            // One call maps the piece's pages, rather than a fault for each.
+            file_.populate(from, to);
+            findLineStarts(data_, size, from, to, part.starts);
+            part.entries.resize(part.starts.size());
+            part.longest = 0;
+            uint64_t before = part.starts.empty() ? 0 : part.starts[0] >> 1;
+            for (size_t k = 0; k < part.starts.size(); ++k) {
+                const uint64_t start = part.starts[k] >> 1;
+                part.longest = std::max<size_t>(part.longest, size_t(start - before));
+                before = start;
+                part.entries[k] = static_cast<uint32_t>(part.starts[k] & kEntryMask);
+            }
+            // Lengths were taken from start to start: less the line end.
+            if (part.longest > 0)
+                --part.longest;
         },
-        [&](const std::vector<uint64_t>& starts, size_t, size_t to) {
-            for (const uint64_t start : starts)
-                pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
+        [&](const Piece& part, size_t, size_t to) {
+            if (!part.starts.empty() && (part.starts.back() >> 1) >= wrapAt_) [[unlikely]] {
+                for (const uint64_t start : part.starts)
+                    pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
+            } else if (!part.starts.empty()) {
+                const auto first = static_cast<size_t>(part.starts.front() >> 1);
+                longestSoFar_ = std::max({longestSoFar_, first - lastStart_ - 1, part.longest});
+                lastStart_ = static_cast<size_t>(part.starts.back() >> 1);
+                starts_.append(part.entries.data(), part.entries.size());
+            }
             // Lines are numbered in 32 bits by the views of the text.
             if (starts_.size() > UINT32_MAX) [[unlikely]]
                 throw std::length_error("too many lines");
