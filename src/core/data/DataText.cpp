@@ -274,6 +274,10 @@ void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64
             if (starts_.size() > UINT32_MAX) [[unlikely]]
                 throw std::length_error("too many lines");
             checkIndexFits(memoryAvailable);
+            // Pieces ahead may have been read before the file was cut: the
+            // lines past its new end are lost all the same.
+            if (file_.shrunk()) [[unlikely]]
+                throw Error(msg::fileChanged(path_));
             if (to == size)
                 return true;
             size_.store(to, std::memory_order_release);
