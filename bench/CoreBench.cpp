@@ -6,6 +6,7 @@
 #include "data/DataValidation.h"
 #include "data/LayoutFit.h"
 #include "data/LineCheck.h"
+#include "data/LineEnds.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordColumns.h"
@@ -78,6 +79,61 @@ void BM_Index(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(benchBytes().size()));
 }
 BENCHMARK(BM_Index);
+
+// The ways of finding line ends, one thread over the whole text, the line
+// starts gathered as the index gathers them; lone CRs are arg 1's text.
+void BM_LineEnds(benchmark::State& state)
+{
+    const auto search = static_cast<LineEndSearch>(state.range(0));
+    if (!lineEndSearchAvailable(search)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    static const std::string crText = [] {
+        std::string s = benchBytes();
+        for (size_t i = 0; i + 1 < s.size(); ++i) {
+            if (s[i] == '\r' && s[i + 1] == '\n')
+                s[i + 1] = 'x';
+        }
+        return s;
+    }();
+    const std::string& text = state.range(1) ? crText : benchBytes();
+    std::vector<uint64_t> starts;
+    starts.reserve(text.size() / 100);
+    for (auto _ : state) {
+        starts.clear();
+        findLineStarts(search, text.data(), text.size(), 0, text.size(), starts);
+        benchmark::DoNotOptimize(starts.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LineEnds)
+    ->ArgsProduct({{int(LineEndSearch::Memchr), int(LineEndSearch::Avx2), int(LineEndSearch::Sse2),
+                    int(LineEndSearch::StdFind)},
+                   {0, 1}})
+    ->ArgNames({"search", "loneCr"});
+
+// The index of a mapped file of the benchmark's lines, on the threads the
+// core chooses (LINDREL_THREADS sets them).
+void BM_IndexMapped(benchmark::State& state)
+{
+    char path[] = "/tmp/lindrel-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0 || ::write(fd, benchBytes().data(), benchBytes().size()) !=
+                      static_cast<ssize_t>(benchBytes().size())) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    ::close(fd);
+    for (auto _ : state) {
+        DataText text;
+        text.read(path, {});
+        benchmark::DoNotOptimize(text.lineCount());
+    }
+    ::unlink(path);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(benchBytes().size()));
+}
+BENCHMARK(BM_IndexMapped);
 
 void BM_Filter(benchmark::State& state)
 {

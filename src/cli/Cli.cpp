@@ -10,6 +10,7 @@
 #include "data/LayoutFit.h"
 #include "data/LineCheck.h"
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "export/ByteSink.h"
@@ -90,6 +91,12 @@ class Output {
     std::string& buf() { return buffer_.buf(); }
     void maybeFlush() { buffer_.maybeFlush(); }
     void flush() { buffer_.flush(); }
+    // Passes a large text on as it is, after what the buffer holds.
+    void write(std::string_view bytes)
+    {
+        flush();
+        stdout_.write(bytes);
+    }
 
   private:
     FdSink stdout_{STDOUT_FILENO, "standard output"};
@@ -256,13 +263,22 @@ int cmdFilter(const Args& args)
         writeRecordsAsTheyStand(s.pane, sink);
         return kExitOk;
     }
+    // Ranges of lines are gathered on several threads and written in order.
     Output out;
-    const size_t n = s.pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        out.buf() += s.pane.line(i);
-        out.buf() += '\n';
-        out.maybeFlush();
-    }
+    constexpr size_t kRangeLines = 16384;
+    forEachRange<std::string>(
+        s.pane.lineCount(), kRangeLines,
+        [&s](std::string& part, size_t from, size_t to) {
+            part.clear();
+            for (size_t i = from; i < to; ++i) {
+                part += s.pane.line(i);
+                part += '\n';
+            }
+        },
+        [&out](const std::string& part, size_t, size_t) {
+            out.write(part);
+            return true;
+        });
     out.flush();
     return kExitOk;
 }

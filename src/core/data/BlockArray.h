@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -46,6 +47,19 @@ template <typename T> class BlockArray {
         if (fill_ == end_) [[unlikely]]
             nextBlock();
         *fill_++ = value;
+    }
+    // Appends `count` elements at once; throws as push() does.
+    void append(const T* values, size_t count)
+    {
+        while (count > 0) {
+            if (fill_ == end_)
+                nextBlock();
+            const size_t n = std::min(count, size_t(end_ - fill_));
+            std::copy(values, values + n, fill_);
+            fill_ += n;
+            values += n;
+            count -= n;
+        }
     }
     // Elements appended so far; for the writer only.
     size_t size() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/DataText.h"
 
+#include "data/LineEnds.h"
+#include "data/ParallelRanges.h"
 #include "os/MappedFile.h"
 #include "os/Memory.h"
 #include "text/Error.h"
@@ -17,10 +19,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 namespace lindrel {
 namespace {
@@ -28,6 +27,9 @@ namespace {
 // A line start keeps the low 31 bits of its offset; the bit below them says
 // whether the line before it ended in CR LF.
 constexpr unsigned kOffsetBits = 31;
+// An index entry from a line start of findLineStarts(): the offset's low bits
+// and the CR LF bit below them.
+constexpr uint64_t kEntryMask = (uint64_t(1) << (kOffsetBits + 1)) - 1;
 
 constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 // A mapped file from this size on is read ahead of its index, in steps.
@@ -175,12 +177,13 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
 {
     const uint64_t size = file_.size();
     startIndex(static_cast<size_t>(size));
-    // A second thread has the file read and mapped ahead of the index, so
-    // that the index meets neither the disk nor a page fault. It stops with
-    // the index, however that ends.
+    // For a file of records, which is indexed in one pass, a second thread
+    // has the file read and mapped ahead of the index, so that the index
+    // meets neither the disk nor a page fault. It stops with the index,
+    // however that ends. (Lines are indexed by pieces that map their own.)
     std::thread ahead;
     std::atomic<bool> stopAhead{false};
-    if (size >= kReadAheadFrom) {
+    if (size >= kReadAheadFrom && framing_.isRecords()) {
         ahead = std::thread([this, size, &stopAhead] {
             for (uint64_t at = 0; at < size && !stopAhead.load(std::memory_order_relaxed);
                  at += kReadAheadStep) {
@@ -200,6 +203,10 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
         }
     } join{ahead, stopAhead};
     const size_t piece = std::max<size_t>(options.pieceBytes, 1);
+    if (!framing_.isRecords()) {
+        indexLinesInRanges(piece, options.progress, memoryAvailable);
+        return;
+    }
     // A file cut short while it is indexed ends the load with an error.
     guardMappedReads([&] {
         uint64_t done = 0;
@@ -220,6 +227,71 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
         if (options.progress)
             options.progress(size, size);
     });
+}
+
+void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64_t memoryAvailable)
+{
+    // The whole file is mapped: its pieces are searched for line ends on
+    // several threads, each piece's index entries made there too, and the
+    // entries join the index in file order, piece by piece, as one pass would
+    // have added them. A file cut short while it is indexed ends the load
+    // with an error.
+    struct Piece {
+        std::vector<uint64_t> starts;
+        std::vector<uint32_t> entries;
+        size_t longest = 0; // of the lines that start in the piece after a start in it
+    };
+    const auto size = static_cast<size_t>(file_.size());
+    const bool whole = forEachRange<Piece>(
+        size, piece,
+        [this, size](Piece& part, size_t from, size_t to) {
+            part.starts.clear();
+            // One call maps the piece's pages, rather than a fault for each.
+            file_.populate(from, to);
+            findLineStarts(data_, size, from, to, part.starts);
+            part.entries.resize(part.starts.size());
+            part.longest = 0;
+            uint64_t before = part.starts.empty() ? 0 : part.starts[0] >> 1;
+            for (size_t k = 0; k < part.starts.size(); ++k) {
+                const uint64_t start = part.starts[k] >> 1;
+                part.longest = std::max<size_t>(part.longest, size_t(start - before));
+                before = start;
+                part.entries[k] = static_cast<uint32_t>(part.starts[k] & kEntryMask);
+            }
+            // Lengths were taken from start to start: less the line end.
+            if (part.longest > 0)
+                --part.longest;
+        },
+        [&](const Piece& part, size_t, size_t to) {
+            if (!part.starts.empty() && (part.starts.back() >> 1) >= wrapAt_) [[unlikely]] {
+                for (const uint64_t start : part.starts)
+                    pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
+            } else if (!part.starts.empty()) {
+                const auto first = static_cast<size_t>(part.starts.front() >> 1);
+                longestSoFar_ = std::max({longestSoFar_, first - lastStart_ - 1, part.longest});
+                lastStart_ = static_cast<size_t>(part.starts.back() >> 1);
+                starts_.append(part.entries.data(), part.entries.size());
+            }
+            // Lines are numbered in 32 bits by the views of the text.
+            if (starts_.size() > UINT32_MAX) [[unlikely]]
+                throw std::length_error("too many lines");
+            checkIndexFits(memoryAvailable);
+            // Pieces ahead may have been read before the file was cut: the
+            // lines past its new end are lost all the same.
+            if (file_.shrunk()) [[unlikely]]
+                throw Error(msg::fileChanged(path_));
+            if (to == size)
+                return true;
+            size_.store(to, std::memory_order_release);
+            publish();
+            return !progress || progress(to, size);
+        });
+    if (!whole)
+        return;
+    size_.store(size, std::memory_order_release);
+    finishIndex();
+    if (progress)
+        progress(size, size);
 }
 
 void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable)
@@ -391,37 +463,13 @@ size_t DataText::indexBytes(size_t from, size_t to, bool final)
 {
     if (framing_.isRecords())
         return indexRecords(from, to, final);
-    const char* const begin = data_;
     // A CR at the end of what has been read so far waits for the next byte.
-    if (!final && to > from && begin[to - 1] == '\r')
+    if (!final && to > from && data_[to - 1] == '\r')
         --to;
-    // A line ends at every LF, and at every CR that no LF follows. The CR
-    // before an LF is the line's own, and so never a line end itself.
-    auto lineEnd = [&](size_t i) {
-        if (begin[i] == '\n')
-            pushLineStart(i + 1, i > 0 && begin[i - 1] == '\r');
-        else if (i + 1 == to || begin[i + 1] != '\n')
-            pushLineStart(i + 1, false);
-    };
-    size_t i = from;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: most of a text holds neither CR nor LF.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= to; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        while (mask != 0) {
-            lineEnd(i + static_cast<size_t>(__builtin_ctz(mask)));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i < to; ++i) {
-        if (begin[i] == '\n' || begin[i] == '\r')
-            lineEnd(i);
-    }
+    std::vector<uint64_t> starts;
+    findLineStarts(data_, to, from, to, starts);
+    for (const uint64_t start : starts)
+        pushLineStart(static_cast<size_t>(start >> 1), (start & 1) != 0);
     // Lines are numbered in 32 bits by the views of the text.
     if (starts_.size() > UINT32_MAX) [[unlikely]]
         throw std::length_error("too many lines");

@@ -100,6 +100,7 @@ class DataText {
     void allocate(size_t size);
     void release();
     void indexMapped(const ReadOptions& options, uint64_t memoryAvailable);
+    void indexLinesInRanges(size_t piece, const Progress& progress, uint64_t memoryAvailable);
     void readIntoMemory(int fd, const ReadOptions& options, uint64_t memoryAvailable);
     // Throws std::length_error once the index outgrows the memory available.
     void checkIndexFits(uint64_t memoryAvailable) const;

@@ -2,6 +2,7 @@
 #include "data/DataValidation.h"
 
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -46,22 +47,38 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
     for (const RecordType& rt : recordTypes)
         lengths.push_back(recordLength(rt));
 
+    // Ranges of lines are checked on several threads; each finds its first
+    // wrong line, and the ranges are looked at in file order, so that the
+    // first wrong line of the pane, or the first error, is the one reported.
     const size_t n = pane.lineCount();
     constexpr size_t kStretch = size_t(1) << 16;
-    for (size_t i = 0; i < n; ++i) {
-        if (progress && i % kStretch == 0 && i > 0 && !progress(i, n))
-            return {};
-        const std::string_view line = pane.line(i);
-        const int t = classifier.find(line);
-        if (lengths.empty())
-            throw Error(std::string(msg::kNoRecordTypes));
-        const RecordLength& expected = lengths[static_cast<size_t>(t)];
-        if (expected.error)
-            throw Error(*expected.error);
-        if (!expected.fits(static_cast<int64_t>(line.size())))
-            return {i + 1};
-    }
-    return {};
+    ValidationResult result;
+    forEachRange<size_t>(
+        n, kStretch,
+        [&](size_t& bad, size_t from, size_t to) {
+            bad = 0;
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = pane.line(i);
+                const int t = classifier.find(line);
+                if (lengths.empty())
+                    throw Error(std::string(msg::kNoRecordTypes));
+                const RecordLength& expected = lengths[static_cast<size_t>(t)];
+                if (expected.error)
+                    throw Error(*expected.error);
+                if (!expected.fits(static_cast<int64_t>(line.size()))) {
+                    bad = i + 1;
+                    return;
+                }
+            }
+        },
+        [&](size_t bad, size_t, size_t to) {
+            if (bad != 0) {
+                result.badRecord = bad;
+                return false;
+            }
+            return to == n || !progress || progress(to, n);
+        });
+    return result;
 }
 
 } // namespace lindrel

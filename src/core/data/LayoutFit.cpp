@@ -3,6 +3,7 @@
 
 #include "data/LineCheck.h"
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
@@ -116,35 +117,67 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
             return std::nullopt;
     }
 
+    // Ranges of lines are checked on several threads, each range with a
+    // checker of its own for every layout. A layout fails when any range
+    // fails it; the counts of the others are added up.
+    struct Part {
+        std::vector<std::optional<LineChecker>> checkers;
+        std::vector<char> failed;
+        std::vector<std::string_view> lines;
+    };
+    std::vector<size_t> fitting(candidates.size(), 0);
     const LineView pane = LineView::whole(text);
     const size_t n = pane.lineCount();
-    std::vector<std::string_view> lines;
-    lines.reserve(kStretch);
-    for (size_t from = 0, stretch = 1; from < n; from += kStretch, ++stretch) {
-        const size_t to = n - from < kStretch ? n : from + kStretch;
-        pane.lines(from, to, lines);
-        for (const std::unique_ptr<Candidate>& c : candidates) {
-            if (!c || !c->checker || c->readsRecords())
-                continue;
-            try {
-                c->checker->check(lines, from);
-            } catch (const Error&) {
-                c->checker.reset();
+    const bool whole = forEachRange<Part>(
+        n, kStretch * kStretchesPerReport,
+        [&](Part& part, size_t first, size_t last) {
+            if (part.checkers.empty()) {
+                part.checkers.resize(candidates.size());
+                for (size_t c = 0; c < candidates.size(); ++c) {
+                    if (candidates[c] && !candidates[c]->readsRecords())
+                        part.checkers[c].emplace(candidates[c]->classifier,
+                                                 candidates[c]->recordTypes, false);
+                }
             }
-        }
-        if ((stretch % kStretchesPerReport == 0 || to == n) && !progress(to, n))
-            return std::nullopt;
-    }
+            part.failed.assign(candidates.size(), 0);
+            for (size_t from = first; from < last; from += kStretch) {
+                const size_t to = last - from < kStretch ? last : from + kStretch;
+                pane.lines(from, to, part.lines);
+                for (size_t c = 0; c < candidates.size(); ++c) {
+                    if (!part.checkers[c] || part.failed[c])
+                        continue;
+                    try {
+                        part.checkers[c]->check(part.lines, from);
+                    } catch (const Error&) {
+                        part.failed[c] = 1;
+                    }
+                }
+            }
+        },
+        [&](Part& part, size_t, size_t to) {
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                if (!part.checkers[c])
+                    continue;
+                const size_t fits = part.checkers[c]->takeResult().fitting();
+                if (part.failed[c])
+                    candidates[c]->checker.reset();
+                else
+                    fitting[c] += fits;
+            }
+            return progress(to, n);
+        });
+    if (!whole)
+        return std::nullopt;
 
     std::vector<LayoutFit> fits;
     fits.reserve(paths.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
         const Candidate* c = candidates[i].get();
-        const LineCheckResult* result = !c || !c->checker   ? nullptr
-                                        : c->readsRecords() ? &*c->records
-                                                            : &c->checker->result();
-        fits.push_back(
-            {i, result != nullptr, result ? result->fitting() : 0, result ? result->total : 0});
+        const bool checked = c && c->checker;
+        if (checked && c->readsRecords())
+            fits.push_back({i, true, c->records->fitting(), c->records->total});
+        else
+            fits.push_back({i, checked, checked ? fitting[i] : 0, checked ? n : 0});
     }
     // The larger share first: fitting / total against the other's, crosswise
     // in 128 bits so that no count overflows; no records is no share.

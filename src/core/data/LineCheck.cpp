@@ -3,10 +3,13 @@
 
 #include "data/DataValidation.h"
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"
 #include "text/Error.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -73,6 +76,14 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
     result_.total += lines.size();
 }
 
+LineCheckResult LineChecker::takeResult()
+{
+    LineCheckResult result = std::move(result_);
+    result_ = LineCheckResult();
+    result_.recordTypes.resize(result.recordTypes.size());
+    return result;
+}
+
 void LineChecker::reserveProblems(size_t lines)
 {
     if (!listProblems_)
@@ -96,22 +107,43 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
                            const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options)
 {
+    // Ranges of lines are checked on several threads, each range by a
+    // checker of its own, and their counts and problems are added up in file
+    // order: the problems stay in pane order, and the first error in file
+    // order is the one thrown.
     LineChecker checker(classifier, recordTypes, options.listProblems);
     const size_t n = pane.lineCount();
     checker.reserveProblems(n);
-    std::vector<std::string_view> lines;
-    lines.reserve(n < kBlock ? n : kBlock);
-    for (size_t from = 0; from < n; from += kBlock) {
-        const size_t to = n - from < kBlock ? n : from + kBlock;
-        pane.lines(from, to, lines);
-        checker.check(lines, from);
-        if (!options.progress(to, n) && to < n) {
-            LineCheckResult result = checker.takeResult();
-            result.cancelled = true;
-            return result;
-        }
-    }
-    return checker.takeResult();
+    LineCheckResult& total = checker.result_;
+    struct Part {
+        std::optional<LineChecker> checker;
+        std::vector<std::string_view> lines;
+    };
+    const bool whole = forEachRange<Part>(
+        n, kBlock,
+        [&](Part& part, size_t from, size_t to) {
+            if (!part.checker)
+                part.checker.emplace(classifier, recordTypes, options.listProblems);
+            pane.lines(from, to, part.lines);
+            part.checker->check(part.lines, from);
+        },
+        [&](Part& part, size_t, size_t to) {
+            LineCheckResult& r = part.checker->result_;
+            for (size_t t = 0; t < r.recordTypes.size(); ++t) {
+                total.recordTypes[t].lines += r.recordTypes[t].lines;
+                total.recordTypes[t].wrongLength += r.recordTypes[t].wrongLength;
+                r.recordTypes[t] = {};
+            }
+            total.unmatched += std::exchange(r.unmatched, 0);
+            total.wrongLength += std::exchange(r.wrongLength, 0);
+            total.total += std::exchange(r.total, 0);
+            total.problems.insert(total.problems.end(), r.problems.begin(), r.problems.end());
+            r.problems.clear();
+            return options.progress(to, n) || to == n;
+        });
+    LineCheckResult result = checker.takeResult();
+    result.cancelled = !whole;
+    return result;
 }
 
 std::string fitPercent(size_t fitting, size_t total)

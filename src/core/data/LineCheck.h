@@ -94,9 +94,13 @@ class LineChecker {
     // room that problems take is ever touched.
     void reserveProblems(size_t lines);
     const LineCheckResult& result() const { return result_; }
-    LineCheckResult takeResult() { return std::move(result_); }
+    // The result so far; the checker then starts again from nothing.
+    LineCheckResult takeResult();
 
   private:
+    friend LineCheckResult checkLines(const LineView&, const RecordClassifier&,
+                                      const std::vector<RecordType>&, const LineCheckOptions&);
+
     const RecordClassifier& classifier_;
     std::vector<int64_t> lengths_;
     // The shortest each record type's records may be (see RecordLength).

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/LineView.h"
 
+#include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"
+#include "text/Error.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace lindrel {
 
@@ -71,24 +74,46 @@ void LineView::fillRecordType(const RecordClassifier& classifier, int recordType
         }
     } publish{*lines_, longest};
 
+    // Stretches of lines are classified on several threads and join the
+    // view in file order. A stretch that meets an error keeps the lines it
+    // found before it, as one pass would, and the error is thrown at its turn.
+    struct Part {
+        std::vector<uint32_t> found;
+        size_t longest = 0;
+        std::exception_ptr error;
+    };
     const size_t n = text_->lineCount();
     // Told after each stretch of lines: often enough for a pane that fills
     // as it goes, seldom enough to cost nothing.
     constexpr size_t kStretch = size_t(1) << 16;
-    for (size_t from = 0; from < n; from += kStretch) {
-        const size_t to = std::min(n, from + kStretch);
-        for (size_t i = from; i < to; ++i) {
-            const std::string_view line = text_->line(i);
-            if (classifier.find(line) == recordType) {
-                indices.push(static_cast<uint32_t>(i));
-                longest = std::max(longest, line.size());
+    forEachRange<Part>(
+        n, kStretch,
+        [&](Part& part, size_t from, size_t to) {
+            part.found.clear();
+            part.longest = 0;
+            part.error = nullptr;
+            try {
+                for (size_t i = from; i < to; ++i) {
+                    const std::string_view line = text_->line(i);
+                    if (classifier.find(line) == recordType) {
+                        part.found.push_back(static_cast<uint32_t>(i));
+                        part.longest = std::max(part.longest, line.size());
+                    }
+                }
+            } catch (const Error&) {
+                part.error = std::current_exception();
             }
-        }
-        lines_->longest.store(longest, std::memory_order_relaxed);
-        indices.publish();
-        if (progress && !progress(to, n))
-            return;
-    }
+        },
+        [&](Part& part, size_t, size_t to) {
+            for (const uint32_t i : part.found)
+                indices.push(i);
+            longest = std::max(longest, part.longest);
+            if (part.error)
+                std::rethrow_exception(part.error);
+            lines_->longest.store(longest, std::memory_order_relaxed);
+            indices.publish();
+            return !progress || progress(to, n);
+        });
 }
 
 size_t LineView::longestLine() const

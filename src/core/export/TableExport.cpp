@@ -2,6 +2,7 @@
 #include "export/TableExport.h"
 
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
 #include "export/ExportFields.h"
 #include "text/Error.h"
@@ -112,31 +113,42 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
     }
     out += eol;
 
-    const size_t n = pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view line = pane.line(i);
-        if (html)
-            out += "<tr>";
-        int64_t position = 1;
-        for (size_t j = 0; j < fields.size(); ++j) {
-            const ExportField& f = fields[j];
-            const std::string_view value = trim(cut(line, position, f.width));
-            position += f.width;
-            if (html) {
-                out += "<td>";
-                if (value.empty())
-                    out += "&nbsp;";
-                else
-                    appendHtml(out, value);
-            } else {
-                if (j)
-                    out += ',';
-                appendCsv(out, value);
+    // Ranges of lines are cut and written into texts of their own on several
+    // threads; the texts go out in file order.
+    writer.flush();
+    constexpr size_t kRangeLines = 4096;
+    forEachRange<std::string>(
+        pane.lineCount(), kRangeLines,
+        [&](std::string& part, size_t from, size_t to) {
+            part.clear();
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = pane.line(i);
+                if (html)
+                    part += "<tr>";
+                int64_t position = 1;
+                for (size_t j = 0; j < fields.size(); ++j) {
+                    const ExportField& f = fields[j];
+                    const std::string_view value = trim(cut(line, position, f.width));
+                    position += f.width;
+                    if (html) {
+                        part += "<td>";
+                        if (value.empty())
+                            part += "&nbsp;";
+                        else
+                            appendHtml(part, value);
+                    } else {
+                        if (j)
+                            part += ',';
+                        appendCsv(part, value);
+                    }
+                }
+                part += eol;
             }
-        }
-        out += eol;
-        writer.maybeFlush();
-    }
+        },
+        [&](const std::string& part, size_t, size_t) {
+            sink.write(part);
+            return true;
+        });
     if (html)
         out += "</table>\r\n";
     writer.flush();

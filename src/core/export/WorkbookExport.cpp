@@ -6,11 +6,13 @@
 #include "automation/Automation.h"
 #include "automation/SpreadsheetApplication.h"
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "export/ExportFields.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lindrel {
 
@@ -51,37 +53,62 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     // Every cell is a text, marked by the apostrophe; a field keeps the
     // column of its row number.
     std::string value;
-    std::string cellText;
     for (const ExportField& f : fields) {
         value.assign(1, '\'');
         value += trim(f.name);
         setCell(*cells, 1, f.row, value);
     }
-    for (size_t i = 0; i < n; ++i) {
-        // Stopped, the objects are let go as when a call fails: nothing is
-        // saved.
-        if (i % 10 == 0 && !progress(i, n))
-            return false;
-        const std::string_view line = pane.line(i);
-        const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
-        if (decoder) {
-            const std::vector<LayoutDecoder::Field>& decoded = decoder->fields(recordTypeIndex);
-            for (size_t j = 0; j < decoded.size(); ++j) {
-                decoder->value(recordTypeIndex, j, line, cellText);
-                value.assign(1, '\'');
-                value += trim(cellText);
-                setCell(*cells, row, static_cast<int32_t>(decoded[j].row + 1), value);
-            }
-            continue;
-        }
-        int64_t position = 1;
-        for (const ExportField& f : fields) {
-            value.assign(1, '\'');
-            value += trim(cut(line, position, f.width));
-            position += f.width;
-            setCell(*cells, row, f.row, value);
-        }
+    // The columns of a row's values, in the order they are cut.
+    std::vector<int32_t> columns;
+    if (decoder) {
+        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex))
+            columns.push_back(static_cast<int32_t>(f.row + 1));
+    } else {
+        for (const ExportField& f : fields)
+            columns.push_back(f.row);
     }
+    // The values of ranges of lines are cut and converted on several
+    // threads; the library takes them one cell at a time, in file order.
+    constexpr size_t kRangeLines = 1024;
+    const bool whole = forEachRange<std::vector<std::string>>(
+        n, kRangeLines,
+        [&](std::vector<std::string>& cellTexts, size_t from, size_t to) {
+            cellTexts.resize((to - from) * columns.size());
+            std::string decoded;
+            auto cell = cellTexts.begin();
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = pane.line(i);
+                if (decoder) {
+                    for (size_t j = 0; j < columns.size(); ++j) {
+                        decoder->value(recordTypeIndex, j, line, decoded);
+                        cell->assign(1, '\'');
+                        *cell++ += trim(decoded);
+                    }
+                    continue;
+                }
+                int64_t position = 1;
+                for (const ExportField& f : fields) {
+                    cell->assign(1, '\'');
+                    *cell++ += trim(cut(line, position, f.width));
+                    position += f.width;
+                }
+            }
+        },
+        [&](const std::vector<std::string>& cellTexts, size_t from, size_t to) {
+            auto cell = cellTexts.begin();
+            for (size_t i = from; i < to; ++i) {
+                // Stopped, the objects are let go as when a call fails:
+                // nothing is saved.
+                if (i % 10 == 0 && !progress(i, n))
+                    return false;
+                const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
+                for (const int32_t column : columns)
+                    setCell(*cells, row, column, *cell++);
+            }
+            return true;
+        });
+    if (!whole)
+        return false;
 
     putProperty(*application, "DisplayAlerts", false);
     const std::shared_ptr<Object> savedBooks = getObject(*application, "Workbooks");

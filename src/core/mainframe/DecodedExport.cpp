@@ -2,6 +2,7 @@
 #include "mainframe/DecodedExport.h"
 
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "mainframe/DecodedRow.h"
@@ -93,7 +94,7 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
 {
     const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
     BufferedOutput writer(sink);
-    std::string& out = writer.buf();
+    std::string& frame = writer.buf();
     const bool html = format == DecodedFormat::Html;
     const bool json = format == DecodedFormat::JsonLines;
     const std::string_view eol = html ? "\r\n" : "\n";
@@ -110,73 +111,87 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
         }
     } else if (html) {
         if (utf8)
-            out += "<meta charset=\"utf-8\">\r\n";
-        out += "<table border=1>\r\n<tr>";
+            frame += "<meta charset=\"utf-8\">\r\n";
+        frame += "<table border=1>\r\n<tr>";
         for (const LayoutDecoder::Field& f : fields) {
-            out += "<td>";
-            appendHtml(out, recordType.fields[f.row].name);
+            frame += "<td>";
+            appendHtml(frame, recordType.fields[f.row].name);
         }
-        out += eol;
+        frame += eol;
     } else {
         for (size_t j = 0; j < fields.size(); ++j) {
             if (j)
-                out += ',';
-            appendCsv(out, fields[j].name);
+                frame += ',';
+            appendCsv(frame, fields[j].name);
         }
-        out += eol;
+        frame += eol;
     }
 
-    // CSV and HTML rows come from a writer made for the record type.
-    std::optional<DecodedRowWriter> rows;
-    if (!json)
-        rows.emplace(html, decoder, k);
-
-    std::string value;
-    std::string text;
-    const size_t n = pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view record = pane.line(i);
-        if (json) {
-            out += '{';
-            bool first = true;
-            for (size_t j = 0; j < fields.size(); ++j) {
-                const LayoutDecoder::Field& f = fields[j];
-                if (f.filler)
-                    continue;
-                const FieldState state = decoder.value(k, j, record, value);
-                if (!first)
-                    out += ',';
-                first = false;
-                out += keys[j];
-                if (state == FieldState::Invalid) {
-                    out += "null";
-                } else if (f.type == 'N') {
-                    if (!appendJsonNumber(out, value)) {
-                        // COMP-1 and COMP-2 may come in exponent form.
-                        if (f.picture && f.picture->kind == PictureKind::Float &&
-                            state == FieldState::Value)
-                            out += value;
-                        else
+    // Ranges of records are decoded into texts of their own on several
+    // threads; the texts go out in file order.
+    writer.flush();
+    // CSV and HTML rows come from a writer made for the record type, one
+    // for each thread.
+    struct Part {
+        std::string out, value, text;
+        std::optional<DecodedRowWriter> rows;
+    };
+    constexpr size_t kRangeRecords = 4096;
+    forEachRange<Part>(
+        pane.lineCount(), kRangeRecords,
+        [&](Part& part, size_t from, size_t to) {
+            std::string& out = part.out;
+            std::string& value = part.value;
+            std::string& text = part.text;
+            out.clear();
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view record = pane.line(i);
+                if (json) {
+                    out += '{';
+                    bool first = true;
+                    for (size_t j = 0; j < fields.size(); ++j) {
+                        const LayoutDecoder::Field& f = fields[j];
+                        if (f.filler)
+                            continue;
+                        const FieldState state = decoder.value(k, j, record, value);
+                        if (!first)
+                            out += ',';
+                        first = false;
+                        out += keys[j];
+                        if (state == FieldState::Invalid) {
                             out += "null";
+                        } else if (f.type == 'N') {
+                            if (!appendJsonNumber(out, value)) {
+                                // COMP-1 and COMP-2 may come in exponent form.
+                                if (f.picture && f.picture->kind == PictureKind::Float &&
+                                    state == FieldState::Value)
+                                    out += value;
+                                else
+                                    out += "null";
+                            }
+                        } else if (utf8) {
+                            appendJsonString(out, trim(value));
+                        } else {
+                            text.clear();
+                            appendAsUtf8(text, trim(value));
+                            appendJsonString(out, text);
+                        }
                     }
-                } else if (utf8) {
-                    appendJsonString(out, trim(value));
-                } else {
-                    text.clear();
-                    appendAsUtf8(text, trim(value));
-                    appendJsonString(out, text);
+                    out += '}';
+                    out += eol;
+                    continue;
                 }
+                if (!part.rows)
+                    part.rows.emplace(html, decoder, k);
+                out += part.rows->write(record);
             }
-            out += '}';
-            out += eol;
-            writer.maybeFlush();
-            continue;
-        }
-        out += rows->write(record);
-        writer.maybeFlush();
-    }
+        },
+        [&](const Part& part, size_t, size_t) {
+            sink.write(part.out);
+            return true;
+        });
     if (html)
-        out += "</table>\r\n";
+        frame += "</table>\r\n";
     writer.flush();
 }
 
