@@ -331,10 +331,7 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
     std::string& b = out.buf();
     size_t invalidRecords = 0;
     if (s.decoder && s.decoder->decodes()) {
-        std::vector<int> recordTypeOf(s.pane.lineCount());
-        for (size_t i = 0; i < recordTypeOf.size(); ++i)
-            recordTypeOf[i] = classifier.find(s.pane.line(i));
-        invalidRecords = appendInvalidData(b, s.pane, *s.decoder, recordTypeOf);
+        invalidRecords = appendInvalidData(b, s.pane, *s.decoder, classifier);
     }
     for (const LineProblem& p : result.problems) {
         if (!p.wrongLength())

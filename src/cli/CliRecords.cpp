@@ -4,8 +4,11 @@
 #include "data/LineView.h"
 #include "export/ByteSink.h"
 #include "mainframe/FieldDecoder.h"
+#include "mainframe/InvalidData.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Text.h"
+
+#include <cstdint>
 
 namespace lindrel {
 
@@ -69,35 +72,25 @@ void appendDecodedRows(std::string& out, const RecordType& recordType, const Lay
 }
 
 size_t appendInvalidData(std::string& out, const LineView& pane, const LayoutDecoder& decoder,
-                         const std::vector<int>& recordTypeOf)
+                         const RecordClassifier& classifier)
 {
-    std::string value;
     size_t records = 0;
-    const size_t n = pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        const auto k = static_cast<size_t>(recordTypeOf[i]);
-        if (k >= decoder.recordTypeCount())
-            continue;
-        const std::string_view record = pane.line(i);
-        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
-        bool invalid = false;
-        for (size_t j = 0; j < fields.size(); ++j) {
-            if (!fields[j].picture || decoder.value(k, j, record, value) != FieldState::Invalid)
-                continue;
-            invalid = true;
-            out += std::to_string(i + 1);
-            out += '\t';
-            out += std::to_string(k + 1);
-            out += '\t';
-            out += fields[j].name;
-            out += '\t';
-            out += fields[j].pictureText;
-            out += '\t';
-            appendHex(out, record.substr(fields[j].start, fields[j].width));
-            out += '\n';
-        }
-        records += invalid ? 1 : 0;
-    }
+    size_t lastLine = SIZE_MAX;
+    findInvalidData(pane, classifier, decoder, [&](const InvalidField& f) {
+        records += f.line != lastLine ? 1 : 0;
+        lastLine = f.line;
+        const LayoutDecoder::Field& field = decoder.fields(f.recordType)[f.field];
+        out += std::to_string(f.line + 1);
+        out += '\t';
+        out += std::to_string(f.recordType + 1);
+        out += '\t';
+        out += field.name;
+        out += '\t';
+        out += field.pictureText;
+        out += '\t';
+        appendHex(out, f.bytes);
+        out += '\n';
+    });
     return records;
 }
 

@@ -16,6 +16,7 @@ class ByteSink;
 class DataText;
 class LayoutDecoder;
 class LineView;
+class RecordClassifier;
 
 // Writes the pane's records as they stand in the file: F records back to
 // back, V records with their RDW, VB records each in a block of its own.
@@ -29,10 +30,10 @@ void appendDecodedRows(std::string& out, const RecordType& recordType, const Lay
 
 // validate --all's list of the fields whose data does not fit its picture, as
 // "n<TAB>k<TAB><field name><TAB><picture><TAB>X'<hex>'", a line each; returns
-// the records with such a field. `recordTypeOf` gives each pane line's record
-// type index.
+// the records with such a field. `classifier` finds each pane line's record
+// type.
 size_t appendInvalidData(std::string& out, const LineView& pane, const LayoutDecoder& decoder,
-                         const std::vector<int>& recordTypeOf);
+                         const RecordClassifier& classifier);
 
 // The message of `sql` for such a layout.
 std::string sqlRefusal();

@@ -78,7 +78,8 @@ void ExportFlow::exportWorkbook(QWidget* parent, Records records)
     if (!target)
         return;
     auto write = [records = std::move(records), path = toPath(*target)](Job::Control& job) {
-        lindrel::exportWorkbook(records.lines, records.recordType, path, job.asProgress());
+        lindrel::exportWorkbook(records.lines, records.recordType, path, job.asProgress(),
+                                records.decoder.get(), records.recordTypeIndex);
     };
     auto finished = [target = *target](Job::Outcome outcome) {
         if (outcome == Job::Outcome::Done)

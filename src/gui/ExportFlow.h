@@ -29,7 +29,7 @@ class ExportFlow {
   public:
     // What an export writes: `lines` of `text`, cut as records of
     // `recordType`; `dataFile` names the data file, after which the file to
-    // write is named. With `decoder`, HTML and CSV tables hold the decoded
+    // write is named. With `decoder`, HTML and CSV tables and workbooks hold the decoded
     // values of record type `recordTypeIndex`, as lindrel-cli's export writes
     // them.
     struct Records {

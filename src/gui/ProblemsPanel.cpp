@@ -5,6 +5,8 @@
 #include "CoreStrings.h"
 #include "Job.h"
 #include "data/RecordClassifier.h"
+#include "mainframe/FieldDecoder.h"
+#include "mainframe/InvalidData.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -48,27 +50,17 @@ std::vector<InvalidData> invalidData(const LineView& pane, const RecordClassifie
                                      const LayoutDecoder& decoder, Job::Control& control)
 {
     std::vector<InvalidData> found;
-    std::string value;
-    const size_t n = pane.lineCount();
-    for (size_t i = 0; i < n; ++i) {
-        if (i % 65536 == 0 && control.cancelled())
-            break;
-        const std::string_view record = pane.line(i);
-        const auto k = size_t(classifier.find(record));
-        if (k >= decoder.recordTypeCount())
-            continue;
-        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
-        for (size_t j = 0; j < fields.size(); ++j) {
-            const LayoutDecoder::Field& f = fields[j];
-            if (!f.picture || decoder.value(k, j, record, value) != FieldState::Invalid)
-                continue;
-            const std::string_view bytes =
-                record.substr(std::min<size_t>(f.start, record.size()), f.width);
+    findInvalidData(
+        pane, classifier, decoder,
+        [&found, &decoder](const InvalidField& f) {
+            const LayoutDecoder::Field& field = decoder.fields(f.recordType)[f.field];
             std::string hex;
-            appendHex(hex, bytes);
-            found.push_back({uint32_t(i), uint32_t(k), f.name, f.pictureText, std::move(hex)});
-        }
-    }
+            appendHex(hex, f.bytes);
+            found.push_back({uint32_t(f.line), uint32_t(f.recordType), field.name,
+                             field.pictureText, std::move(hex)});
+        },
+        // The line check has shown its progress; this part only stops.
+        [&control](uint64_t, uint64_t) { return !control.cancelled(); });
     return found;
 }
 
@@ -175,7 +167,8 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
 
 void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
                           std::vector<RecordType> recordTypes,
-                          std::shared_ptr<const LayoutDecoder> decoder)
+                          std::shared_ptr<const LayoutDecoder> decoder,
+                          std::vector<RecordType> checkedTypes)
 {
     if (recordTypes.empty() && pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
@@ -192,11 +185,19 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
         LineView pane;
         std::vector<RecordType> recordTypes;
         std::shared_ptr<const LayoutDecoder> decoder;
+        std::vector<RecordType> checkedTypes;
         LineCheckResult result;
         std::vector<InvalidData> invalid;
     };
-    auto state = std::make_shared<Check>(
-        Check{std::move(text), pane, std::move(recordTypes), std::move(decoder), {}, {}});
+    if (!decoder || checkedTypes.empty())
+        checkedTypes = recordTypes;
+    auto state = std::make_shared<Check>(Check{std::move(text),
+                                               pane,
+                                               std::move(recordTypes),
+                                               std::move(decoder),
+                                               std::move(checkedTypes),
+                                               {},
+                                               {}});
     auto work = [state](Job::Control& control) {
         const LayoutDecoder* recordDecoder = state->decoder.get();
         const RecordClassifier classifier =
@@ -204,7 +205,7 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
                           : RecordClassifier(state->recordTypes);
         LineCheckOptions options;
         options.progress = control.asProgress();
-        state->result = checkLines(state->pane, classifier, state->recordTypes, options);
+        state->result = checkLines(state->pane, classifier, state->checkedTypes, options);
         if (recordDecoder && !state->result.cancelled)
             state->invalid = invalidData(state->pane, classifier, *recordDecoder, control);
     };

@@ -87,10 +87,12 @@ class ProblemsPanel final : public QWidget {
     // types, as Validate Data does. Nothing happens while another job runs.
     // With `decoder`, records are classified by their decoded condition
     // fields, and every field whose data does not fit its picture is listed
-    // and counted too.
+    // and counted too; the lengths are then checked against `checkedTypes`
+    // (see checkedRecordTypes), the record types as the length checks see them.
     void check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
                std::vector<RecordType> recordTypes,
-               std::shared_ptr<const LayoutDecoder> decoder = nullptr);
+               std::shared_ptr<const LayoutDecoder> decoder = nullptr,
+               std::vector<RecordType> checkedTypes = {});
     // Forgets the problems, whose pane has changed.
     void clear();
 

@@ -16,6 +16,7 @@
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"
+#include "mainframe/CheckedLayout.h"
 #include "mainframe/CodePage.h"
 #include "mainframe/LayoutDecoder.h"
 #include "os/MappedFile.h"
@@ -222,7 +223,12 @@ std::string RecordView::setLayout(const Layout& layout)
         }
     }
     recordTypes_ = layout.recordTypes;
+    checkedTypes_ = layout.recordTypes;
     if (decoder) {
+        // A V or VB record may end inside a table of OCCURS DEPENDING ON.
+        Layout checked = layout;
+        applyPictures(checked, *decoder);
+        checkedTypes_ = checkedRecordTypes(checked, *decoder);
         // A field is as wide as its picture, whatever the layout's Size says.
         for (size_t k = 0; k < decoder->recordTypeCount(); ++k) {
             for (const LayoutDecoder::Field& f : decoder->fields(k)) {
@@ -606,9 +612,9 @@ void RecordView::validateData()
 {
     auto result = std::make_shared<ValidationResult>();
     auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
-                  decoder = decoder_, result](Job::Control& job) {
+                  checkedTypes = checkedTypes_, decoder = decoder_, result](Job::Control& job) {
         const RecordClassifier classifier = classifierFor(recordTypes, decoder);
-        *result = lindrel::validateData(pane, classifier, recordTypes, job.asProgress());
+        *result = lindrel::validateData(pane, classifier, checkedTypes, job.asProgress());
     };
     job_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
                [this, result](Job::Outcome outcome) {
@@ -629,7 +635,8 @@ void RecordView::checkAllLines()
         problemsPanel_->show();
         splitter_->setSizes({room - height, height, sizes[2]});
     }
-    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_);
+    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_,
+                          checkedTypes_);
 }
 
 void RecordView::chooseNextProblem()

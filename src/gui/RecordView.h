@@ -185,6 +185,9 @@ class RecordView final : public QWidget {
     bool followingCaret_ = false;
 
     std::vector<RecordType> recordTypes_;
+    // The record types as the length checks see them (see
+    // checkedRecordTypes); the record types themselves without a decoder.
+    std::vector<RecordType> checkedTypes_;
     std::shared_ptr<const LayoutDecoder> decoder_;
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;

@@ -403,6 +403,161 @@ class MainframeTest : public QObject, private test::WindowFixture {
         QVERIFY(bytes.find(",-1234567.89,") != std::string::npos);
     }
 
+    // The cells of a workbook's first sheet, read back by openpyxl:
+    // "A1='text'" for every cell that holds a value.
+    static QString cellsOf(const QString& path)
+    {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                     "for row in ws.iter_rows():\n"
+                                     "    for c in row:\n"
+                                     "        if c.value is not None:\n"
+                                     "            print(c.coordinate + '=' + repr(c.value))"),
+                      path});
+        if (!python.waitForFinished(60000) || python.exitCode() != 0)
+            return QStringLiteral("(unreadable)");
+        return QString::fromUtf8(python.readAllStandardOutput());
+    }
+
+    // One record type "Order": CODE, a count N and a table of up to three
+    // ITEMs of OCCURS DEPENDING ON N, 8 bytes when the table is complete.
+    static std::string orderTableLayout(const std::string& format)
+    {
+        std::string t = "[Master]\r\nLayoutTitle=Orders " + format + "\r\nRecordFormat=" + format +
+                        "\r\nRecordTypeCount=1\r\nRecordType001-Description=Order\r\n"
+                        "RecordType001-ConditionField=CODE\r\n"
+                        "RecordType001-ConditionValue=O\r\nRecordType001-FieldCount=5\r\n";
+        const char* rows[][3] = {{"CODE", "X", ""},
+                                 {"N", "9", ""},
+                                 {"ITEM1", "X(2)", "N 1"},
+                                 {"ITEM2", "X(2)", "N 2"},
+                                 {"ITEM3", "X(2)", "N 3"}};
+        for (size_t j = 0; j < std::size(rows); ++j) {
+            const std::string f = "RecordType001-Field00" + std::to_string(j + 1);
+            t += f + "-Name=" + rows[j][0] + "\r\n" + f + "-Picture=" + rows[j][1] + "\r\n" + f +
+                 "-DependsOn=" + rows[j][2] + "\r\n";
+        }
+        return t;
+    }
+
+    QStringList problemTexts() const
+    {
+        const QAbstractItemModel* problems =
+            named<QListView>(window.get(), "ListProblems")->model();
+        QStringList texts;
+        for (int i = 0; i < problems->rowCount(); ++i)
+            texts << problems->index(i, 0).data().toString();
+        return texts;
+    }
+
+    // V records may end anywhere in their table of OCCURS DEPENDING ON: no
+    // table, part of it, a cut element, the whole table; a record that ends
+    // before the table is of a wrong length. An F record is always of the
+    // record length, table or not.
+    void checksMeasureRecordsByTheirFormat()
+    {
+        const std::string fixedLayout = dir->file("orders-f.ldf");
+        writeFile(fixedLayout, orderTableLayout("F"));
+        writeFile(layout, orderTableLayout("V"));
+        writeFile(data, withDescriptors({"O0", "O2aabb", "O2aab", "O3aabbcc"}));
+        open();
+        named<QAction>(window.get(), "MenuValidateData")->trigger();
+        settle();
+        QCOMPARE(dialogs->take(), QStringList{"info: All records are OK!"});
+        named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
+        settle();
+        QCOMPARE(problemTexts(), QStringList());
+
+        writeFile(data, withDescriptors({"O0", "O3aabbcc", "O"}));
+        dialogs->files = {q(data)};
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
+        settle();
+        named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
+        settle();
+        QCOMPARE(problemTexts().size(), 1);
+        QVERIFY2(problemTexts().front().startsWith(QStringLiteral("Line 3")),
+                 qPrintable(problemTexts().front()));
+
+        layout = fixedLayout;
+        data = dir->file("orders-f.dat");
+        writeFile(data, "O3aabbccO2aabb");
+        open();
+        QCOMPARE(layoutCombo()->currentText(), QStringLiteral("Orders F"));
+        QCOMPARE(textPane()->lineCount(), size_t(2));
+        named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
+        settle();
+        QCOMPARE(problemTexts().size(), 1);
+        QVERIFY2(problemTexts().front().startsWith(QStringLiteral("Line 2")),
+                 qPrintable(problemTexts().front()));
+        dialogs->take();
+        named<QAction>(window.get(), "MenuValidateData")->trigger();
+        settle();
+        QStringList shown = dialogs->take();
+        QVERIFY2(shown.size() == 1 && !shown.front().contains(QStringLiteral("All records are OK")),
+                 qPrintable(shown.join('|')));
+    }
+
+    // Suggest Layout scores a layout of V records by the records of the file
+    // (the bundled EBCDIC sample): every one fits; the same layout read as
+    // lines fits none, and as VB its descriptors are bad.
+    void suggestLayoutScoresLayoutsByTheirOwnRecords()
+    {
+        const std::string samples = LINDREL_SAMPLES_DIR;
+        std::string v = readFile(samples + "/accounts.ldf.in");
+        v = std::regex_replace(v, std::regex("DefaultDataFile=[^\r\n]*"), "DefaultDataFile=");
+        writeFile(dir->file("v.ldf"), v);
+        writeFile(dir->file("vb.ldf"),
+                  std::regex_replace(
+                      std::regex_replace(v, std::regex("RecordFormat=V"), "RecordFormat=VB"),
+                      std::regex("LayoutTitle=[^\r\n]*"), "LayoutTitle=Blocked"));
+        writeFile(
+            dir->file("text.ldf"),
+            std::regex_replace(
+                std::regex_replace(v, std::regex("(Encoding|RecordFormat)=[^\r\n]*\r?\n"), ""),
+                std::regex("LayoutTitle=[^\r\n]*"), "LayoutTitle=Plain"));
+        layout = dir->file("text.ldf");
+        data = samples + "/accounts.dat";
+        open();
+        QCOMPARE(layoutCombo()->currentText(), QStringLiteral("Plain"));
+        dialogs->take();
+        dialogs->choices = {0};
+        named<QAction>(window.get(), "MenuSuggestLayout")->trigger();
+        QTRY_COMPARE(layoutCombo()->currentText(), QStringLiteral("Customer accounts (EBCDIC)"));
+        settle();
+        const QStringList shown = dialogs->take();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.front(), QStringLiteral("choice: Layouts by the share of lines they fit:\n"
+                                               "100.0%  Customer accounts (EBCDIC)\n"
+                                               "0.0%  Plain\n-  Blocked"));
+    }
+
+    void workbookExportsWriteTheDecodedValuesAsTheCliDoes()
+    {
+        writeLayoutFile("V");
+        writeFile(data, withDescriptors(written.records));
+        open();
+        choose(recordFilterCombo(), 1);
+        settle();
+        const QString target = q(dir->file("window.xlsx"));
+        dialogs->files = {target};
+        named<QAction>(window.get(), "MenuExportXls")->trigger();
+        settle();
+        QCOMPARE(dialogs->opened, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+        const QString cli = q(dir->file("cli.xlsx"));
+        QCOMPARE(QProcess::execute(QStringLiteral(LINDREL_CLI),
+                                   {QStringLiteral("export"), q(layout), q(data),
+                                    QStringLiteral("--type"), QStringLiteral("1"),
+                                    QStringLiteral("--format"), QStringLiteral("xlsx"),
+                                    QStringLiteral("-o"), cli}),
+                 0);
+        const QString cells = cellsOf(target);
+        QCOMPARE(cells, cellsOf(cli));
+        QVERIFY2(cells.contains(QStringLiteral("='-1234567.89'")), qPrintable(cells));
+    }
+
     void theRecordsTableShowsAndSortsDecodedValues()
     {
         writeLayoutFile("F");

@@ -68,6 +68,10 @@ constexpr size_t kCheckEvery = 1 << 16;
 // A text column of at most this many distinct values is sorted by their
 // ranks (the table of them takes some 112 KB).
 constexpr size_t kMostDistinct = 4096;
+// A run of equal number keys of at most this many lines has its values read
+// once into a table (some 5 MB at most); a longer one reads them in each
+// comparison.
+constexpr size_t kMostCached = 65536;
 // How many keys ahead a run's cells are asked into the cache.
 constexpr size_t kPrefetchAhead = 16;
 
@@ -327,19 +331,40 @@ class Sorter {
         return e;
     }
 
-    // Equal float keys: the exact numbers decide, then the position.
+    // Equal float keys: the exact numbers decide, then the position. Each
+    // value of a run is read (for a decoded column: decoded) once, not again
+    // in every comparison.
     bool settleNumbers()
     {
-        std::string a, b;
+        std::vector<std::string> texts;
+        std::vector<std::pair<Decimal, uint64_t>> run;
         for (size_t begin = 0; begin < n_;) {
             const size_t end = runEnd(begin, n_);
-            if (end - begin > 1) {
+            if (end - begin > kMostCached) {
+                std::string a, b;
                 std::sort(keys_ + begin, keys_ + end, [&](uint64_t x, uint64_t y) {
                     int c = compareDecimal(readDecimal(value(x, a)), readDecimal(value(y, b)));
                     if (descending_)
                         c = -c;
                     return c != 0 ? c < 0 : x < y; // equal keys: by position
                 });
+            } else if (end - begin > 1) {
+                const size_t count = end - begin;
+                if (texts.size() < count)
+                    texts.resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    texts[i].assign(value(keys_[begin + i], scratch_));
+                run.clear();
+                for (size_t i = 0; i < count; ++i)
+                    run.emplace_back(readDecimal(texts[i]), keys_[begin + i]);
+                std::sort(run.begin(), run.end(), [&](const auto& x, const auto& y) {
+                    int c = compareDecimal(x.first, y.first);
+                    if (descending_)
+                        c = -c;
+                    return c != 0 ? c < 0 : x.second < y.second; // equal keys: by position
+                });
+                for (size_t i = 0; i < count; ++i)
+                    keys_[begin + i] = run[i].second;
             }
             if (begin / kCheckEvery != end / kCheckEvery && !report(int(60 + 40 * end / n_)))
                 return false;

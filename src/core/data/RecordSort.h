@@ -51,9 +51,10 @@ class RowOrder {
 // `column` null sorts by the line's number in the pane. Descending reverses
 // the values' order; equal values still keep their order. Beyond the answer
 // it holds at most 8 bytes a line while it works, and for a text column of
-// at most 4096 distinct values a table of them (some 112 KB). `progress` hears the
-// percent done (of 100) every 64K lines or so, and 100 at the end; nothing
-// when it answers false.
+// at most 4096 distinct values a table of them (some 112 KB); for a numeric
+// column the values of up to 65536 lines of one rounded number (some 5 MB).
+// `progress` hears the percent done (of 100) every 64K lines or so, and 100
+// at the end; nothing when it answers false.
 std::optional<RowOrder> sortRows(const LineView& pane, const RowOrder& current,
                                  const RecordColumn* column, bool descending,
                                  const Progress& progress = {});

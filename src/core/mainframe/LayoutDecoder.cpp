@@ -161,7 +161,19 @@ FieldState LayoutDecoder::appendValue(size_t recordType, size_t field, std::stri
         settings_.codePage->appendUtf8(text, bytes);
     else
         text.assign(bytes);
-    appendNumericValue(out, text, static_cast<int64_t>(f.width), f.decimals);
+    // Blanks, or a record that ends before the field, hold no number: the
+    // field is empty, as a picture's blank field is.
+    if (trim(text).empty())
+        return FieldState::Empty;
+    const auto width = static_cast<int64_t>(f.width);
+    // Decimals that are all blank leave the whole part alone ("5  " of two
+    // decimals reads 5), not a number ending at its point.
+    if (f.decimals > 0 && text.find('.') == std::string::npos &&
+        trim(cut(text, width - f.decimals + 1, f.decimals)).empty()) {
+        out += trim(cut(text, 1, width - f.decimals));
+        return FieldState::Value;
+    }
+    appendNumericValue(out, text, width, f.decimals);
     return FieldState::Value;
 }
 

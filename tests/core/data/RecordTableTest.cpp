@@ -4,6 +4,7 @@
 #include "data/RecordColumns.h"
 #include "data/RecordSearch.h"
 #include "data/RecordSort.h"
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,48 @@ TEST(SortRows, textOfFewOrManyDistinctValuesSortsAsAStableSort)
             EXPECT_EQ(rows(*order, n), expected)
                 << distinct << " values, descending " << descending;
         }
+    }
+}
+
+// Zoned EBCDIC numbers of nine digits, many of them equal once rounded to a
+// float, some repeated and some blank, sorted by their decoded values: the
+// order of a stable sort of the numbers, blanks first.
+TEST(SortRows, decodedNumbersSortAsAStableSortOfTheirValues)
+{
+    Layout layout;
+    layout.encoding = "cp037";
+    RecordType& rt = layout.recordTypes.emplace_back();
+    rt.description = "T";
+    rt.fields = {FieldRow("V", "N", "9", "0", "", "9(9)")};
+    const LayoutDecoder decoder(layout);
+    std::vector<RecordColumn> c = recordColumns(rt);
+    decodeColumns(c, decoder, 0);
+    ASSERT_EQ(c.size(), 1u);
+    ASSERT_EQ(c[0].decoder, &decoder);
+    std::mt19937 random(11);
+    std::vector<int64_t> values; // -1: blank
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        const int64_t v = random() % 10 == 0 ? -1 : 100000000 + int64_t(random() % 300);
+        values.push_back(v);
+        const std::string digits = v < 0 ? std::string(9, ' ') : std::to_string(v);
+        for (const char d : digits)
+            bytes += d == ' ' ? '\x40' : static_cast<char>(0xF0 + (d - '0'));
+        bytes += '\n';
+    }
+    const DataText text = DataText::fromBytes(bytes);
+    const LineView pane = LineView::whole(text);
+    const size_t n = values.size();
+    for (const bool descending : {false, true}) {
+        std::vector<uint32_t> expected(n);
+        for (size_t i = 0; i < n; ++i)
+            expected[i] = static_cast<uint32_t>(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+            return descending ? values[b] < values[a] : values[a] < values[b];
+        });
+        const std::optional<RowOrder> order = sortRows(pane, RowOrder(), &c[0], descending);
+        ASSERT_TRUE(order);
+        EXPECT_EQ(rows(*order, n), expected) << "descending " << descending;
     }
 }
 

@@ -88,15 +88,15 @@ TEST(DecodedRow, csvQuotesAndHtmlEscapesDecodedText)
     const std::vector<Case> cases = {
         {DecodedFormat::Csv, true,
          "NAME,QTY,AMT,PRICE,NOTE,VAL\n\"A,B\",42,-123.45,12.50,\"X\"\"Y\",12.3\n"
-         ",,0.01,,<&>,5.\n\xC3\x89"
-         "BC,,,,,.\n"},
+         ",,0.01,,<&>,5\n\xC3\x89"
+         "BC,,,,,\n"},
         {DecodedFormat::Html, true,
          "<meta charset=\"utf-8\">\r\n<table border=1>\r\n"
          "<tr><td>NAME<td>QTY<td>AMT<td>PRICE<td>NOTE<td>VAL\r\n"
          "<tr><td>A,B<td>42<td>-123.45<td>12.50<td>X&quot;Y<td>12.3\r\n"
-         "<tr><td>&nbsp;<td>&nbsp;<td>0.01<td>&nbsp;<td>&lt;&amp;&gt;<td>5.\r\n"
+         "<tr><td>&nbsp;<td>&nbsp;<td>0.01<td>&nbsp;<td>&lt;&amp;&gt;<td>5\r\n"
          "<tr><td>\xC3\x89"
-         "BC<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>.\r\n"
+         "BC<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>&nbsp;\r\n"
          "</table>\r\n"},
         {DecodedFormat::Csv, false, "NOTE,CODE,N\n\"a,\"\"b\",<x>,-10\nz,y,\nabcd,,\n"},
         {DecodedFormat::Html, false,

@@ -63,6 +63,38 @@ TEST(LayoutDecoder, textComesThroughTheCodePage)
     EXPECT_TRUE(decoder.hasEncoding());
 }
 
+// A numeric field without a picture, of two decimals, in an EBCDIC layout:
+// the point goes before the last two digits; blanks hold no number.
+struct PlainNumberCase {
+    const char* what;
+    std::string record;
+    const char* value;
+    FieldState state;
+};
+
+class PlainNumber : public testing::TestWithParam<PlainNumberCase> {};
+
+TEST_P(PlainNumber, readsAsATextLayoutWritesIt)
+{
+    Layout layout;
+    layout.encoding = "cp037";
+    RecordType& rt = layout.recordTypes.emplace_back();
+    rt.fields = {FieldRow("CODE", "C", "1", "", ""), FieldRow("AMOUNT", "N", "3", "2", "")};
+    const LayoutDecoder decoder(layout);
+    FieldState state;
+    EXPECT_EQ(valueOf(decoder, 1, GetParam().record, state), GetParam().value);
+    EXPECT_EQ(state, GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutDecoder, PlainNumber,
+    testing::Values(PlainNumberCase{"digits", "\xC1\xF1\xF2\xF5"s, "1.25", FieldState::Value},
+                    PlainNumberCase{"blankDecimals", "\xC1\xF5\x40\x40"s, "5", FieldState::Value},
+                    PlainNumberCase{"blank", "\xC1\x40\x40\x40"s, "", FieldState::Empty},
+                    PlainNumberCase{"recordEndsBefore", "\xC1"s, "", FieldState::Empty},
+                    PlainNumberCase{"withItsPoint", "\xC1\xF1\x4B\xF5"s, "1.5", FieldState::Value}),
+    [](const testing::TestParamInfo<PlainNumberCase>& c) { return c.param.what; });
+
 struct RefusedCase {
     const char* what;
     Layout layout;
