@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // lindrel-cli on layouts read by their pictures and code page, over files of
 // F, V and VB records.
+#include "OrderTableLayout.h"
 #include "cli/CliRun.h"
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 using lindrel::test::cli;
 using lindrel::test::CliRun;
+using lindrel::test::orderTableLayout;
 using lindrel::test::quote;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
@@ -172,27 +174,6 @@ TEST_F(CliRecords, filterWritesRecordsAsTheyStand)
     EXPECT_EQ(r.out, "CODE,QTY,AMOUNT,COUNT,FILLER\nD,42,-123.45,-2,\nD,42,-123.45,-2,\n");
 }
 
-// One record type "Order": CODE, a count N and a table of up to three
-// ITEMs of OCCURS DEPENDING ON N, 8 bytes when the table is complete.
-std::string orderTableLayout(const std::string& formatKeys)
-{
-    std::string t = "[Master]\r\nLayoutTitle=Orders\r\n" + formatKeys +
-                    "RecordTypeCount=1\r\nRecordType001-Description=Order\r\n"
-                    "RecordType001-ConditionField=CODE\r\nRecordType001-ConditionValue=O\r\n"
-                    "RecordType001-FieldCount=5\r\n";
-    const char* rows[][3] = {{"CODE", "X", ""},
-                             {"N", "9", ""},
-                             {"ITEM1", "X(2)", "N 1"},
-                             {"ITEM2", "X(2)", "N 2"},
-                             {"ITEM3", "X(2)", "N 3"}};
-    for (size_t j = 0; j < std::size(rows); ++j) {
-        const std::string f = "RecordType001-Field00" + std::to_string(j + 1);
-        t += f + "-Name=" + rows[j][0] + "\r\n" + f + "-Picture=" + rows[j][1] + "\r\n" + f +
-             "-DependsOn=" + rows[j][2] + "\r\n";
-    }
-    return t;
-}
-
 // V and VB records may end anywhere in their table of OCCURS DEPENDING ON;
 // a record that ends before the table, or runs past its complete length, is
 // of a wrong length. An F record is always of the record length.
@@ -210,7 +191,7 @@ TEST_F(CliRecords, aRecordMayEndBeforeItsTableIsComplete)
     };
     for (const bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "VB" : "V");
-        writeFile(layout, orderTableLayout(blocked ? "RecordFormat=VB\r\n" : "RecordFormat=V\r\n"));
+        writeFile(layout, orderTableLayout(blocked ? "VB" : "V"));
         writeFile(data, file(blocked, records.size()));
         CliRun r = cli(dir, "validate " + files() + " --all");
         EXPECT_EQ(r.status, 1) << r.err;
@@ -227,7 +208,7 @@ TEST_F(CliRecords, aRecordMayEndBeforeItsTableIsComplete)
         EXPECT_EQ(r.out, "All records are OK!\n");
     }
     // F: a short last record is short, table or not.
-    writeFile(layout, orderTableLayout("RecordFormat=F\r\n"));
+    writeFile(layout, orderTableLayout("F"));
     writeFile(data, "O3aabbccO2aabb");
     const CliRun r = cli(dir, "validate " + files() + " --all");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -241,9 +222,9 @@ TEST_F(CliRecords, fitCountsRecords)
 {
     const std::string folder = dir.file("layouts");
     std::filesystem::create_directory(folder);
-    writeFile(folder + "/v.ldf", orderTableLayout("RecordFormat=V\r\n"));
-    writeFile(folder + "/f.ldf", orderTableLayout("RecordFormat=F\r\n"));
-    writeFile(folder + "/vb.ldf", orderTableLayout("RecordFormat=VB\r\n"));
+    writeFile(folder + "/v.ldf", orderTableLayout("V"));
+    writeFile(folder + "/f.ldf", orderTableLayout("F"));
+    writeFile(folder + "/vb.ldf", orderTableLayout("VB"));
     writeFile(folder + "/text.ldf", "[Master]\r\nLayoutTitle=Lines\r\nRecordTypeCount=1\r\n"
                                     "RecordType001-ConditionField=K\r\n"
                                     "RecordType001-ConditionValue=O\r\n"

@@ -4,7 +4,9 @@
 // pane, the field table and the status bar, with their bytes in View > Hex.
 // The records are the ones GnuCOBOL writes for the core's tests
 // (core/mainframe/cobol/values.cob), turned into EBCDIC field by field.
+#include "CobolValues.h"
 #include "GuiTestUtil.h"
+#include "OrderTableLayout.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 
@@ -36,37 +38,16 @@
 
 using namespace lindrel;
 using lindrel::test::choose;
+using lindrel::test::CobolField;
+using lindrel::test::cobolRecordFields;
+using lindrel::test::kCobolValuesSource;
+using lindrel::test::orderTableLayout;
 using lindrel::test::q;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 
 namespace {
-
-const std::string kSource = std::string(LINDREL_TESTS_DIR) + "/core/mainframe/cobol/values.cob";
-
-struct CobolField {
-    std::string name;
-    std::string pictureText;
-    Picture picture;
-};
-
-// The record's fields, from the program's own FD.
-std::vector<CobolField> recordFields()
-{
-    std::vector<CobolField> fields;
-    std::istringstream in(readFile(kSource));
-    const std::regex fieldLine(R"(^ +05 +(V-[A-Z0-9-]+) +PIC (.*)\. *$)");
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_match(line, m, fieldLine)) {
-            if (const std::optional<Picture> picture = parsePicture(m[2].str()))
-                fields.push_back({m[1].str(), m[2].str(), *picture});
-        }
-    }
-    return fields;
-}
 
 std::string trimmed(const std::string& s)
 {
@@ -91,7 +72,7 @@ std::optional<Written> writtenRecords(const std::string& folder,
         return std::nullopt;
     const std::string compile = "cobc -x -fbinary-size=2-4-8 -fbinary-byteorder=big-endian "
                                 "-fsign=EBCDIC -o '" +
-                                folder + "/values' '" + kSource + "'";
+                                folder + "/values' '" + kCobolValuesSource + "'";
     if (std::system(compile.c_str()) != 0 ||
         std::system(("cd '" + folder + "' && ./values > shown.txt").c_str()) != 0)
         return std::nullopt;
@@ -158,6 +139,29 @@ class MainframeTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 
   private:
+    // Exports the first record type of a V file from the window by `action`
+    // and with lindrel-cli in `format`, into `target` and `cli`.
+    void exportFromWindowAndCli(const char* action, const QString& format, QString& target,
+                                QString& cli)
+    {
+        writeLayoutFile("V");
+        writeFile(data, withDescriptors(written.records));
+        open();
+        choose(recordFilterCombo(), 1);
+        settle();
+        target = q(dir->file("window." + format.toStdString()));
+        dialogs->files = {target};
+        named<QAction>(window.get(), action)->trigger();
+        settle();
+        QCOMPARE(dialogs->opened, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+        cli = q(dir->file("cli." + format.toStdString()));
+        QCOMPARE(QProcess::execute(QStringLiteral(LINDREL_CLI),
+                                   {QStringLiteral("export"), q(layout), q(data),
+                                    QStringLiteral("--type"), QStringLiteral("1"),
+                                    QStringLiteral("--format"), format, QStringLiteral("-o"), cli}),
+                 0);
+    }
+
     std::unique_ptr<TempDir> compiled;
     std::vector<CobolField> fields;
     Written written;
@@ -220,7 +224,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
     void initTestCase()
     {
         compiled = std::make_unique<TempDir>();
-        fields = recordFields();
+        fields = cobolRecordFields();
         QCOMPARE(fields.size(), size_t(15));
         std::optional<Written> w = writtenRecords(compiled->path(), fields);
         if (!w)
@@ -381,23 +385,11 @@ class MainframeTest : public QObject, private test::WindowFixture {
 
     void csvExportsWriteTheDecodedValuesAsTheCliDoes()
     {
-        writeLayoutFile("V");
-        writeFile(data, withDescriptors(written.records));
-        open();
-        choose(recordFilterCombo(), 1);
-        settle();
-        const QString target = q(dir->file("window.csv"));
-        dialogs->files = {target};
-        named<QAction>(window.get(), "MenuExportCsv")->trigger();
-        settle();
-        QCOMPARE(dialogs->opened, std::vector<QUrl>{QUrl::fromLocalFile(target)});
-        const QString cli = q(dir->file("cli.csv"));
-        QCOMPARE(QProcess::execute(QStringLiteral(LINDREL_CLI),
-                                   {QStringLiteral("export"), q(layout), q(data),
-                                    QStringLiteral("--type"), QStringLiteral("1"),
-                                    QStringLiteral("--format"), QStringLiteral("csv"),
-                                    QStringLiteral("-o"), cli}),
-                 0);
+        QString target;
+        QString cli;
+        exportFromWindowAndCli("MenuExportCsv", QStringLiteral("csv"), target, cli);
+        if (QTest::currentTestFailed())
+            return;
         const std::string bytes = readFile(target.toStdString());
         QCOMPARE(bytes, readFile(cli.toStdString()));
         QVERIFY(bytes.find(",-1234567.89,") != std::string::npos);
@@ -420,27 +412,6 @@ class MainframeTest : public QObject, private test::WindowFixture {
         if (!python.waitForFinished(60000) || python.exitCode() != 0)
             return QStringLiteral("(unreadable)");
         return QString::fromUtf8(python.readAllStandardOutput());
-    }
-
-    // One record type "Order": CODE, a count N and a table of up to three
-    // ITEMs of OCCURS DEPENDING ON N, 8 bytes when the table is complete.
-    static std::string orderTableLayout(const std::string& format)
-    {
-        std::string t = "[Master]\r\nLayoutTitle=Orders " + format + "\r\nRecordFormat=" + format +
-                        "\r\nRecordTypeCount=1\r\nRecordType001-Description=Order\r\n"
-                        "RecordType001-ConditionField=CODE\r\n"
-                        "RecordType001-ConditionValue=O\r\nRecordType001-FieldCount=5\r\n";
-        const char* rows[][3] = {{"CODE", "X", ""},
-                                 {"N", "9", ""},
-                                 {"ITEM1", "X(2)", "N 1"},
-                                 {"ITEM2", "X(2)", "N 2"},
-                                 {"ITEM3", "X(2)", "N 3"}};
-        for (size_t j = 0; j < std::size(rows); ++j) {
-            const std::string f = "RecordType001-Field00" + std::to_string(j + 1);
-            t += f + "-Name=" + rows[j][0] + "\r\n" + f + "-Picture=" + rows[j][1] + "\r\n" + f +
-                 "-DependsOn=" + rows[j][2] + "\r\n";
-        }
-        return t;
     }
 
     QStringList problemTexts() const
@@ -536,23 +507,11 @@ class MainframeTest : public QObject, private test::WindowFixture {
 
     void workbookExportsWriteTheDecodedValuesAsTheCliDoes()
     {
-        writeLayoutFile("V");
-        writeFile(data, withDescriptors(written.records));
-        open();
-        choose(recordFilterCombo(), 1);
-        settle();
-        const QString target = q(dir->file("window.xlsx"));
-        dialogs->files = {target};
-        named<QAction>(window.get(), "MenuExportXls")->trigger();
-        settle();
-        QCOMPARE(dialogs->opened, std::vector<QUrl>{QUrl::fromLocalFile(target)});
-        const QString cli = q(dir->file("cli.xlsx"));
-        QCOMPARE(QProcess::execute(QStringLiteral(LINDREL_CLI),
-                                   {QStringLiteral("export"), q(layout), q(data),
-                                    QStringLiteral("--type"), QStringLiteral("1"),
-                                    QStringLiteral("--format"), QStringLiteral("xlsx"),
-                                    QStringLiteral("-o"), cli}),
-                 0);
+        QString target;
+        QString cli;
+        exportFromWindowAndCli("MenuExportXls", QStringLiteral("xlsx"), target, cli);
+        if (QTest::currentTestFailed())
+            return;
         const QString cells = cellsOf(target);
         QCOMPARE(cells, cellsOf(cli));
         QVERIFY2(cells.contains(QStringLiteral("='-1234567.89'")), qPrintable(cells));

@@ -5,46 +5,23 @@
 // signed and unsigned DISPLAY fields and DISPLAYs the same values. Every
 // decoded field must read as the program displayed it.
 
+#include "CobolValues.h"
 #include "TestUtil.h"
 
 #include "mainframe/FieldDecoder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 
 using namespace lindrel;
+using lindrel::test::CobolField;
+using lindrel::test::cobolRecordFields;
+using lindrel::test::kCobolValuesSource;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
 
 namespace {
-
-const std::string kSource = std::string(LINDREL_TESTS_DIR) + "/core/mainframe/cobol/values.cob";
-
-struct CobolField {
-    std::string name;
-    Picture picture;
-};
-
-// The record's fields, read from the program's own FD.
-std::vector<CobolField> recordFields()
-{
-    std::vector<CobolField> fields;
-    std::istringstream in(readFile(kSource));
-    const std::regex fieldLine(R"(^ +05 +(V-[A-Z0-9-]+) +(PIC .*\.) *$)");
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_match(line, m, fieldLine)) {
-            std::optional<Picture> picture = parsePicture(m[2].str());
-            EXPECT_TRUE(picture) << m[2].str();
-            if (picture)
-                fields.push_back({m[1].str(), *picture});
-        }
-    }
-    return fields;
-}
 
 std::string trimmed(std::string_view s)
 {
@@ -63,12 +40,12 @@ TEST_P(CobolFixture, everyFieldReadsAsTheProgramDisplaysIt)
     TempDir dir;
     const std::string compile = "cobc -x -fbinary-size=2-4-8 -fbinary-byteorder=big-endian " +
                                 std::string(GetParam()) + " -o '" + dir.file("values") + "' '" +
-                                kSource + "'";
+                                kCobolValuesSource + "'";
     ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
     const std::string run = "cd '" + dir.path() + "' && ./values > shown.txt";
     ASSERT_EQ(std::system(run.c_str()), 0);
 
-    const std::vector<CobolField> fields = recordFields();
+    const std::vector<CobolField> fields = cobolRecordFields();
     ASSERT_EQ(fields.size(), 15u);
     size_t recordLength = 0;
     for (const CobolField& f : fields)
