@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
+#include <vector>
+
+#include <sys/mman.h>
 
 namespace lindrel {
 
@@ -19,13 +25,15 @@ namespace lindrel {
 // publish(). Readers call published() (an acquire load) and read elements
 // below the count it answered; every element below it is complete.
 template <typename T> class BlockArray {
+    static_assert(std::is_trivial_v<T>, "blocks are not constructed");
+
   public:
     static constexpr size_t kBlockBits = 16;
     static constexpr size_t kBlock = size_t(1) << kBlockBits;
 
     BlockArray() = default;
     explicit BlockArray(size_t capacity)
-        : blockCount_(capacity / kBlock + 1), blocks_(new std::unique_ptr<T[]>[blockCount_])
+        : blockCount_(capacity / kBlock + 1), blocks_(new T*[blockCount_])
     {
     }
     BlockArray(BlockArray&& other) noexcept { *this = std::move(other); }
@@ -33,6 +41,9 @@ template <typename T> class BlockArray {
     {
         blockCount_ = std::exchange(other.blockCount_, 0);
         blocks_ = std::move(other.blocks_);
+        slabs_ = std::move(other.slabs_);
+        slabNext_ = std::exchange(other.slabNext_, nullptr);
+        slabLeft_ = std::exchange(other.slabLeft_, 0);
         next_ = std::exchange(other.next_, 0);
         fill_ = std::exchange(other.fill_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
@@ -64,7 +75,7 @@ template <typename T> class BlockArray {
     // Elements appended so far; for the writer only.
     size_t size() const
     {
-        return next_ == 0 ? 0 : (next_ - 1) * kBlock + size_t(fill_ - blocks_[next_ - 1].get());
+        return next_ == 0 ? 0 : (next_ - 1) * kBlock + size_t(fill_ - blocks_[next_ - 1]);
     }
     // The writer's latest element; the array must not be empty.
     T back() const { return fill_[-1]; }
@@ -75,21 +86,55 @@ template <typename T> class BlockArray {
     const T& operator[](size_t i) const { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
 
   private:
+    struct FreeSlab {
+        void operator()(void* p) const { std::free(p); }
+    };
+
     void nextBlock()
     {
         if (next_ == blockCount_)
             throw std::length_error("block array full");
-        blocks_[next_].reset(new T[kBlock]);
-        fill_ = blocks_[next_].get();
+        if (slabLeft_ == 0)
+            newSlab();
+        blocks_[next_] = slabNext_;
+        slabNext_ += kBlock;
+        --slabLeft_;
+        fill_ = blocks_[next_];
         end_ = fill_ + kBlock;
         ++next_;
     }
+    // The first block stands alone, so that a short array stays small; the
+    // later ones come a huge page at a time, which the system makes and maps
+    // at the first touch, rather than a page fault for every 4 KiB.
+    void newSlab()
+    {
+        constexpr size_t kHuge = size_t(2) << 20;
+        constexpr size_t kBlockBytes = kBlock * sizeof(T);
+        size_t bytes = kBlockBytes, align = alignof(std::max_align_t), blocks = 1;
+        if (next_ > 0 && kHuge % kBlockBytes == 0) {
+            bytes = align = kHuge;
+            blocks = kHuge / kBlockBytes;
+        }
+        void* memory = std::aligned_alloc(align, bytes);
+        if (!memory)
+            throw std::bad_alloc();
+        slabs_.emplace_back(memory);
+#ifdef MADV_HUGEPAGE
+        if (align == kHuge)
+            ::madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+        slabNext_ = static_cast<T*>(memory);
+        slabLeft_ = blocks;
+    }
 
     size_t blockCount_ = 0;
-    std::unique_ptr<std::unique_ptr<T[]>[]> blocks_;
-    size_t next_ = 0;   // blocks made so far
-    T* fill_ = nullptr; // where the next element goes
-    T* end_ = nullptr;  // the end of the current block
+    std::unique_ptr<T*[]> blocks_; // where each block made so far begins
+    std::vector<std::unique_ptr<void, FreeSlab>> slabs_; // the memory of the blocks
+    T* slabNext_ = nullptr; // the next block of the newest slab
+    size_t slabLeft_ = 0;   // blocks left in the newest slab
+    size_t next_ = 0;       // blocks made so far
+    T* fill_ = nullptr;     // where the next element goes
+    T* end_ = nullptr;      // the end of the current block
     std::atomic<size_t> published_{0};
 };
 

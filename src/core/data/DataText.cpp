@@ -236,6 +236,10 @@ void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64
     // entries join the index in file order, piece by piece, as one pass would
     // have added them. A file cut short while it is indexed ends the load
     // with an error.
+    //
+    // Each piece is read into a buffer of its own rather than through the
+    // mapping: the index then costs no page of the mapping, and a view of the
+    // first lines touches only theirs.
     struct Piece {
         std::vector<uint64_t> starts;
         std::vector<uint32_t> entries;
@@ -244,15 +248,27 @@ void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64
     const auto size = static_cast<size_t>(file_.size());
     const bool whole = forEachRange<Piece>(
         size, piece,
-        [this, size](Piece& part, size_t from, size_t to) {
+        [this, size, piece](Piece& part, size_t from, size_t to) {
+            // A line end is told by its neighbours: the byte before the piece
+            // and the one after it are read too.
+            const size_t first = from > 0 ? from - 1 : 0;
+            const size_t last = std::min(size, to + 1);
+            // The bytes are needed only while the piece is searched: each
+            // thread keeps one buffer for all its pieces, so that few pages
+            // are ever made for them.
+            thread_local std::vector<char> bytes;
+            if (bytes.size() < piece + 2)
+                bytes.resize(piece + 2);
+            if (!file_.copyBytes(first, last - first, bytes.data()))
+                throw Error(msg::fileChanged(path_));
             part.starts.clear();
-            // One call maps the piece's pages, rather than a fault for each.
-            file_.populate(from, to);
-            findLineStarts(data_, size, from, to, part.starts);
+            findLineStarts(bytes.data(), last - first, from - first, to - first, part.starts);
             part.entries.resize(part.starts.size());
             part.longest = 0;
-            uint64_t before = part.starts.empty() ? 0 : part.starts[0] >> 1;
+            const uint64_t shift = uint64_t(first) << 1;
+            uint64_t before = part.starts.empty() ? 0 : (part.starts[0] + shift) >> 1;
             for (size_t k = 0; k < part.starts.size(); ++k) {
+                part.starts[k] += shift;
                 const uint64_t start = part.starts[k] >> 1;
                 part.longest = std::max<size_t>(part.longest, size_t(start - before));
                 before = start;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -185,6 +186,23 @@ bool MappedFile::populate(uint64_t from, uint64_t to) const
 #endif
     ::madvise(begin, length, MADV_WILLNEED);
     return false;
+}
+
+bool MappedFile::copyBytes(uint64_t from, size_t length, char* into) const
+{
+    if (from > size_ || length > size_ - from)
+        return false;
+    while (length > 0) {
+        const ssize_t n = ::pread(fd_, into, length, static_cast<off_t>(from));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        from += static_cast<uint64_t>(n);
+        length -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool MappedFile::shrunk() const

@@ -38,6 +38,12 @@ class MappedFile {
     // that their reader meets neither the disk nor page faults; answers false
     // when the system cannot (an older one, or the file was cut short).
     bool populate(uint64_t from, uint64_t to) const;
+    // Copies the mapped bytes from..from+length into `into` with reads of the
+    // file rather than through the mapping: a pass over the whole file in
+    // pieces, each copied into the same buffer, then costs the system no
+    // page of the mapping. Answers false when the file no longer holds them
+    // (it was cut short) or cannot be read.
+    bool copyBytes(uint64_t from, size_t length, char* into) const;
     // True when the file is now shorter than the mapped bytes, so that a read
     // of the lost part would fault.
     bool shrunk() const;
