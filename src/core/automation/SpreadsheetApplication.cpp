@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -33,6 +34,48 @@ std::string latin1ToUtf8(std::string_view bytes)
         }
     }
     return out;
+}
+
+// The workbook library, loaded at the first workbook rather than with the
+// program: it brings the system's cryptography library along, and loading
+// that costs every start of the program a few milliseconds.
+struct WorkbookLibrary {
+    decltype(&workbook_new_opt) newWorkbook = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_boolean) writeBoolean = nullptr;
+    decltype(&workbook_close) close = nullptr;
+    decltype(&lxw_workbook_free) free = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+};
+
+const WorkbookLibrary& workbookLibrary()
+{
+    // A failed load throws, and the next workbook tries again.
+    static const WorkbookLibrary library = [] {
+        void* handle = ::dlopen(LINDREL_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            throw AutomationError(std::string("The workbook library cannot be loaded: ") +
+                                  ::dlerror());
+        WorkbookLibrary found;
+        auto bind = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                ::dlsym(handle, name));
+            if (!function)
+                throw AutomationError(std::string("The workbook library lacks ") + name);
+        };
+        bind(found.newWorkbook, "workbook_new_opt");
+        bind(found.addWorksheet, "workbook_add_worksheet");
+        bind(found.writeString, "worksheet_write_string");
+        bind(found.writeNumber, "worksheet_write_number");
+        bind(found.writeBoolean, "worksheet_write_boolean");
+        bind(found.close, "workbook_close");
+        bind(found.free, "lxw_workbook_free");
+        bind(found.errorText, "lxw_strerror");
+        return found;
+    }();
+    return library;
 }
 
 std::string tempFolder()
@@ -72,7 +115,7 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
-        book_ = workbook_new_opt(tempPath_.c_str(), &options);
+        book_ = workbookLibrary().newWorkbook(tempPath_.c_str(), &options);
         if (!book_) {
             ::unlink(tempPath_.c_str());
             throw AutomationError("A new workbook cannot be made");
@@ -102,7 +145,7 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
     {
         if (book_) {
             closeRowFiles(/*emptySheetsOnly=*/false);
-            lxw_workbook_free(book_);
+            workbookLibrary().free(book_);
             book_ = nullptr;
         }
         if (!tempPath_.empty()) {
@@ -210,16 +253,17 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
         if (!t.empty() && t.front() == '\'')
             t.remove_prefix(1);
         if (!t.empty())
-            error = worksheet_write_string(target, r, c, latin1ToUtf8(t).c_str(), nullptr);
+            error = workbookLibrary().writeString(target, r, c, latin1ToUtf8(t).c_str(), nullptr);
     } else if (const auto* number = std::get_if<int32_t>(&value)) {
-        error = worksheet_write_number(target, r, c, double(*number), nullptr);
+        error = workbookLibrary().writeNumber(target, r, c, double(*number), nullptr);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
-        error = worksheet_write_boolean(target, r, c, *flag, nullptr);
+        error = workbookLibrary().writeBoolean(target, r, c, *flag, nullptr);
     } else if (!std::holds_alternative<std::monostate>(value)) {
         throw AutomationError("A cell takes a text, a number or a truth value");
     }
     if (error != LXW_NO_ERROR)
-        throw AutomationError(std::string("The cell cannot be written: ") + lxw_strerror(error));
+        throw AutomationError(std::string("The cell cannot be written: ") +
+                              workbookLibrary().errorText(error));
 }
 
 class Worksheets final : public NamedMembers {
@@ -232,7 +276,7 @@ class Worksheets final : public NamedMembers {
     {
         const std::string& name = memberName(member);
         if (name == "Add" && kind == Invoke::Method && args.empty()) {
-            lxw_worksheet* sheet = workbook_add_worksheet(book_->book(), nullptr);
+            lxw_worksheet* sheet = workbookLibrary().addWorksheet(book_->book(), nullptr);
             if (!sheet)
                 throw AutomationError("No sheet can be added to the workbook");
             book_->sheets.push_back({sheet, 0});
@@ -275,7 +319,7 @@ void Workbook::saveAs(const std::string& path)
 {
     book();
     closeRowFiles(/*emptySheetsOnly=*/true);
-    const lxw_error error = workbook_close(book_);
+    const lxw_error error = workbookLibrary().close(book_);
     book_ = nullptr; // freed by workbook_close
     // The workbook is written into its own file first: a failure there (a
     // full disk, say) is a failure to write the user's file.
