@@ -270,6 +270,7 @@ int cmdFilter(const Args& args)
         s.pane.lineCount(), kRangeLines,
         [&s](std::string& part, size_t from, size_t to) {
             part.clear();
+            const auto local = s.pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 part += s.pane.line(i);
                 part += '\n';

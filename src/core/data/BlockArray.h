@@ -128,13 +128,13 @@ template <typename T> class BlockArray {
     }
 
     size_t blockCount_ = 0;
-    std::unique_ptr<T*[]> blocks_; // where each block made so far begins
+    std::unique_ptr<T*[]> blocks_;                       // where each block made so far begins
     std::vector<std::unique_ptr<void, FreeSlab>> slabs_; // the memory of the blocks
-    T* slabNext_ = nullptr; // the next block of the newest slab
-    size_t slabLeft_ = 0;   // blocks left in the newest slab
-    size_t next_ = 0;       // blocks made so far
-    T* fill_ = nullptr;     // where the next element goes
-    T* end_ = nullptr;      // the end of the current block
+    T* slabNext_ = nullptr;                              // the next block of the newest slab
+    size_t slabLeft_ = 0;                                // blocks left in the newest slab
+    size_t next_ = 0;                                    // blocks made so far
+    T* fill_ = nullptr;                                  // where the next element goes
+    T* end_ = nullptr;                                   // the end of the current block
     std::atomic<size_t> published_{0};
 };
 

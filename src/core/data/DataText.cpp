@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -35,6 +36,47 @@ constexpr uint64_t kPrefaultFrom = uint64_t(32) << 20;
 // A mapped file from this size on is read ahead of its index, in steps.
 constexpr uint64_t kReadAheadFrom = uint64_t(8) << 20;
 constexpr uint64_t kReadAheadStep = uint64_t(4) << 20;
+// The longest stretch a LocalCopy copies.
+constexpr uint64_t kMostCopied = uint64_t(32) << 20;
+
+// The stretch of a text that this thread reads from a copy (LocalCopy).
+struct LocalStretch {
+    const DataText* text = nullptr;
+    uint64_t from = 0;
+    uint64_t to = 0;
+    const char* bytes = nullptr;
+};
+thread_local LocalStretch localStretch;
+
+// A thread's room for its copies, in huge pages: the system makes each at
+// its first touch in one go, rather than a page fault for every 4 KiB.
+class CopyRoom {
+  public:
+    ~CopyRoom() { std::free(bytes_); }
+    char* atLeast(size_t size)
+    {
+        constexpr size_t kHuge = size_t(2) << 20;
+        if (size > size_) {
+            std::free(bytes_);
+            bytes_ = nullptr;
+            size_ = 0;
+            const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
+            bytes_ = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
+            if (!bytes_)
+                throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            ::madvise(bytes_, rounded, MADV_HUGEPAGE);
+#endif
+            size_ = rounded;
+        }
+        return bytes_;
+    }
+
+  private:
+    char* bytes_ = nullptr;
+    size_t size_ = 0;
+};
+thread_local CopyRoom copyRoom;
 
 class Fd {
   public:
@@ -254,15 +296,12 @@ void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64
             const size_t first = from > 0 ? from - 1 : 0;
             const size_t last = std::min(size, to + 1);
             // The bytes are needed only while the piece is searched: each
-            // thread keeps one buffer for all its pieces, so that few pages
-            // are ever made for them.
-            thread_local std::vector<char> bytes;
-            if (bytes.size() < piece + 2)
-                bytes.resize(piece + 2);
-            if (!file_.copyBytes(first, last - first, bytes.data()))
+            // thread reads all its pieces into the same room.
+            char* const bytes = copyRoom.atLeast(piece + 2);
+            if (!file_.copyBytes(first, last - first, bytes))
                 throw Error(msg::fileChanged(path_));
             part.starts.clear();
-            findLineStarts(bytes.data(), last - first, from - first, to - first, part.starts);
+            findLineStarts(bytes, last - first, from - first, to - first, part.starts);
             part.entries.resize(part.starts.size());
             part.longest = 0;
             const uint64_t shift = uint64_t(first) << 1;
@@ -540,6 +579,36 @@ size_t DataText::indexedRecords() const
     return starts_.size() - (framing_.isRecords() ? 0 : 1);
 }
 
+DataText::LocalCopy::LocalCopy(const DataText& text, size_t first, size_t last)
+{
+    if (!text.file_.isMapped() || localStretch.text != nullptr || first > last)
+        return;
+    const std::string_view a = text.recordBytes(first), b = text.recordBytes(last);
+    const auto from = static_cast<uint64_t>(a.data() - text.data_);
+    const auto to = static_cast<uint64_t>(b.data() + b.size() - text.data_);
+    if (to <= from || to - from > kMostCopied)
+        return;
+    char* const bytes = copyRoom.atLeast(static_cast<size_t>(to - from));
+    if (!text.file_.copyBytes(from, static_cast<size_t>(to - from), bytes))
+        throw Error(msg::fileChanged(text.path_));
+    localStretch = {&text, from, to, bytes};
+    active_ = true;
+}
+
+DataText::LocalCopy::~LocalCopy()
+{
+    if (active_)
+        localStretch = {};
+}
+
+const char* DataText::bytesAt(uint64_t start, uint64_t end) const
+{
+    const LocalStretch& local = localStretch;
+    if (local.text == this && start >= local.from && end <= local.to)
+        return local.bytes + (start - local.from);
+    return data_ + start;
+}
+
 std::string_view DataText::line(size_t i) const
 {
     if (framing_.isRecords()) [[unlikely]] {
@@ -554,7 +623,7 @@ std::string_view DataText::line(size_t i) const
         end = lineStart(i + 1) - 1 - (starts_[i + 1] & 1);
     else
         end = size_.load(std::memory_order_acquire);
-    return {data_ + start, static_cast<size_t>(end - start)};
+    return {bytesAt(start, end), static_cast<size_t>(end - start)};
 }
 
 std::string_view DataText::recordBytes(size_t i) const
@@ -563,19 +632,19 @@ std::string_view DataText::recordBytes(size_t i) const
         const uint64_t start = i * framing_.recordLength;
         const uint64_t end = std::min<uint64_t>(start + framing_.recordLength,
                                                 size_.load(std::memory_order_acquire));
-        return {data_ + start, static_cast<size_t>(end - start)};
+        return {bytesAt(start, end), static_cast<size_t>(end - start)};
     }
     const uint64_t start = lineStart(i);
     if (!framing_.isRecords())
         return line(i);
     if (framing_.hasDescriptors()) {
-        const Descriptor d = readDescriptor(data_ + start, framing_.littleEndian);
+        const Descriptor d = readDescriptor(bytesAt(start, start + 4), framing_.littleEndian);
         const size_t length = framing_.lengthOmitsDescriptor ? d.length : d.length - 4u;
-        return {data_ + start, 4 + length};
+        return {bytesAt(start, start + 4 + length), 4 + length};
     }
     const uint64_t end =
         std::min<uint64_t>(start + framing_.recordLength, size_.load(std::memory_order_acquire));
-    return {data_ + start, static_cast<size_t>(end - start)};
+    return {bytesAt(start, end), static_cast<size_t>(end - start)};
 }
 
 bool DataText::endsWithBreak() const

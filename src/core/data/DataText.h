@@ -96,6 +96,26 @@ class DataText {
     // True when the text's bytes are the file's own mapped pages.
     bool isMapped() const { return file_.isMapped(); }
 
+    // While it lives, line() and recordBytes() on this thread give lines
+    // first..last (both included) from a copy of their bytes made with reads
+    // of the file, not through the mapping: a pass over a large file then
+    // costs the system no page of the mapping, which is dearer than the copy.
+    // Other lines read as usual. It copies nothing for a text in memory, for a
+    // stretch of more than a few megabytes, or inside another on this thread.
+    // Throws Error("The file <path> changed on disk...") when the file no
+    // longer holds the lines. The views it gave are gone with it.
+    class LocalCopy {
+      public:
+        LocalCopy() = default;
+        LocalCopy(const DataText& text, size_t first, size_t last);
+        ~LocalCopy();
+        LocalCopy(const LocalCopy&) = delete;
+        LocalCopy& operator=(const LocalCopy&) = delete;
+
+      private:
+        bool active_ = false;
+    };
+
   private:
     void allocate(size_t size);
     void release();
@@ -117,6 +137,9 @@ class DataText {
     // The lines or records indexed so far that are whole.
     size_t indexedRecords() const;
     uint64_t lineStart(size_t i) const;
+    // Where the bytes start..end are read: this thread's LocalCopy when it
+    // holds them, else the text itself.
+    const char* bytesAt(uint64_t start, uint64_t end) const;
 
     // The bytes: the mapped file's, or own_ (a copy in anonymous memory).
     const char* data_ = nullptr;

@@ -57,6 +57,7 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
         n, kStretch,
         [&](size_t& bad, size_t from, size_t to) {
             bad = 0;
+            const auto local = pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
                 const int t = classifier.find(line);

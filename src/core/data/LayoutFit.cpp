@@ -140,6 +140,7 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
                 }
             }
             part.failed.assign(candidates.size(), 0);
+            const auto local = pane.localCopy(first, last);
             for (size_t from = first; from < last; from += kStretch) {
                 const size_t to = last - from < kStretch ? last : from + kStretch;
                 pane.lines(from, to, part.lines);

@@ -124,6 +124,7 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
         [&](Part& part, size_t from, size_t to) {
             if (!part.checker)
                 part.checker.emplace(classifier, recordTypes, options.listProblems);
+            const auto local = pane.localCopy(from, to);
             pane.lines(from, to, part.lines);
             part.checker->check(part.lines, from);
         },

@@ -93,6 +93,7 @@ void LineView::fillRecordType(const RecordClassifier& classifier, int recordType
             part.longest = 0;
             part.error = nullptr;
             try {
+                const DataText::LocalCopy local(*text_, from, to - 1);
                 for (size_t i = from; i < to; ++i) {
                     const std::string_view line = text_->line(i);
                     if (classifier.find(line) == recordType) {

@@ -46,6 +46,14 @@ class LineView {
     std::string_view line(size_t i) const { return text_->line(textLine(i)); }
     // Lines from .. to-1 of the pane, in place of what `out` held.
     void lines(size_t from, size_t to, std::vector<std::string_view>& out) const;
+    // Lines from .. to-1 of the pane read from a copy on this thread while the
+    // answer lives (DataText::LocalCopy).
+    DataText::LocalCopy localCopy(size_t from, size_t to) const
+    {
+        if (from >= to)
+            return {};
+        return {*text_, textLine(from), textLine(to - 1)};
+    }
     // The line of the data text that line i of the pane shows.
     size_t textLine(size_t i) const { return whole_ ? i : lines_->indices[i]; }
     // No line of the view is longer (see DataText::longestLine).

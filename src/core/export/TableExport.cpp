@@ -121,6 +121,7 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
         pane.lineCount(), kRangeLines,
         [&](std::string& part, size_t from, size_t to) {
             part.clear();
+            const auto local = pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
                 if (html)

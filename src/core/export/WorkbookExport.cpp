@@ -74,6 +74,7 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
         n, kRangeLines,
         [&](std::vector<std::string>& cellTexts, size_t from, size_t to) {
             cellTexts.resize((to - from) * columns.size());
+            const auto local = pane.localCopy(from, to);
             std::string decoded;
             auto cell = cellTexts.begin();
             for (size_t i = from; i < to; ++i) {

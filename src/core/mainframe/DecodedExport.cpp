@@ -144,6 +144,7 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
             std::string& value = part.value;
             std::string& text = part.text;
             out.clear();
+            const auto local = pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view record = pane.line(i);
                 if (json) {

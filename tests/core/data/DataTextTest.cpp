@@ -290,6 +290,56 @@ TEST(DataText, aFileCutShortWhileMappedGivesAnErrorNotASignal)
     EXPECT_EQ(error, changedMessage(path));
 }
 
+// A local copy gives its lines from its own bytes, the others from the
+// mapping, the same lines either way; gone, it leaves every line to the mapping.
+TEST(DataText, aLocalCopyGivesTheSameLinesFromItsOwnBytes)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, pagesOfLines() + "last, without a line end");
+    const DataText text = DataText::load(path);
+    ASSERT_TRUE(text.isMapped());
+    const size_t n = text.lineCount();
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < n; ++i)
+        lines.emplace_back(text.line(i));
+    const std::string_view mapped = text.bytes();
+    auto inMapping = [&](std::string_view line) {
+        return line.data() >= mapped.data() && line.data() < mapped.data() + mapped.size();
+    };
+    const std::pair<size_t, size_t> stretches[] = {{0, 0}, {0, n - 1}, {3, 70}, {n - 1, n - 1}};
+    for (const auto& stretch : stretches) {
+        const size_t first = stretch.first, last = stretch.second;
+        {
+            const DataText::LocalCopy local(text, first, last);
+            // Inside another one on the thread, a copy copies nothing.
+            const DataText::LocalCopy nested(text, 0, n - 1);
+            for (size_t i = 0; i < n; ++i) {
+                EXPECT_EQ(text.line(i), lines[i]) << first << ".." << last << ": line " << i;
+                EXPECT_EQ(inMapping(text.line(i)), i < first || i > last) << "line " << i;
+            }
+            // Another thread reads the mapping.
+            std::thread([&] { EXPECT_TRUE(inMapping(text.line(first))); }).join();
+        }
+        EXPECT_TRUE(inMapping(text.line(first)));
+    }
+}
+
+TEST(DataText, aLocalCopyOfAFileCutShortGivesTheChangedMessage)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    writeFile(path, pagesOfLines());
+    const DataText text = DataText::load(path);
+    truncateFile(path, 100);
+    try {
+        const DataText::LocalCopy local(text, 0, text.lineCount() - 1);
+        FAIL() << "copied lines the file no longer holds";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), changedMessage(path));
+    }
+}
+
 // Outside every guard the fault is not ours to hide: the program ends as it
 // would without the handler.
 TEST(DataTextDeathTest, aFaultOutsideAGuardEndsTheProgram)
