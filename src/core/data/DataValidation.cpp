@@ -9,6 +9,7 @@
 #include "text/Text.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace lindrel {
 RecordLength recordLength(const RecordType& rt)
@@ -57,7 +58,11 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
         n, kStretch,
         [&](size_t& bad, size_t from, size_t to) {
             bad = 0;
-            const auto local = pane.localCopy(from, to);
+            // Lengths come from the index, but for records led by their
+            // length: otherwise the bytes are read only to classify.
+            std::optional<DataText::LocalCopy> local;
+            if (classifier.readsLines() || pane.text()->framing().hasDescriptors())
+                local.emplace(*pane.text(), pane.textLine(from), pane.textLine(to - 1));
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
                 const int t = classifier.find(line);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace lindrel {
 
@@ -93,7 +94,9 @@ void LineView::fillRecordType(const RecordClassifier& classifier, int recordType
             part.longest = 0;
             part.error = nullptr;
             try {
-                const DataText::LocalCopy local(*text_, from, to - 1);
+                std::optional<DataText::LocalCopy> local;
+                if (classifier.readsLines() || text_->framing().hasDescriptors())
+                    local.emplace(*text_, from, to - 1);
                 for (size_t i = from; i < to; ++i) {
                     const std::string_view line = text_->line(i);
                     if (classifier.find(line) == recordType) {

@@ -37,6 +37,9 @@ class RecordClassifier {
         const int t = match(line);
         return t < 0 ? 0 : t;
     }
+    // True when find() reads the line's bytes: false for a layout of one
+    // record type.
+    bool readsLines() const { return !onlyOne_; }
 
     // The index of the record type whose condition `line` matches first, or
     // -1 when it matches none. Throws as find() does.
