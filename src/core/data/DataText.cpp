@@ -279,7 +279,7 @@ void DataText::indexLinesInRanges(size_t piece, const Progress& progress, uint64
     // have added them. A file cut short while it is indexed ends the load
     // with an error.
     //
-    // Each piece is read into a buffer of its own rather than through the
+    // Each piece is read into its thread's room rather than through the
     // mapping: the index then costs no page of the mapping, and a view of the
     // first lines touches only theirs.
     struct Piece {
