@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lindrel::test {
@@ -18,6 +19,15 @@ namespace lindrel::test {
 // the values it wrote.
 inline const std::string kCobolValuesSource =
     std::string(LINDREL_TESTS_DIR) + "/core/mainframe/cobol/values.cob";
+
+// A value as the program DISPLAYs it, without the spaces around it.
+inline std::string trimmed(std::string_view s)
+{
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
 
 struct CobolField {
     std::string name;

@@ -45,16 +45,10 @@ using lindrel::test::orderTableLayout;
 using lindrel::test::q;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
+using lindrel::test::trimmed;
 using lindrel::test::writeFile;
 
 namespace {
-
-std::string trimmed(const std::string& s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string()
-                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // The program's records in EBCDIC (cp037) and what it displayed of each.
 struct Written {
@@ -191,14 +185,23 @@ class MainframeTest : public QObject, private test::WindowFixture {
         writeLayout(layout, l);
     }
 
-    void open()
+    void open() { openWith(layout, data); }
+
+    // The program's records one after another, as an F file holds them.
+    std::string fixedRecords() const
     {
-        showWindow();
-        choose(layoutCombo(), indexOf(layout));
-        settle();
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
+        std::string bytes;
+        for (const std::string& r : written.records)
+            bytes += r;
+        return bytes;
+    }
+
+    // The F layout and file of the program's records, open in the window.
+    void openFixedFile()
+    {
+        writeLayoutFile("F");
+        writeFile(data, fixedRecords());
+        open();
     }
 
     void moveCaret(size_t record, size_t column)
@@ -253,10 +256,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
     {
         QFETCH(QString, format);
         writeLayoutFile(format.toStdString());
-        std::string bytes;
-        for (const std::string& r : written.records)
-            bytes += r;
-        writeFile(data, format == "F" ? bytes : withDescriptors(written.records));
+        writeFile(data, format == "F" ? fixedRecords() : withDescriptors(written.records));
         open();
         QVERIFY(dialogs->take().isEmpty());
         // One record a row, numbered as records.
@@ -291,12 +291,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
 
     void hexShowsTheCaretRecordsNibbles()
     {
-        writeLayoutFile("F");
-        std::string bytes;
-        for (const std::string& r : written.records)
-            bytes += r;
-        writeFile(data, bytes);
-        open();
+        openFixedFile();
         QAction* hex = named<QAction>(window.get(), "MenuHex");
         QVERIFY(hex->isCheckable());
         QVERIFY(!hex->isChecked());
@@ -443,9 +438,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
         QCOMPARE(problemTexts(), QStringList());
 
         writeFile(data, withDescriptors({"O0", "O3aabbcc", "O"}));
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
+        selectDataFile(data);
         named<QAction>(window.get(), "MenuCheckAllLines")->trigger();
         settle();
         QCOMPARE(problemTexts().size(), 1);
@@ -519,12 +512,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
 
     void theRecordsTableShowsAndSortsDecodedValues()
     {
-        writeLayoutFile("F");
-        std::string bytes;
-        for (const std::string& r : written.records)
-            bytes += r;
-        writeFile(data, bytes);
-        open();
+        openFixedFile();
         choose(recordFilterCombo(), 1);
         settle();
         named<QAction>(window.get(), "MenuRecordsTable")->trigger();
@@ -580,12 +568,7 @@ class MainframeTest : public QObject, private test::WindowFixture {
         const std::string text = dir->file("orders.ldf");
         writeFile(text, test::ordersLayout("Orders"));
         writeFile(data, withDescriptors(written.records));
-        showWindow();
-        choose(layoutCombo(), indexOf(text));
-        settle();
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
+        openWith(text, data);
         QCOMPARE(window->loadedText().framing().format, RecordFormat::Lines);
         choose(layoutCombo(), indexOf(layout));
         settle();

@@ -70,15 +70,7 @@ class ProblemsTest : public QObject, private test::WindowFixture {
     }
 
     // Shows the window, chooses the layout and opens the data file.
-    void openData()
-    {
-        showWindow();
-        choose(layoutCombo(), indexOf(layout));
-        settle();
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
-    }
+    void openData() { openWith(layout, data); }
 
     // Tools > Check All Lines, until its problems are shown.
     void checkAllLines()

@@ -63,9 +63,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
         showWindow();
         choose(layoutCombo(), 0);
         settle();
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
+        selectDataFile(data);
         choose(recordFilterCombo(), item);
         settle();
         dialogs->take();
@@ -275,9 +273,7 @@ class RecordsTableTest : public QObject, private test::WindowFixture {
                  QStringLiteral("Records Table - Orders - Header - 1 rows"));
         QCOMPARE(cell(0, 2), QStringLiteral("TEST"));
         writeFile(data, "HNEW \r\nHMORE\r\n");
-        dialogs->files = {q(data)};
-        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
-        settle();
+        selectDataFile(data);
         QCOMPARE(rowCount()->text(), QStringLiteral("2 / 2"));
         QCOMPARE(cell(1, 2), QStringLiteral("MORE"));
         choose(recordFilterCombo(), 0);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -72,6 +73,23 @@ class WindowFixture {
 
     // Waits for the running load, filter or check to end.
     void settle() { test::settle(window.get()); }
+
+    // Select TXT File... answered with `path`, and the load waited for.
+    void selectDataFile(const std::string& path)
+    {
+        dialogs->files = {q(path)};
+        QTest::mouseClick(chooseDataFileButton(), Qt::LeftButton);
+        settle();
+    }
+
+    // Shows the window, chooses the layout at `layoutPath` and opens `dataPath`.
+    void openWith(const std::string& layoutPath, const std::string& dataPath)
+    {
+        showWindow();
+        test::choose(layoutCombo(), indexOf(layoutPath));
+        settle();
+        selectDataFile(dataPath);
+    }
 
     // Where the layout list holds the layout at `path`; -1 when it does not.
     int indexOf(const std::string& path) const

@@ -20,16 +20,9 @@ using lindrel::test::cobolRecordFields;
 using lindrel::test::kCobolValuesSource;
 using lindrel::test::readFile;
 using lindrel::test::TempDir;
+using lindrel::test::trimmed;
 
 namespace {
-
-std::string trimmed(std::string_view s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 class CobolFixture : public testing::TestWithParam<const char*> {};
 
