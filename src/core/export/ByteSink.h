@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,29 @@ class BufferedOutput {
     static constexpr size_t kInitial = size_t(64) << 10;
     ByteSink& sink_;
     std::string buf_;
+};
+
+// Bytes written through a pointer into room made ahead of them: what a
+// std::string would fill with zeros first is left as it is.
+class ByteRoom {
+  public:
+    // Where `more` bytes after those held may be written.
+    char* room(size_t more)
+    {
+        if (capacity_ - size_ < more)
+            grow(size_ + more);
+        return bytes_.get() + size_;
+    }
+    // Keeps the bytes written from room() up to `end`.
+    void keep(const char* end) { size_ = static_cast<size_t>(end - bytes_.get()); }
+    void clear() { size_ = 0; }
+    std::string_view bytes() const { return {bytes_.get(), size_}; }
+
+  private:
+    void grow(size_t least);
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 } // namespace lindrel

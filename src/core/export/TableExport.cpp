@@ -5,11 +5,11 @@
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
 #include "export/ExportFields.h"
+#include "export/TableRowWriter.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -114,40 +114,25 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
     out += eol;
 
     // Ranges of lines are cut and written into texts of their own on several
-    // threads; the texts go out in file order.
+    // threads, by a row writer for each; the texts go out in file order.
     writer.flush();
+    struct Part {
+        ByteRoom out;
+        std::optional<TableRowWriter> rows;
+    };
     constexpr size_t kRangeLines = 4096;
-    forEachRange<std::string>(
+    forEachRange<Part>(
         pane.lineCount(), kRangeLines,
-        [&](std::string& part, size_t from, size_t to) {
-            part.clear();
+        [&](Part& part, size_t from, size_t to) {
+            part.out.clear();
+            if (!part.rows)
+                part.rows.emplace(html, fields);
             const auto local = pane.localCopy(from, to);
-            for (size_t i = from; i < to; ++i) {
-                const std::string_view line = pane.line(i);
-                if (html)
-                    part += "<tr>";
-                int64_t position = 1;
-                for (size_t j = 0; j < fields.size(); ++j) {
-                    const ExportField& f = fields[j];
-                    const std::string_view value = trim(cut(line, position, f.width));
-                    position += f.width;
-                    if (html) {
-                        part += "<td>";
-                        if (value.empty())
-                            part += "&nbsp;";
-                        else
-                            appendHtml(part, value);
-                    } else {
-                        if (j)
-                            part += ',';
-                        appendCsv(part, value);
-                    }
-                }
-                part += eol;
-            }
+            for (size_t i = from; i < to; ++i)
+                part.rows->append(pane.line(i), part.out);
         },
-        [&](const std::string& part, size_t, size_t) {
-            sink.write(part);
+        [&](const Part& part, size_t, size_t) {
+            sink.write(part.out.bytes());
             return true;
         });
     if (html)

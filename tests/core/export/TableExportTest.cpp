@@ -7,9 +7,11 @@
 #include "export/TableExport.h"
 #include "os/AtomicFile.h"
 #include "text/Error.h"
+#include "text/Text.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace lindrel;
 using lindrel::test::readFile;
@@ -141,6 +143,94 @@ TEST(TableExportFile, fileThatCannotBeCreated)
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
             EXPECT_EQ(e.kind(), Error::Kind::CannotCreateFile);
+        }
+    }
+}
+
+namespace {
+
+// The rows as the fields describe them, one value at a time: the rule that the
+// export's own cell finding must keep to.
+std::string expectedTable(ExportFormat format, const std::vector<std::string>& lines,
+                          const RecordType& rt)
+{
+    const bool html = format == ExportFormat::Html;
+    std::string out = html ? "<table border=1>\r\n<tr>" : "";
+    for (size_t j = 0; j < rt.fields.size(); ++j) {
+        if (html)
+            out += "<td>";
+        else if (j > 0)
+            out += ',';
+        out += rt.fields[j].name;
+    }
+    out += html ? "\r\n" : "\n";
+    for (const std::string& line : lines) {
+        if (html)
+            out += "<tr>";
+        int64_t position = 1;
+        for (size_t j = 0; j < rt.fields.size(); ++j) {
+            const int64_t width = toInt(rt.fields[j].width);
+            const std::string_view value = trim(cut(line, position, width));
+            position += width;
+            if (html) {
+                out += "<td>";
+                if (value.empty())
+                    out += "&nbsp;";
+                else
+                    appendHtml(out, value);
+            } else {
+                if (j > 0)
+                    out += ',';
+                appendCsv(out, value);
+            }
+        }
+        out += html ? "\r\n" : "\n";
+    }
+    if (html)
+        out += "</table>\r\n";
+    return out;
+}
+
+} // namespace
+
+TEST(TableExport, cellsAreFoundWhereverTheyLieInTheLine)
+{
+    // Lines of every length to 300 from bytes heavy in blanks and in the
+    // characters that need quotes or escapes, cut by fields that cross the
+    // marks' words, take nothing, step back or run past the line's end.
+    std::mt19937 random(20261217);
+    const std::string alphabet = std::string("  \t\x01 \x1f") + "ab,\"&<>\xe9\x80\xff\xa0" + "  ";
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (size_t length = 0; length <= 300; ++length) {
+        std::string line;
+        for (size_t i = 0; i < length; ++i)
+            line += alphabet[random() % alphabet.size()];
+        // Runs of spaces long enough to fill a word of marks.
+        if (length > 100)
+            line.replace(length / 3, 70, 70, ' ');
+        lines.push_back(line);
+        bytes += line + "\n";
+    }
+    auto fields = [](std::initializer_list<const char*> widths) {
+        RecordType rt;
+        for (const char* w : widths) {
+            std::string name = "F";
+            name += std::to_string(rt.fields.size());
+            rt.fields.push_back({name, "C", w, "", ""});
+        }
+        return rt;
+    };
+    const DataText text = DataText::fromBytes(bytes);
+    for (const RecordType& rt :
+         {fields({"1", "8", "30", "12", "8", "20", "41"}), fields({"70", "3", "100", "64", "1"}),
+          fields({"5", "0", "-3", "10", "200", "-250", "17"})}) {
+        for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
+            StringSink sink;
+            writeTable(format, LineView::whole(text), rt, sink);
+            EXPECT_EQ(sink.text, expectedTable(format, lines, rt))
+                << rt.fields.size() << " fields, "
+                << (format == ExportFormat::Html ? "HTML" : "CSV");
         }
     }
 }
