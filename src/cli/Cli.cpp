@@ -181,7 +181,12 @@ void requireRecordType(const Args& args)
         throw Error(std::string(msg::kSelectFilterFirst));
 }
 
-void openSession(const Args& args, Session& s)
+// What openSession leaves in the pane once the data is read: the lines of
+// the --type record type, or every line, for a command that picks that
+// record type's lines as it reads them (chooseLines).
+enum class PaneLines { OfRecordType, All };
+
+void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRecordType)
 {
     s.layout = loadLayout(args.positional[0]);
     const int64_t k = recordTypeOption(args, s.layout);
@@ -194,11 +199,27 @@ void openSession(const Args& args, Session& s)
     }
     s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
-    if (s.recordType < 0) {
+    if (s.recordType < 0 || lines == PaneLines::All) {
         s.pane = LineView::whole(s.text);
     } else {
         s.pane = LineView::ofRecordType(s.text, s.classifier(), s.recordType);
     }
+}
+
+// For a session opened with every line in its pane: the lines that a pass
+// takes. The record type's lines are told as each line is read, which spares
+// a pass over the file, where classification cannot fail and the text is
+// lines: an error then comes before the first byte written, as it would with
+// the pane made first. Else the pane is made the record type's lines here.
+LineChoice chooseLines(Session& s, const RecordClassifier& classifier)
+{
+    if (s.recordType < 0)
+        return {};
+    if (classifier.canFail() || s.text.framing().isRecords()) {
+        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
+        return {};
+    }
+    return {&classifier, s.recordType};
 }
 
 int cmdList(const Args& args)
@@ -257,7 +278,9 @@ int cmdLayout(const Args& args)
 int cmdFilter(const Args& args)
 {
     Session s;
-    openSession(args, s);
+    openSession(args, s, PaneLines::All);
+    const RecordClassifier classifier = s.classifier();
+    const LineChoice only = chooseLines(s, classifier);
     if (s.text.framing().isRecords()) {
         FdSink sink(STDOUT_FILENO, "standard output");
         writeRecordsAsTheyStand(s.pane, sink);
@@ -268,12 +291,15 @@ int cmdFilter(const Args& args)
     constexpr size_t kRangeLines = 16384;
     forEachRange<std::string>(
         s.pane.lineCount(), kRangeLines,
-        [&s](std::string& part, size_t from, size_t to) {
+        [&s, &only](std::string& part, size_t from, size_t to) {
             part.clear();
             const auto local = s.pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
-                part += s.pane.line(i);
-                part += '\n';
+                const std::string_view line = s.pane.line(i);
+                if (only.takes(line)) {
+                    part += line;
+                    part += '\n';
+                }
             }
         },
         [&out](const std::string& part, size_t, size_t) {
@@ -447,20 +473,27 @@ int cmdExport(const Args& args)
         throw UsageError{"a workbook needs -o OUT"};
     requireRecordType(args);
     Session s;
-    openSession(args, s);
+    openSession(args, s, PaneLines::All);
+    const RecordClassifier classifier = s.classifier();
     const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
+    // Only the plain CSV and HTML tables take the record type's lines as they
+    // read them; the other exports write the record type's pane.
+    const bool plainTable = (*format == "html" || *format == "csv") && !s.decoder;
+    if (!plainTable)
+        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
     if (*format == "jsonl" || s.decoder)
         return exportDecoded(args, s, *format);
     if (*format == "xlsx") {
         exportWorkbook(s.pane, rt, *args.option("-o"));
         return kExitOk;
     }
+    const LineChoice only = chooseLines(s, classifier);
     const ExportFormat f = *format == "html" ? ExportFormat::Html : ExportFormat::Csv;
     if (const std::string* target = args.option("-o")) {
-        exportTableToFile(f, s.pane, rt, *target);
+        exportTableToFile(f, s.pane, rt, *target, only);
     } else {
         FdSink sink(STDOUT_FILENO, "standard output");
-        writeTable(f, s.pane, rt, sink);
+        writeTable(f, s.pane, rt, sink, only);
     }
     return kExitOk;
 }

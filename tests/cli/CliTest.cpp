@@ -106,6 +106,23 @@ TEST_F(CliTest, filterPrintsThePanesLines)
     EXPECT_EQ(cli(dir, "filter " + files()).out, "HTEST\nD00100150\nD002,\"x\"\nD003\n");
 }
 
+// Classification that fails (a width not a whole number at the condition
+// field) stops filter and export before they write anything.
+TEST_F(CliTest, aClassificationThatFailsWritesNothing)
+{
+    std::string bad = lindrel::test::ordersLayout("Test");
+    const std::string size = "RecordType001-Field001-Size=1";
+    bad.replace(bad.find(size), size.size(), "RecordType001-Field001-Size=x");
+    writeFile(layout, bad);
+    for (const char* command : {"filter", "export"}) {
+        const CliRun r = cli(dir, std::string(command) + " " + files() + " --type 2" +
+                                      (std::string(command) == "export" ? " --format csv" : ""));
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err, "'x' is not a valid integer value.\n") << command;
+    }
+}
+
 // The data file is cut short while filter writes its lines: the command stops
 // with the message and status 2, not SIGBUS.
 TEST_F(CliTest, aDataFileCutShortUnderneathEndsTheCommandWithAMessage)

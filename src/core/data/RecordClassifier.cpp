@@ -6,6 +6,8 @@
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <algorithm>
+
 namespace lindrel {
 namespace {
 
@@ -49,6 +51,12 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
         }
     }
     onlyOne_ = plans_.size() == 1 && plans_[0].kind != Plan::Kind::Fail;
+}
+
+bool RecordClassifier::canFail() const
+{
+    return std::any_of(plans_.begin(), plans_.end(),
+                       [](const Plan& plan) { return plan.kind == Plan::Kind::Fail; });
 }
 
 RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,

@@ -40,6 +40,8 @@ class RecordClassifier {
     // True when find() reads the line's bytes: false for a layout of one
     // record type.
     bool readsLines() const { return !onlyOne_; }
+    // True when find() may throw: a record type's plan fails.
+    bool canFail() const;
 
     // The index of the record type whose condition `line` matches first, or
     // -1 when it matches none. Throws as find() does.
@@ -69,6 +71,18 @@ class RecordClassifier {
     std::vector<Plan> plans_;
     const LayoutDecoder* decoder_ = nullptr;
     bool onlyOne_ = false; // one record type, whose plan does not fail
+};
+
+// The lines that a pass over a pane takes: every line, or, with a
+// classifier, those it finds of one record type, told as each line is read
+// rather than from a pane of that record type made beforehand.
+struct LineChoice {
+    const RecordClassifier* classifier = nullptr;
+    int recordType = 0;
+    bool takes(std::string_view line) const
+    {
+        return !classifier || classifier->find(line) == recordType;
+    }
 };
 
 } // namespace lindrel

@@ -10,6 +10,7 @@
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -87,11 +88,26 @@ void appendCsv(std::string& out, std::string_view text)
     out += '"';
 }
 
+namespace {
+
+bool takesALine(const LineView& pane, const LineChoice& only)
+{
+    for (size_t i = 0; i < pane.lineCount(); ++i) {
+        if (only.takes(pane.line(i)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                ByteSink& sink)
+                ByteSink& sink, const LineChoice& only)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
-    if (pane.lineCount() > 0)
+    const bool badWidth = std::any_of(fields.begin(), fields.end(),
+                                      [](const ExportField& f) { return f.error.has_value(); });
+    if (badWidth && takesALine(pane, only))
         checkWidths(fields);
     const bool html = format == ExportFormat::Html;
     const std::string_view eol = html ? "\r\n" : "\n";
@@ -128,8 +144,11 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
             if (!part.rows)
                 part.rows.emplace(html, fields);
             const auto local = pane.localCopy(from, to);
-            for (size_t i = from; i < to; ++i)
-                part.rows->append(pane.line(i), part.out);
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = pane.line(i);
+                if (only.takes(line))
+                    part.rows->append(line, part.out);
+            }
         },
         [&](const Part& part, size_t, size_t) {
             sink.write(part.out.bytes());
@@ -141,12 +160,12 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
 }
 
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                       const std::string& path)
+                       const std::string& path, const LineChoice& only)
 {
     writeWholeFile(path,
                    std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
                                                             : msg::kErrorCreatingCsv),
-                   [&](ByteSink& sink) { writeTable(format, pane, recordType, sink); });
+                   [&](ByteSink& sink) { writeTable(format, pane, recordType, sink, only); });
 }
 
 } // namespace lindrel

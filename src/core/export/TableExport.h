@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "data/RecordClassifier.h"
 #include "layout/Layout.h"
 
 #include <string>
@@ -18,11 +19,11 @@ enum class ExportFormat { Html, Csv };
 // it ends, and its value is trimmed. Html: the bare table of the viewer's
 // export (CR LF, header of untrimmed names, "&nbsp;" for empty values, & < > "
 // escaped). Csv: a header of trimmed names, one row a line, RFC 4180 quoting
-// where a value holds a comma, a quote, CR or LF, LF line ends. Throws Error,
-// before the first byte, when the pane has lines and an exported width is not
-// a whole number.
+// where a value holds a comma, a quote, CR or LF, LF line ends. Only the lines
+// that `only` takes are written. Throws Error, before the first byte, when a
+// line is taken and an exported width is not a whole number.
 void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                ByteSink& sink);
+                ByteSink& sink, const LineChoice& only = {});
 
 // The same into a file that is replaced only when complete: on any failure
 // the old file stays as it was, no partial file remains and Error is thrown
@@ -30,7 +31,7 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
 // when the file cannot be created; "Unable to write to <path>" for a failed
 // write).
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                       const std::string& path);
+                       const std::string& path, const LineChoice& only = {});
 
 // Appends a value to an HTML table cell, & < > and " escaped.
 void appendHtml(std::string& out, std::string_view text);

@@ -95,6 +95,8 @@ std::string everything(const DataText& text)
         for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
             writeTable(format, *pane, kTypes[1], sink);
+            // And the pane's details, told as the lines are read.
+            writeTable(format, *pane, kTypes[1], sink, LineChoice{&classifier, 1});
             out += sink.text;
         }
         Layout layout;

@@ -234,3 +234,35 @@ TEST(TableExport, cellsAreFoundWhereverTheyLieInTheLine)
         }
     }
 }
+
+TEST(TableExport, aChoiceOfLinesWritesWhatThePaneOfTheRecordTypeWrites)
+{
+    const std::vector<RecordType> types = {
+        {"Header", "CODE", "H", {{"CODE", "C", "1", "", ""}, {"TITLE", "C", "4", "", ""}}},
+        {"Order", "CODE", "0", {{"CODE", "C", "1", "", ""}, {"QTY", "C", "x", "", ""}}},
+        kOrder};
+    const RecordClassifier classifier(types);
+    const DataText text =
+        DataText::fromBytes("HTEST\r\n001Ann  07\r\nZ\r\n   Eve  03\r\n002Bob  11\r\nH\r\n");
+    const LineView all = LineView::whole(text);
+    for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
+        for (int type : {0, 2}) {
+            StringSink chosen, ofType;
+            writeTable(format, all, types[static_cast<size_t>(type)], chosen,
+                       LineChoice{&classifier, type});
+            writeTable(format, LineView::ofRecordType(text, classifier, type),
+                       types[static_cast<size_t>(type)], ofType);
+            EXPECT_EQ(chosen.text, ofType.text) << type;
+            EXPECT_NE(chosen.text.find(type == 0 ? "TEST" : "Eve"), std::string::npos);
+        }
+        // A width that is not a whole number fails only when a line is taken.
+        StringSink none, header;
+        writeTable(format, LineView::whole(DataText::fromBytes("HTEST\r\n")), types[1], none,
+                   LineChoice{&classifier, 1});
+        writeTable(format, LineView::whole(DataText::fromBytes("")), types[1], header);
+        EXPECT_EQ(none.text, header.text);
+        StringSink some;
+        EXPECT_THROW(writeTable(format, all, types[1], some, LineChoice{&classifier, 1}), Error);
+        EXPECT_EQ(some.text, "");
+    }
+}
