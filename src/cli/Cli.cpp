@@ -32,6 +32,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -289,21 +290,23 @@ int cmdFilter(const Args& args)
     // Ranges of lines are gathered on several threads and written in order.
     Output out;
     constexpr size_t kRangeLines = 16384;
-    forEachRange<std::string>(
+    forEachRange<ByteRoom>(
         s.pane.lineCount(), kRangeLines,
-        [&s, &only](std::string& part, size_t from, size_t to) {
+        [&s, &only](ByteRoom& part, size_t from, size_t to) {
             part.clear();
             const auto local = s.pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = s.pane.line(i);
                 if (only.takes(line)) {
-                    part += line;
-                    part += '\n';
+                    char* p = part.room(line.size() + 1);
+                    std::memcpy(p, line.data(), line.size());
+                    p[line.size()] = '\n';
+                    part.keep(p + line.size() + 1);
                 }
             }
         },
-        [&out](const std::string& part, size_t, size_t) {
-            out.write(part);
+        [&out](const ByteRoom& part, size_t, size_t) {
+            out.write(part.bytes());
             return true;
         });
     out.flush();

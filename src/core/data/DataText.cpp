@@ -50,33 +50,7 @@ thread_local LocalStretch localStretch;
 
 // A thread's room for its copies, in huge pages: the system makes each at
 // its first touch in one go, rather than a page fault for every 4 KiB.
-class CopyRoom {
-  public:
-    ~CopyRoom() { std::free(bytes_); }
-    char* atLeast(size_t size)
-    {
-        constexpr size_t kHuge = size_t(2) << 20;
-        if (size > size_) {
-            std::free(bytes_);
-            bytes_ = nullptr;
-            size_ = 0;
-            const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
-            bytes_ = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
-            if (!bytes_)
-                throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            ::madvise(bytes_, rounded, MADV_HUGEPAGE);
-#endif
-            size_ = rounded;
-        }
-        return bytes_;
-    }
-
-  private:
-    char* bytes_ = nullptr;
-    size_t size_ = 0;
-};
-thread_local CopyRoom copyRoom;
+thread_local HugePageRoom copyRoom;
 
 class Fd {
   public:

@@ -5,9 +5,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace lindrel {
@@ -40,16 +38,6 @@ class AtomicFileSink final : public ByteSink {
 };
 
 } // namespace
-
-void ByteRoom::grow(size_t least)
-{
-    const size_t capacity = std::max(least, capacity_ * 2);
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0)
-        std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
-    capacity_ = capacity;
-}
 
 void writeWholeFile(const std::string& path, const std::string& cannotCreate,
                     const std::function<void(ByteSink&)>& write)

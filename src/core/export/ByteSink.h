@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "os/Memory.h"
+
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -70,26 +71,25 @@ class BufferedOutput {
 };
 
 // Bytes written through a pointer into room made ahead of them: what a
-// std::string would fill with zeros first is left as it is.
+// std::string would fill with zeros first is left as it is, and the room is
+// of huge pages (HugePageRoom).
 class ByteRoom {
   public:
     // Where `more` bytes after those held may be written.
     char* room(size_t more)
     {
-        if (capacity_ - size_ < more)
-            grow(size_ + more);
-        return bytes_.get() + size_;
+        if (room_.size() - size_ < more)
+            room_.atLeast(size_ + more, size_);
+        return room_.bytes() + size_;
     }
     // Keeps the bytes written from room() up to `end`.
-    void keep(const char* end) { size_ = static_cast<size_t>(end - bytes_.get()); }
+    void keep(const char* end) { size_ = static_cast<size_t>(end - room_.bytes()); }
     void clear() { size_ = 0; }
-    std::string_view bytes() const { return {bytes_.get(), size_}; }
+    std::string_view bytes() const { return {room_.bytes(), size_}; }
 
   private:
-    void grow(size_t least);
-    std::unique_ptr<char[]> bytes_;
+    HugePageRoom room_;
     size_t size_ = 0;
-    size_t capacity_ = 0;
 };
 
 } // namespace lindrel

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "os/Memory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
 
 namespace lindrel {
 
@@ -18,6 +24,48 @@ uint64_t systemMemoryAvailable()
     }
     std::fclose(f);
     return uint64_t(kb) * 1024;
+}
+
+HugePageRoom::~HugePageRoom()
+{
+    std::free(bytes_);
+}
+
+HugePageRoom::HugePageRoom(HugePageRoom&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+HugePageRoom& HugePageRoom::operator=(HugePageRoom&& other) noexcept
+{
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+char* HugePageRoom::atLeast(size_t size, size_t kept)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (size <= size_)
+        return bytes_;
+    const size_t rounded = (std::max(size, size_ * 2) + kHuge - 1) / kHuge * kHuge;
+    if (kept == 0) {
+        // Nothing to carry over: the old room goes first.
+        std::free(std::exchange(bytes_, nullptr));
+        size_ = 0;
+    }
+    auto* bytes = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
+    if (!bytes)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(bytes, rounded, MADV_HUGEPAGE);
+#endif
+    if (kept > 0)
+        std::memcpy(bytes, bytes_, kept);
+    std::free(bytes_);
+    bytes_ = bytes;
+    size_ = rounded;
+    return bytes_;
 }
 
 } // namespace lindrel
