@@ -8,6 +8,7 @@
 #include "text/Messages.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -47,6 +48,14 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
     lengths.reserve(recordTypes.size());
     for (const RecordType& rt : recordTypes)
         lengths.push_back(recordLength(rt));
+    // When every record type takes the same lengths and classification
+    // cannot fail, a line's record type does not change whether it fits: the
+    // index alone answers, and no line is classified.
+    const bool oneLength =
+        !lengths.empty() && !classifier.canFail() &&
+        std::all_of(lengths.begin(), lengths.end(), [&](const RecordLength& l) {
+            return !l.error && l.length == lengths[0].length && l.shortest == lengths[0].shortest;
+        });
 
     // Ranges of lines are checked on several threads; each finds its first
     // wrong line, and the ranges are looked at in file order, so that the
@@ -61,11 +70,11 @@ ValidationResult validateData(const LineView& pane, const RecordClassifier& clas
             // Lengths come from the index, but for records led by their
             // length: otherwise the bytes are read only to classify.
             std::optional<DataText::LocalCopy> local;
-            if (classifier.readsLines() || pane.text()->framing().hasDescriptors())
+            if ((classifier.readsLines() && !oneLength) || pane.text()->framing().hasDescriptors())
                 local.emplace(*pane.text(), pane.textLine(from), pane.textLine(to - 1));
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
-                const int t = classifier.find(line);
+                const int t = oneLength ? 0 : classifier.find(line);
                 if (lengths.empty())
                     throw Error(std::string(msg::kNoRecordTypes));
                 const RecordLength& expected = lengths[static_cast<size_t>(t)];

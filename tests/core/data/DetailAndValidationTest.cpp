@@ -148,3 +148,19 @@ TEST(ValidateData, errors)
         EXPECT_EQ(std::string(e.what()), "The layout has no record types.");
     }
 }
+
+// Record types of one length make a line's record type irrelevant; one whose
+// table (OCCURS DEPENDING ON) lets it end early does not.
+TEST(ValidateData, recordTypesOfTheSameLengthsAndOfOtherLengths)
+{
+    const std::vector<RecordType> sameLength = {
+        {"Head", "K", "H", {{"K", "C", "1", "", ""}, {"B", "C", "2", "", ""}}},
+        {"Detail", "K", "D", {{"K", "C", "1", "", ""}, {"V", "C", "2", "", ""}}}};
+    EXPECT_EQ(validate("H12\nD3\nH45\n", sameLength).badRecord, 2u);
+    EXPECT_EQ(validate("H12\nx34\nD56\n", sameLength).badRecord, 0u);
+
+    std::vector<RecordType> table = sameLength;
+    table[1].fields = {
+        {"K", "C", "1", "", ""}, {"N", "N", "1", "", ""}, {"T", "C", "1", "", "", "", "N"}};
+    EXPECT_EQ(validate("D1\nH12\nH1\n", table).badRecord, 3u);
+}
