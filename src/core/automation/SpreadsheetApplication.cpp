@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 static_assert(lindrel::automation::kSheetRows == LXW_ROW_MAX);
@@ -139,6 +140,19 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
     };
     std::vector<Sheet> sheets;
 
+    // The library writes a sheet's rows to its temporary file through the
+    // stream's own buffer of a few KiB: a system call for every few rows.
+    // A buffer of a MiB, which lives as long as the workbook, makes them few.
+    void bufferRows(lxw_worksheet* sheet)
+    {
+        if (!sheet->optimize_tmpfile)
+            return;
+        constexpr size_t kRowBuffer = size_t(1) << 20;
+        auto buffer = std::make_unique_for_overwrite<char[]>(kRowBuffer);
+        if (std::setvbuf(sheet->optimize_tmpfile, buffer.get(), _IOFBF, kRowBuffer) == 0)
+            rowBuffers_.push_back(std::move(buffer));
+    }
+
   private:
     void saveAs(const std::string& path);
     void discard()
@@ -178,6 +192,8 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
 
     lxw_workbook* book_ = nullptr;
     std::string tempPath_;
+    // Freed after the destructor's discard() has closed the streams that use them.
+    std::vector<std::unique_ptr<char[]>> rowBuffers_;
 };
 
 class Cell final : public NamedMembers {
@@ -279,6 +295,7 @@ class Worksheets final : public NamedMembers {
             lxw_worksheet* sheet = workbookLibrary().addWorksheet(book_->book(), nullptr);
             if (!sheet)
                 throw AutomationError("No sheet can be added to the workbook");
+            book_->bufferRows(sheet);
             book_->sheets.push_back({sheet, 0});
             return std::shared_ptr<Object>(
                 std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
