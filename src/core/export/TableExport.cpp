@@ -28,6 +28,22 @@ bool needsHtmlEscape(std::string_view text)
 
 } // namespace
 
+std::string_view htmlEntity(char32_t c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return {};
+    }
+}
+
 void appendHtml(std::string& out, std::string_view text)
 {
     if (!needsHtmlEscape(text)) {
@@ -36,25 +52,11 @@ void appendHtml(std::string& out, std::string_view text)
     }
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* ref = nullptr;
-        switch (text[i]) {
-        case '&':
-            ref = "&amp;";
-            break;
-        case '<':
-            ref = "&lt;";
-            break;
-        case '>':
-            ref = "&gt;";
-            break;
-        case '"':
-            ref = "&quot;";
-            break;
-        default:
+        const std::string_view entity = htmlEntity(static_cast<unsigned char>(text[i]));
+        if (entity.empty())
             continue;
-        }
         out.append(text, from, i - from);
-        out += ref;
+        out += entity;
         from = i + 1;
     }
     out.append(text, from, text.size() - from);

@@ -33,6 +33,9 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
 void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
                        const std::string& path, const LineChoice& only = {});
 
+// The entity that stands for `c` in HTML ("&amp;", "&lt;", "&gt;" or
+// "&quot;"), or an empty text for a character that stands for itself.
+std::string_view htmlEntity(char32_t c);
 // Appends a value to an HTML table cell, & < > and " escaped.
 void appendHtml(std::string& out, std::string_view text);
 // Appends a value to a CSV row, in double quotes (each one inside doubled)

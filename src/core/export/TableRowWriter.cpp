@@ -2,6 +2,7 @@
 #include "export/TableRowWriter.h"
 
 #include "export/ByteSink.h"
+#include "export/TableExport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,11 +122,11 @@ size_t TableRowWriter::firstKept(size_t from, size_t to) const
     return std::min(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)), to);
 }
 
-size_t TableRowWriter::lastKeptEnd(size_t /*from*/, size_t to) const
+size_t TableRowWriter::lastKeptEnd(size_t to) const
 {
     size_t w = (to - 1) / 64;
     uint64_t bits = kept_[w] & (~uint64_t(0) >> (63 - (to - 1) % 64));
-    // The kept byte at `from` ends the search.
+    // A kept byte before `to` ends the search.
     while (bits == 0)
         bits = kept_[--w];
     return w * 64 + 64 - static_cast<size_t>(__builtin_clzll(bits));
@@ -152,29 +153,16 @@ char* TableRowWriter::writeEscaped(std::string_view value, char* p) const
     if (!html_)
         *p++ = '"';
     for (const char c : value) {
-        std::string_view text(&c, 1);
-        if (html_) {
-            switch (c) {
-            case '&':
-                text = "&amp;";
-                break;
-            case '<':
-                text = "&lt;";
-                break;
-            case '>':
-                text = "&gt;";
-                break;
-            case '"':
-                text = "&quot;";
-                break;
-            default:
-                break;
-            }
-        } else if (c == '"') {
-            *p++ = '"';
+        const std::string_view entity =
+            html_ ? htmlEntity(static_cast<unsigned char>(c)) : std::string_view();
+        if (!entity.empty()) {
+            std::memcpy(p, entity.data(), entity.size());
+            p += entity.size();
+            continue;
         }
-        std::memcpy(p, text.data(), text.size());
-        p += text.size();
+        if (!html_ && c == '"')
+            *p++ = '"';
+        *p++ = c;
     }
     if (!html_)
         *p++ = '"';
@@ -201,7 +189,7 @@ void TableRowWriter::append(std::string_view line, ByteRoom& out)
         if (from < to) {
             from = firstKept(from, to);
             if (from < to)
-                to = lastKeptEnd(from, to);
+                to = lastKeptEnd(to);
         }
         const size_t n = from < to ? to - from : 0;
         if (html_) {

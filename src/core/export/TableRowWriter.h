@@ -42,8 +42,8 @@ class TableRowWriter {
     bool markBytes(const char* line, size_t size);
     // The first kept byte in [from, to), or `to` when there is none.
     size_t firstKept(size_t from, size_t to) const;
-    // One past the last kept byte in [from, to); there is a kept byte at `from`.
-    size_t lastKeptEnd(size_t from, size_t to) const;
+    // One past the last kept byte before `to`; there must be one.
+    size_t lastKeptEnd(size_t to) const;
     bool anySpecial(size_t from, size_t to) const;
     char* writeEscaped(std::string_view value, char* p) const;
 

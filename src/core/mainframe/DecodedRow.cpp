@@ -27,20 +27,6 @@ bool needsEscape(char32_t c)
     return c == '&' || c == '<' || c == '>' || c == '"';
 }
 
-std::string_view htmlEntity(char32_t c)
-{
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        return "&quot;";
-    }
-}
-
 } // namespace
 
 DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size_t recordType)
