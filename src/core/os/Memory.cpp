@@ -46,20 +46,30 @@ HugePageRoom& HugePageRoom::operator=(HugePageRoom&& other) noexcept
 char* HugePageRoom::atLeast(size_t size, size_t kept)
 {
     constexpr size_t kHuge = size_t(2) << 20;
+    // From this size on, the room is whole huge pages.
+    constexpr size_t kLarge = kHuge / 8;
+    constexpr size_t kSmallest = size_t(4) << 10;
     if (size <= size_)
         return bytes_;
-    const size_t rounded = (std::max(size, size_ * 2) + kHuge - 1) / kHuge * kHuge;
+    size_t rounded = std::max({size, size_ * 2, kSmallest});
     if (kept == 0) {
         // Nothing to carry over: the old room goes first.
         std::free(std::exchange(bytes_, nullptr));
         size_ = 0;
     }
-    auto* bytes = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
+    char* bytes = nullptr;
+    if (rounded < kLarge) {
+        bytes = static_cast<char*>(std::malloc(rounded));
+    } else {
+        rounded = (rounded + kHuge - 1) / kHuge * kHuge;
+        bytes = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
+#ifdef MADV_HUGEPAGE
+        if (bytes)
+            ::madvise(bytes, rounded, MADV_HUGEPAGE);
+#endif
+    }
     if (!bytes)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(bytes, rounded, MADV_HUGEPAGE);
-#endif
     if (kept > 0)
         std::memcpy(bytes, bytes_, kept);
     std::free(bytes_);

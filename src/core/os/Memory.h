@@ -10,10 +10,11 @@ namespace lindrel {
 // (MemAvailable of /proc/meminfo), in bytes; 0 when it cannot be told.
 uint64_t systemMemoryAvailable();
 
-// Room for bytes in memory that the system is asked to make of huge pages:
-// the first touch of new memory then costs one fault for each 2 MiB rather
-// than one for each 4 KiB page, and on some systems those faults cost far more
-// than the bytes. The room is whole huge pages, and only grows.
+// Room for bytes that grows, and that the system is asked to make of huge
+// pages once it is large: the first touch of new memory then costs one fault
+// for each 2 MiB rather than one for each 4 KiB page, and on some systems
+// those faults cost far more than the bytes. A small room is ordinary memory,
+// for which a huge page would cost more than the bytes it holds.
 class HugePageRoom {
   public:
     HugePageRoom() = default;
