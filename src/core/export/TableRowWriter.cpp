@@ -207,7 +207,8 @@ void TableRowWriter::append(std::string_view line, ByteRoom& out)
             p = writeEscaped(line.substr(from, n), p);
         } else if (from + ((n + 15) & ~size_t(15)) <= line.size()) {
             // Sixteen bytes at a time while the line has them: the cell has
-            // the room, and what lies past the value is overwritten next.
+            // the room, and what lies past the value is written over by what
+            // follows it or left out of the row.
             for (size_t k = 0; k < n; k += 16)
                 std::memcpy(p + k, line.data() + from + k, 16);
             p += n;

@@ -11,6 +11,8 @@
 
 namespace lindrel {
 
+class ByteRoom;
+
 // Writes lines cut into exported fields as rows of the CSV or HTML table that
 // writeTable writes: each field starts where the one before it ends, its value
 // is trimmed, then quoted (CSV) or escaped (HTML) where it needs it, and an
@@ -18,8 +20,6 @@ namespace lindrel {
 // what trimming keeps and what needs quotes or an escape; each cell's value
 // is then found from the marks and copied whole, straight into the output.
 // One writer serves one thread.
-class ByteRoom;
-
 class TableRowWriter {
   public:
     // `fields` must have whole-number widths (checkWidths).
