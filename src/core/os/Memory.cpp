@@ -31,18 +31,6 @@ HugePageRoom::~HugePageRoom()
     std::free(bytes_);
 }
 
-HugePageRoom::HugePageRoom(HugePageRoom&& other) noexcept
-    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0))
-{
-}
-
-HugePageRoom& HugePageRoom::operator=(HugePageRoom&& other) noexcept
-{
-    std::swap(bytes_, other.bytes_);
-    std::swap(size_, other.size_);
-    return *this;
-}
-
 char* HugePageRoom::atLeast(size_t size, size_t kept)
 {
     constexpr size_t kHuge = size_t(2) << 20;

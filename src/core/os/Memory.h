@@ -21,8 +21,6 @@ class HugePageRoom {
     ~HugePageRoom();
     HugePageRoom(const HugePageRoom&) = delete;
     HugePageRoom& operator=(const HugePageRoom&) = delete;
-    HugePageRoom(HugePageRoom&& other) noexcept;
-    HugePageRoom& operator=(HugePageRoom&& other) noexcept;
 
     // At least `size` bytes, of which the first `kept` are those the room held.
     char* atLeast(size_t size, size_t kept = 0);
