@@ -126,6 +126,27 @@ void BM_DecodeField(benchmark::State& state)
 // Text, zoned, packed, binary and signed zoned fields.
 BENCHMARK(BM_DecodeField)->Arg(1)->Arg(3)->Arg(5)->Arg(9)->Arg(10);
 
+// Arg: the field (from 0). Each numeric field of every record, written by
+// the row writer's number writer.
+void BM_WriteNumber(benchmark::State& state)
+{
+    const Bank& b = bank();
+    const LayoutDecoder::Field& f = b.decoder->fields(0)[static_cast<size_t>(state.range(0))];
+    state.SetLabel(f.pictureText);
+    char room[kNumberRoom];
+    for (auto _ : state) {
+        for (size_t i = 0; i < kRecords; ++i) {
+            const std::string_view record(b.bytes.data() + i * kRecordLength, kRecordLength);
+            DecodeStatus status;
+            benchmark::DoNotOptimize(
+                writeNumber(*f.picture, record.substr(f.start, f.width), true, room, status));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
+}
+// Zoned, packed (7, 8 and 4 bytes), binary (2 and 4 bytes) and signed zoned.
+BENCHMARK(BM_WriteNumber)->Arg(3)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10);
+
 // Arg 1: HTML, else CSV. Every record as a row, by the row writer alone.
 void BM_DecodedRows(benchmark::State& state)
 {

@@ -16,8 +16,10 @@ namespace {
 constexpr size_t kMaxDigits = 80;
 
 struct DigitBuffer {
+    static constexpr size_t kRoom = kMaxDigits;
     char digits[kMaxDigits];
     size_t count = 0;
+    void put(size_t i, unsigned digit) { digits[i] = static_cast<char>('0' + digit); }
     bool add(int digit)
     {
         if (count == kMaxDigits)
@@ -83,8 +85,11 @@ struct Unscaled {
     bool negative = false;
 };
 
+// Reads a zoned field's digits into `digits` (a DigitBuffer or DigitWords),
+// which gets each one in order.
+template <class Digits>
 DecodeStatus zonedDigits(const Picture& picture, std::string_view bytes, bool ebcdic,
-                         Unscaled& number)
+                         Digits& digits, bool& negative)
 {
     const char space = ebcdic ? '\x40' : ' ';
     size_t first = 0;
@@ -102,21 +107,20 @@ DecodeStatus zonedDigits(const Picture& picture, std::string_view bytes, bool eb
         const auto sign =
             static_cast<unsigned char>(picture.signLeading ? body.front() : body.back());
         if (sign == (ebcdic ? 0x60 : '-'))
-            number.negative = true;
+            negative = true;
         else if (sign != (ebcdic ? 0x4E : '+'))
             return DecodeStatus::Invalid;
         body = picture.signLeading ? body.substr(1) : body.substr(0, body.size() - 1);
     } else {
         signAt = picture.signLeading ? 0 : body.size() - 1;
     }
-    if (body.empty() || body.size() > kMaxDigits)
+    if (body.empty() || body.size() > Digits::kRoom)
         return DecodeStatus::Invalid;
-    char* digits = number.digits.digits;
     for (size_t i = 0; i < body.size(); ++i) {
         const auto byte = static_cast<unsigned char>(body[i]);
         const auto digit = static_cast<unsigned char>(byte - zero);
         if (digit <= 9 && i != signAt) {
-            digits[i] = static_cast<char>('0' + digit);
+            digits.put(i, digit);
             continue;
         }
         if (i != signAt)
@@ -125,10 +129,10 @@ DecodeStatus zonedDigits(const Picture& picture, std::string_view bytes, bool eb
             ebcdic ? ebcdicSignByte(byte, picture.isSigned) : asciiSignByte(byte, picture.isSigned);
         if (d.digit < 0)
             return DecodeStatus::Invalid;
-        digits[i] = static_cast<char>('0' + d.digit);
-        number.negative = d.negative;
+        digits.put(i, static_cast<unsigned>(d.digit));
+        negative = d.negative;
     }
-    number.digits.count = body.size();
+    digits.count = body.size();
     return DecodeStatus::Value;
 }
 
@@ -161,7 +165,7 @@ DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool eb
                          std::string& out)
 {
     Unscaled number;
-    const DecodeStatus status = zonedDigits(picture, bytes, ebcdic, number);
+    const DecodeStatus status = zonedDigits(picture, bytes, ebcdic, number.digits, number.negative);
     if (status == DecodeStatus::Value)
         appendDecimal(out, number.negative, number.digits.view(), picture.scale);
     return status;
@@ -184,25 +188,40 @@ uint64_t bigEndian(std::string_view bytes)
     return value;
 }
 
-DecodeStatus binaryDigits(const Picture& picture, std::string_view bytes, Unscaled& number)
+// A binary field's sign and magnitude.
+DecodeStatus binaryMagnitude(const Picture& picture, std::string_view bytes, uint64_t& magnitude,
+                             bool& negative)
 {
     if (bytes.empty() || bytes.size() > 8)
         return DecodeStatus::Invalid;
     uint64_t raw = bigEndian(bytes);
     const unsigned bits = static_cast<unsigned>(bytes.size() * 8);
     if (picture.isSigned && (raw >> (bits - 1)) != 0) {
-        number.negative = true;
+        negative = true;
         // The magnitude of a two's complement number of `bits` bits.
         const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
         raw = (~raw + 1) & mask;
         if (raw == 0) // only for 64 bits: the most negative number
             raw = uint64_t{1} << 63;
     }
-    char* digits = number.digits.digits;
-    const auto [end, ec] = std::to_chars(digits, digits + kMaxDigits, raw);
-    (void)ec;
-    number.digits.count = static_cast<size_t>(end - digits);
+    magnitude = raw;
     return DecodeStatus::Value;
+}
+
+void putDecimal(DigitBuffer& digits, uint64_t value)
+{
+    const auto [end, ec] = std::to_chars(digits.digits, digits.digits + kMaxDigits, value);
+    (void)ec;
+    digits.count = static_cast<size_t>(end - digits.digits);
+}
+
+DecodeStatus binaryDigits(const Picture& picture, std::string_view bytes, Unscaled& number)
+{
+    uint64_t magnitude = 0;
+    const DecodeStatus status = binaryMagnitude(picture, bytes, magnitude, number.negative);
+    if (status == DecodeStatus::Value)
+        putDecimal(number.digits, magnitude);
+    return status;
 }
 
 DecodeStatus decodeBinary(const Picture& picture, std::string_view bytes, std::string& out)
@@ -341,24 +360,29 @@ std::string_view significantDigits(std::string_view digits)
     return {digits.data() + first, digits.size() - first};
 }
 
-// Copies and fills exactly.
-struct ExactCopy {
-    static void copy(char* to, const char* from, size_t length)
+// Significant digits in a string, written exactly.
+struct ExactDigits {
+    std::string_view digits;
+    size_t size() const { return digits.size(); }
+    // Writes the digits from `from` on.
+    void write(char* to, size_t from = 0) const
     {
-        if (length > 0) // an empty view may hold no pointer
-            std::memcpy(to, from, length);
+        if (from < digits.size()) // an empty view may hold no pointer
+            std::memcpy(to, digits.data() + from, digits.size() - from);
     }
     static void zeros(char* to, size_t length) { std::memset(to, '0', length); }
 };
 
-// Copies and fills by whole pieces of 16 bytes, which the compiler turns into
-// a move or two rather than a call: for a source and a target with room for
-// the bytes past `length` that the last piece touches.
-struct PieceCopy {
-    static void copy(char* to, const char* from, size_t length)
+// Significant digits in a string, written by whole pieces of 16 bytes, which
+// the compiler turns into a move or two rather than a call: for a source and
+// a target with room for the bytes past the end that the last piece touches.
+struct PieceDigits {
+    std::string_view digits;
+    size_t size() const { return digits.size(); }
+    void write(char* to, size_t from = 0) const
     {
-        for (size_t k = 0; k < length; k += 16)
-            std::memcpy(to + k, from + k, 16);
+        for (size_t k = from; k < digits.size(); k += 16)
+            std::memcpy(to + (k - from), digits.data() + k, 16);
     }
     static void zeros(char* to, size_t length)
     {
@@ -367,16 +391,48 @@ struct PieceCopy {
     }
 };
 
-// Writes a number as appendDecimal does, for significant digits and a scale
-// of at most kMaxWrittenScale each.
-template <class Copy>
-char* writeSignificant(char* p, bool negative, std::string_view significant, int scale)
+// Drops the first `count` (at most 15) of the sixteen bytes that two words
+// hold in memory order.
+void dropBytes(uint64_t& first, uint64_t& second, size_t count)
 {
-    if (significant.empty()) {
+    if (count >= 8) {
+        first = second >> (8 * (count - 8));
+        second = 0;
+    } else if (count > 0) {
+        first = (first >> (8 * count)) | (second << (64 - 8 * count));
+        second >>= 8 * count;
+    }
+}
+
+// At most sixteen significant digits held in two words, written as 16 bytes
+// whatever their number: for a target with room for them. Little endian only.
+struct WordDigits {
+    uint64_t first;
+    uint64_t second;
+    size_t count;
+    size_t size() const { return count; }
+    void write(char* to, size_t from = 0) const
+    {
+        uint64_t a = first;
+        uint64_t b = second;
+        dropBytes(a, b, from);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 8, &b, 8);
+    }
+    static void zeros(char* to, size_t length) { PieceDigits::zeros(to, length); }
+};
+
+// Writes a number as appendDecimal does, for significant digits and a scale
+// of at most kMaxWrittenScale each. A digit may be written where a later one
+// or the point goes, before that is written over.
+template <class Digits>
+char* writeSignificant(char* p, bool negative, const Digits& significant, int scale)
+{
+    if (significant.size() == 0) {
         *p++ = '0';
         if (scale > 0) {
             *p++ = '.';
-            Copy::zeros(p, static_cast<size_t>(scale));
+            Digits::zeros(p, static_cast<size_t>(scale));
             p += scale;
         }
         return p;
@@ -384,28 +440,99 @@ char* writeSignificant(char* p, bool negative, std::string_view significant, int
     if (negative)
         *p++ = '-';
     if (scale <= 0) {
-        Copy::copy(p, significant.data(), significant.size());
+        significant.write(p);
         p += significant.size();
-        Copy::zeros(p, static_cast<size_t>(-scale));
+        Digits::zeros(p, static_cast<size_t>(-scale));
         return p + -scale;
     }
     const auto places = static_cast<size_t>(scale);
     if (significant.size() <= places) {
         *p++ = '0';
         *p++ = '.';
-        Copy::zeros(p, places - significant.size());
+        Digits::zeros(p, places - significant.size());
         p += places - significant.size();
-        Copy::copy(p, significant.data(), significant.size());
-        p += significant.size();
-    } else {
-        const size_t whole = significant.size() - places;
-        Copy::copy(p, significant.data(), whole);
-        p += whole;
-        *p++ = '.';
-        Copy::copy(p, significant.data() + whole, places);
-        p += places;
+        significant.write(p);
+        return p + significant.size();
     }
-    return p;
+    const size_t whole = significant.size() - places;
+    significant.write(p);
+    p += whole;
+    *p++ = '.';
+    significant.write(p, whole);
+    return p + places;
+}
+
+// Sixteen digits as text in two words: stored one after the other, the
+// words give the digits in order (on a little-endian machine). put() shifts
+// each digit in from the right, so the digits left of those put are '0's.
+struct DigitWords {
+    static constexpr size_t kRoom = 16;
+    static constexpr uint64_t kZeros = 0x3030303030303030u;
+    uint64_t first = kZeros;
+    uint64_t second = kZeros;
+    size_t count = 0; // of the digits put, for zonedDigits
+    void put(size_t, unsigned digit)
+    {
+        first = (first >> 8) | (second << 56);
+        second = (second >> 8) | (uint64_t{'0' + digit} << 56);
+    }
+    WordDigits significant() const
+    {
+        const uint64_t a = first ^ kZeros;
+        const uint64_t b = second ^ kZeros;
+        size_t zeros = 16;
+        if (a != 0)
+            zeros = static_cast<size_t>(std::countr_zero(a)) / 8;
+        else if (b != 0)
+            zeros = 8 + static_cast<size_t>(std::countr_zero(b)) / 8;
+        WordDigits digits{first, second, 16 - zeros};
+        if (zeros < 16)
+            dropBytes(digits.first, digits.second, zeros);
+        return digits;
+    }
+};
+
+// The eight digits of a value under 10^8 as text, the first in the lowest
+// byte: split into halves of four digits, of two, of one, each in a lane of
+// the word, by multiplications that stay within their lanes.
+uint64_t eightDigits(uint64_t value)
+{
+    const uint64_t high = value / 10000;
+    uint64_t lanes = high | ((value - high * 10000) << 32);
+    const uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
+    lanes = tens | ((lanes - tens * 10) << 8);
+    return lanes | DigitWords::kZeros;
+}
+
+// Eight digits of packed decimal, the first in the top nibble, as text.
+uint64_t spreadNibbles(uint32_t bcd)
+{
+    // The bytes in reverse, so that the first digits come first in memory,
+    // then one byte in every two.
+    uint64_t z = (bcd >> 24) | ((bcd >> 8) & 0xFF00u) | ((bcd << 8) & 0xFF0000u) | (bcd << 24);
+    z = (z | (z << 16)) & 0x0000FFFF0000FFFFu;
+    z = (z | (z << 8)) & 0x00FF00FF00FF00FFu;
+    return ((z >> 4) & 0x000F000F000F000Fu) | ((z & 0x000F000F000F000Fu) << 8) | DigitWords::kZeros;
+}
+
+// A packed field of at most eight bytes: the digits are its nibbles.
+DecodeStatus packedWords(std::string_view bytes, DigitWords& digits, bool& negative)
+{
+    if (bytes.empty())
+        return DecodeStatus::Blank;
+    const uint64_t raw = bigEndian(bytes);
+    const auto sign = static_cast<unsigned>(raw & 0x0F);
+    const uint64_t bcd = raw >> 4;
+    // Adding 6 to a nibble above 9 carries into the next one.
+    constexpr uint64_t kSixes = 0x0666666666666666u;
+    if (sign < 0xA || (((bcd + kSixes) ^ bcd ^ kSixes) & 0x1111111111111110u) != 0)
+        return DecodeStatus::Invalid;
+    digits.first = spreadNibbles(static_cast<uint32_t>(bcd >> 32));
+    digits.second = spreadNibbles(static_cast<uint32_t>(bcd));
+    negative = sign == 0xB || sign == 0xD;
+    return DecodeStatus::Value;
 }
 
 // The most significant digits and places writeNumber writes; with the
@@ -421,7 +548,7 @@ void appendDecimal(std::string& out, bool negative, std::string_view digits, int
     if (significant.size() <= static_cast<size_t>(kMaxWrittenScale) && scale <= kMaxWrittenScale &&
         scale >= -kMaxWrittenScale) {
         char buffer[kNumberRoom];
-        out.append(buffer, writeSignificant<ExactCopy>(buffer, negative, significant, scale));
+        out.append(buffer, writeSignificant(buffer, negative, ExactDigits{significant}, scale));
         return;
     }
     // Very long numbers (a picture scaled far by P), written piece by piece.
@@ -472,10 +599,42 @@ bool writesNumber(const Picture& picture)
 char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
                   DecodeStatus& status)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Up to sixteen digits, the digits never leave the registers.
+        DigitWords words;
+        bool negative = false;
+        bool inWords = false;
+        switch (picture.kind) {
+        case PictureKind::Zoned:
+            inWords = bytes.size() <= DigitWords::kRoom;
+            if (inWords)
+                status = zonedDigits(picture, bytes, ebcdic, words, negative);
+            break;
+        case PictureKind::Packed:
+            inWords = bytes.size() <= 8;
+            if (inWords)
+                status = packedWords(bytes, words, negative);
+            break;
+        default: {
+            uint64_t magnitude = 0;
+            status = binaryMagnitude(picture, bytes, magnitude, negative);
+            inWords = magnitude < 10000000000000000u;
+            words.first = eightDigits(magnitude / 100000000);
+            words.second = eightDigits(magnitude % 100000000);
+            break;
+        }
+        }
+        if (inWords) {
+            if (status != DecodeStatus::Value)
+                return out;
+            return writeSignificant(out, negative, words.significant(), picture.scale);
+        }
+    }
+    // Longer numbers through a buffer.
     Unscaled number;
     switch (picture.kind) {
     case PictureKind::Zoned:
-        status = zonedDigits(picture, bytes, ebcdic, number);
+        status = zonedDigits(picture, bytes, ebcdic, number.digits, number.negative);
         break;
     case PictureKind::Packed:
         status = packedDigits(bytes, number);
@@ -487,8 +646,8 @@ char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, c
     if (status != DecodeStatus::Value)
         return out;
     // The digits' buffer has room past them for the last piece.
-    return writeSignificant<PieceCopy>(out, number.negative,
-                                       significantDigits(number.digits.view()), picture.scale);
+    return writeSignificant(out, number.negative,
+                            PieceDigits{significantDigits(number.digits.view())}, picture.scale);
 }
 
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,

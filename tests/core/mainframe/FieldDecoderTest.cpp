@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 using namespace lindrel;
 using namespace std::string_literals;
 
@@ -215,6 +218,125 @@ TEST(Decode, everySignNibbleAndZone)
         EXPECT_EQ(out, minusValue) << negative;
         decodeValue(zoned, low, {}, out);
         EXPECT_EQ(out, minusValue) << low;
+    }
+}
+
+// What writeNumber writes into room that held other bytes.
+std::string writtenNumber(const Picture& picture, std::string_view bytes, bool ebcdic,
+                          DecodeStatus& status)
+{
+    char room[kNumberRoom];
+    std::memset(room, '#', sizeof room);
+    const char* end = writeNumber(picture, bytes, ebcdic, room, status);
+    return {room, static_cast<size_t>(end - room)};
+}
+
+// writeNumber gives what decodeValue gives, for fields of every length and
+// kind it reads, of digits that fit in a word and of longer ones, valid or
+// not, with and without a host code page.
+TEST(WriteNumber, writesWhatDecodeValueGives)
+{
+    const char* pictures[] = {"9",
+                              "S9",
+                              "9(4)",
+                              "9(8)",
+                              "S9(3)V9(4)",
+                              "S9(15)V9",
+                              "S9(16)",
+                              "9(17)",
+                              "S9(18)V99",
+                              "S9(5) SIGN LEADING",
+                              "S9(5)V99 SIGN TRAILING SEPARATE",
+                              "S9(7) SIGN LEADING SEPARATE",
+                              "S9(14)V99 SIGN LEADING SEPARATE",
+                              "9(3)PPP",
+                              "PP9(2)",
+                              "SV9(12)",
+                              "S9 COMP-3",
+                              "S9(3)V99 COMP-3",
+                              "S9(11)V99 COMP-3",
+                              "S9(13)V99 COMP-3",
+                              "S9(15) COMP-3",
+                              "S9(17) COMP-3",
+                              "9(4)PP COMP-3",
+                              "SV9(9) COMP-3",
+                              "9(31)V9(7) COMP-3",
+                              "S9(4) COMP",
+                              "9(4) COMP",
+                              "S9(9) COMP",
+                              "9(9) COMP-5",
+                              "S9(18) COMP",
+                              "9(18) COMP-5",
+                              "S9(7)V99 COMP",
+                              "S9(16)V99 COMP"};
+    std::mt19937 random(17);
+    const auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+    for (const char* text : pictures) {
+        const Picture picture = *parsePicture(text);
+        ASSERT_TRUE(writesNumber(picture)) << text;
+        for (const bool ebcdic : {true, false}) {
+            const DecodeSettings settings{ebcdic ? CodePage::find("cp037") : nullptr, false};
+            const std::string signs = ebcdic ? "\x4E\x60\x40"s : "+- "s;
+            const std::string zones = ebcdic ? "\xF0\xC0\xD0\xA0\x40\x00"s : "0{}Ap "s;
+            for (int n = 0; n < 3000; ++n) {
+                std::string bytes(static_cast<size_t>(picture.size), '\0');
+                const unsigned zeros = below(static_cast<unsigned>(picture.size) + 1);
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const unsigned digit = i < zeros ? 0 : below(10);
+                    switch (picture.kind) {
+                    case PictureKind::Zoned:
+                        bytes[i] = static_cast<char>((ebcdic ? 0xF0 : '0') + digit);
+                        break;
+                    case PictureKind::Packed:
+                        bytes[i] = static_cast<char>(digit << 4 | (i < zeros ? 0 : below(10)));
+                        break;
+                    default:
+                        bytes[i] = static_cast<char>(i < zeros ? 0 : below(256));
+                        break;
+                    }
+                }
+                // A sign, a blank or a wrong byte somewhere, mostly at the ends.
+                const size_t at = below(2) ? bytes.size() - 1 : below(4) ? 0 : below(picture.size);
+                switch (below(6)) {
+                case 0:
+                    bytes[at] = signs[below(3)];
+                    break;
+                case 1:
+                    bytes[at] = static_cast<char>(zones[below(6)] + below(10));
+                    break;
+                case 2:
+                    bytes[at] = static_cast<char>(below(256));
+                    break;
+                default:
+                    if (picture.kind == PictureKind::Packed)
+                        bytes.back() = static_cast<char>((bytes.back() & 0xF0) | (10 + below(6)));
+                    break;
+                }
+                std::string expected;
+                const DecodeStatus expectedStatus =
+                    appendDecodedValue(picture, bytes, settings, expected);
+                DecodeStatus status;
+                const std::string written = writtenNumber(picture, bytes, ebcdic, status);
+                std::string hex;
+                appendHex(hex, bytes);
+                ASSERT_EQ(status, expectedStatus) << text << " " << hex;
+                ASSERT_EQ(written, expected) << text << " " << hex;
+            }
+        }
+        // The largest values of eight binary bytes, around sixteen digits.
+        if (picture.kind == PictureKind::Binary && picture.size == 8) {
+            for (const uint64_t value :
+                 {uint64_t{9999999999999999}, uint64_t{10000000000000000},
+                  uint64_t{10000000000000001}, ~uint64_t{0}, uint64_t{1} << 63}) {
+                std::string bytes(8, '\0');
+                for (size_t k = 0; k < 8; ++k)
+                    bytes[k] = static_cast<char>(value >> (56 - 8 * k));
+                std::string expected;
+                appendDecodedValue(picture, bytes, {}, expected);
+                DecodeStatus status;
+                EXPECT_EQ(writtenNumber(picture, bytes, false, status), expected) << value;
+            }
+        }
     }
 }
 
