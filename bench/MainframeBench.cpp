@@ -152,11 +152,14 @@ void BM_DecodedRows(benchmark::State& state)
 {
     const Bank& b = bank();
     DecodedRowWriter writer(state.range(0) == 1, *b.decoder, 0);
+    ByteRoom rows;
     size_t bytes = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < kRecords; ++i) {
             const std::string_view record(b.bytes.data() + i * kRecordLength, kRecordLength);
-            bytes += writer.write(record).size();
+            rows.clear();
+            writer.write(record, rows);
+            bytes += rows.bytes().size();
         }
     }
     benchmark::DoNotOptimize(bytes);

@@ -133,7 +133,8 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
     // CSV and HTML rows come from a writer made for the record type, one
     // for each thread.
     struct Part {
-        std::string out, value, text;
+        std::string out, value, text; // JSON lines
+        ByteRoom rowsOut;             // CSV and HTML
         std::optional<DecodedRowWriter> rows;
     };
     constexpr size_t kRangeRecords = 4096;
@@ -144,6 +145,7 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
             std::string& value = part.value;
             std::string& text = part.text;
             out.clear();
+            part.rowsOut.clear();
             const auto local = pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view record = pane.line(i);
@@ -184,11 +186,11 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
                 }
                 if (!part.rows)
                     part.rows.emplace(html, decoder, k);
-                out += part.rows->write(record);
+                part.rows->write(record, part.rowsOut);
             }
         },
         [&](const Part& part, size_t, size_t) {
-            sink.write(part.out);
+            sink.write(json ? std::string_view(part.out) : part.rowsOut.bytes());
             return true;
         });
     if (html)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "mainframe/DecodedRow.h"
 
+#include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "mainframe/FieldDecoder.h"
 #include "mainframe/LayoutDecoder.h"
@@ -169,15 +170,8 @@ char* DecodedRowWriter::writeText(const Cell& cell, std::string_view record, cha
     return q;
 }
 
-char* DecodedRowWriter::reserve(char* p, size_t more)
-{
-    const auto used = static_cast<size_t>(p - row_.data());
-    if (row_.size() < used + more + rowRoom_)
-        row_.resize(used + more + rowRoom_);
-    return row_.data() + used;
-}
-
-char* DecodedRowWriter::writeOther(const Cell& cell, std::string_view record, char* p)
+char* DecodedRowWriter::writeOther(const Cell& cell, std::string_view record, ByteRoom& out,
+                                   char* p)
 {
     scratch_.clear();
     decoder_.appendValue(recordType_, cell.field, record, scratch_);
@@ -191,17 +185,17 @@ char* DecodedRowWriter::writeOther(const Cell& cell, std::string_view record, ch
             appendCsv(quoted_, v);
         written = quoted_;
     }
-    p = reserve(p, written.size());
+    // Room for the value and, as before it, for the rest of the row.
+    out.keep(p);
+    p = out.room(written.size() + rowRoom_);
     if (!written.empty())
         std::memcpy(p, written.data(), written.size());
     return p + written.size();
 }
 
-std::string_view DecodedRowWriter::write(std::string_view record)
+void DecodedRowWriter::write(std::string_view record, ByteRoom& out)
 {
-    if (row_.size() < rowRoom_)
-        row_.resize(rowRoom_);
-    char* p = row_.data();
+    char* p = out.room(rowRoom_);
     if (html_) {
         std::memcpy(p, "<tr>", 4);
         p += 4;
@@ -232,7 +226,7 @@ std::string_view DecodedRowWriter::write(std::string_view record)
             break;
         }
         case Kind::Other:
-            p = writeOther(cell, record, p);
+            p = writeOther(cell, record, out, p);
             break;
         }
     }
@@ -242,7 +236,7 @@ std::string_view DecodedRowWriter::write(std::string_view record)
     } else {
         *p++ = '\n';
     }
-    return {row_.data(), static_cast<size_t>(p - row_.data())};
+    out.keep(p);
 }
 
 } // namespace lindrel

@@ -9,6 +9,7 @@
 
 namespace lindrel {
 
+class ByteRoom;
 class LayoutDecoder;
 struct Picture;
 
@@ -18,15 +19,15 @@ struct Picture;
 // empty; CSV quotes and HTML escapes where they are needed. Text and the
 // usual zoned, packed and binary numbers go from the record's bytes straight
 // into the row through tables made once; other fields are decoded by the
-// decoder. One writer serves one thread; it allocates nothing once its row
-// has grown to the longest row.
+// decoder. One writer serves one thread; it allocates nothing of its own
+// once an Other cell's value has grown to the longest.
 class DecodedRowWriter {
   public:
     DecodedRowWriter(bool html, const LayoutDecoder& decoder, size_t recordType);
 
-    // The row of `record`: its cells and its line end ("\n" for CSV, "<tr>"
-    // before and "\r\n" after for HTML). Valid until the next call.
-    std::string_view write(std::string_view record);
+    // Appends the row of `record` to `out`: its cells and its line end ("\n"
+    // for CSV, "<tr>" before and "\r\n" after for HTML).
+    void write(std::string_view record, ByteRoom& out);
 
   private:
     enum class Kind : uint8_t {
@@ -55,9 +56,7 @@ class DecodedRowWriter {
     static constexpr uint8_t kWide = 4;    // the output is not one byte
 
     char* writeText(const Cell& cell, std::string_view record, char* p) const;
-    char* writeOther(const Cell& cell, std::string_view record, char* p);
-    // Makes room for `more` bytes after `p` in row_; returns `p` in the new row.
-    char* reserve(char* p, size_t more);
+    char* writeOther(const Cell& cell, std::string_view record, ByteRoom& out, char* p);
 
     const LayoutDecoder& decoder_;
     size_t recordType_;
@@ -68,7 +67,6 @@ class DecodedRowWriter {
     Glyph escaped_[256];  // the same, with '"' doubled (CSV) or & < > " as entities (HTML)
     uint64_t spaces_ = 0; // eight bytes of the code page's space
     size_t rowRoom_ = 0;  // the most bytes a row of Text and Number cells takes
-    std::string row_;
     std::string scratch_; // an Other cell's value
     std::string quoted_;  // and its text in quotes or with escapes
 };
