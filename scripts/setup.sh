@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl
+          zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl
           sqlite3 postgresql dpkg-dev appstream desktop-file-utils lintian nodejs
           clang-format clang-tidy gnucobol3)
 # The fuzz targets need clang and the fuzzer's runtime; only for fuzzing

@@ -39,8 +39,8 @@ done
     fail "/usr/bin/lindrel-cli does not link to the program's folder"
 dpkg-deb -f "${debs[0]}" Section | grep -qx utils || fail "section is not utils"
 dpkg-deb -f "${debs[0]}" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt"
-# The workbook library is loaded only when a workbook is written.
-dpkg-deb -f "${debs[0]}" Depends | grep -q 'libxlsxwriter' || fail "Depends lacks libxlsxwriter"
+# Workbooks are deflated by zlib.
+dpkg-deb -f "${debs[0]}" Depends | grep -q 'zlib1g' || fail "Depends lacks zlib"
 
 cli=$root/usr/libexec/lindrel/lindrel-cli
 # The version, from the one place that the build has it.

@@ -2,29 +2,28 @@
 #include "automation/SpreadsheetApplication.h"
 
 #include "automation/Automation.h"
+#include "export/ByteSink.h"
+#include "export/XlsxWriter.h"
 #include "os/AtomicFile.h"
+#include "text/Error.h"
 #include "text/Messages.h"
 
-#include <xlsxwriter.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-
-static_assert(lindrel::automation::kSheetRows == LXW_ROW_MAX);
 #include <unistd.h>
+
+static_assert(lindrel::automation::kSheetRows == lindrel::XlsxWriter::kRows);
 
 namespace lindrel::automation {
 namespace {
 
-std::string latin1ToUtf8(std::string_view bytes)
+// Latin-1 bytes as UTF-8, into `out`.
+void latin1ToUtf8(std::string_view bytes, std::string& out)
 {
-    std::string out;
-    out.reserve(bytes.size());
+    out.clear();
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) {
@@ -34,49 +33,6 @@ std::string latin1ToUtf8(std::string_view bytes)
             out += char(0x80 | (c & 0x3F));
         }
     }
-    return out;
-}
-
-// The workbook library, loaded at the first workbook rather than with the
-// program: it brings the system's cryptography library along, and loading
-// that costs every start of the program a few milliseconds.
-struct WorkbookLibrary {
-    decltype(&workbook_new_opt) newWorkbook = nullptr;
-    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
-    decltype(&worksheet_write_string) writeString = nullptr;
-    decltype(&worksheet_write_number) writeNumber = nullptr;
-    decltype(&worksheet_write_boolean) writeBoolean = nullptr;
-    decltype(&workbook_close) close = nullptr;
-    decltype(&lxw_workbook_free) free = nullptr;
-    decltype(&lxw_strerror) errorText = nullptr;
-};
-
-const WorkbookLibrary& workbookLibrary()
-{
-    // A failed load throws, and the next workbook tries again.
-    static const WorkbookLibrary library = [] {
-        void* handle = ::dlopen(LINDREL_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            throw AutomationError(std::string("The workbook library cannot be loaded: ") +
-                                  ::dlerror());
-        WorkbookLibrary found;
-        auto bind = [handle](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                ::dlsym(handle, name));
-            if (!function)
-                throw AutomationError(std::string("The workbook library lacks ") + name);
-        };
-        bind(found.newWorkbook, "workbook_new_opt");
-        bind(found.addWorksheet, "workbook_add_worksheet");
-        bind(found.writeString, "worksheet_write_string");
-        bind(found.writeNumber, "worksheet_write_number");
-        bind(found.writeBoolean, "worksheet_write_boolean");
-        bind(found.close, "workbook_close");
-        bind(found.free, "lxw_workbook_free");
-        bind(found.errorText, "lxw_strerror");
-        return found;
-    }();
-    return library;
 }
 
 std::string tempFolder()
@@ -85,8 +41,8 @@ std::string tempFolder()
     return dir && *dir ? dir : "/tmp";
 }
 
-// One workbook of the application, written by libxlsxwriter into a file of
-// its own until SaveAs puts it in place.
+// One workbook of the application, written into a file of its own until
+// SaveAs puts it in place.
 class Workbook;
 
 // A sheet of a workbook; it keeps its workbook alive.
@@ -113,87 +69,35 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
             throw AutomationError("No room for a new workbook in " + tempFolder());
         ::close(fd);
         tempPath_ = pattern;
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.use_zip64 = LXW_TRUE;
-        book_ = workbookLibrary().newWorkbook(tempPath_.c_str(), &options);
-        if (!book_) {
-            ::unlink(tempPath_.c_str());
-            throw AutomationError("A new workbook cannot be made");
-        }
+        book_ = std::make_unique<XlsxWriter>(tempFolder());
     }
     ~Workbook() override { discard(); }
 
     Value invoke(int member, Invoke kind, Args args) override;
 
-    lxw_workbook* book() const
+    XlsxWriter& book() const
     {
         if (!book_)
             throw AutomationError("The workbook is closed");
-        return book_;
+        return *book_;
     }
-    // The sheets belong to the library's workbook; each with the last row
-    // written to it.
-    struct Sheet {
-        lxw_worksheet* sheet;
-        int32_t lastRow;
-    };
-    std::vector<Sheet> sheets;
-
-    // The library writes a sheet's rows to its temporary file through the
-    // stream's own buffer of a few KiB: a system call for every few rows.
-    // A buffer of a MiB, which lives as long as the workbook, makes them few.
-    void bufferRows(lxw_worksheet* sheet)
-    {
-        if (!sheet->optimize_tmpfile)
-            return;
-        constexpr size_t kRowBuffer = size_t(1) << 20;
-        auto buffer = std::make_unique_for_overwrite<char[]>(kRowBuffer);
-        if (std::setvbuf(sheet->optimize_tmpfile, buffer.get(), _IOFBF, kRowBuffer) == 0)
-            rowBuffers_.push_back(std::move(buffer));
-    }
+    // The last row written to each sheet.
+    std::vector<int32_t> lastRows;
+    std::string text; // a cell's text as UTF-8
 
   private:
     void saveAs(const std::string& path);
     void discard()
     {
-        if (book_) {
-            closeRowFiles(/*emptySheetsOnly=*/false);
-            workbookLibrary().free(book_);
-            book_ = nullptr;
-        }
+        book_.reset();
         if (!tempPath_.empty()) {
             ::unlink(tempPath_.c_str());
             tempPath_.clear();
         }
     }
 
-    // In constant-memory mode each sheet keeps its rows in a temporary file,
-    // which the library closes only when workbook_close writes the rows of a
-    // sheet that has any. Its free, and workbook_close on a sheet without a
-    // cell, leave the file open: a descriptor, and the rows' disk space, held
-    // until the program ends. Closes the files of every sheet, or of the
-    // sheets without a cell, before the library lets go of the sheets.
-    void closeRowFiles(bool emptySheetsOnly)
-    {
-        lxw_sheet* sheet = nullptr;
-        STAILQ_FOREACH(sheet, book_->sheets, list_pointers)
-        {
-            if (sheet->is_chartsheet)
-                continue;
-            lxw_worksheet* rows = sheet->u.worksheet;
-            const bool empty = rows->dim_rowmin == LXW_ROW_MAX;
-            if (rows->optimize_tmpfile && (empty || !emptySheetsOnly)) {
-                std::fclose(rows->optimize_tmpfile);
-                rows->optimize_tmpfile = nullptr;
-            }
-        }
-    }
-
-    lxw_workbook* book_ = nullptr;
+    std::unique_ptr<XlsxWriter> book_;
     std::string tempPath_;
-    // Freed after the destructor's discard() has closed the streams that use them.
-    std::vector<std::unique_ptr<char[]>> rowBuffers_;
 };
 
 class Cell final : public NamedMembers {
@@ -227,10 +131,10 @@ class CellRange final : public NamedMembers {
             fail(member, kind);
         const int32_t row = intArgument(args, 0, "row of a cell");
         const int32_t column = intArgument(args, 1, "column of a cell");
-        if (row < 1 || row > int32_t(LXW_ROW_MAX))
+        if (row < 1 || row > int32_t(XlsxWriter::kRows))
             throw AutomationError(msg::rowOutsideSheet(row, kSheetRows));
-        if (column < 1 || column > int32_t(LXW_COL_MAX))
-            throw AutomationError(msg::columnOutsideSheet(column, LXW_COL_MAX));
+        if (column < 1 || column > int32_t(XlsxWriter::kColumns))
+            throw AutomationError(msg::columnOutsideSheet(column, XlsxWriter::kColumns));
         return std::shared_ptr<Object>(std::make_shared<Cell>(sheet_, row, column));
     }
 
@@ -252,34 +156,30 @@ Value Worksheet::invoke(int member, Invoke kind, Args args)
 
 void Worksheet::write(int32_t row, int32_t column, const Value& value)
 {
-    book_->book(); // still open
-    Workbook::Sheet& sheet = book_->sheets[index_];
-    if (row < sheet.lastRow)
+    XlsxWriter& book = book_->book(); // still open
+    int32_t& lastRow = book_->lastRows[index_];
+    if (row < lastRow)
         throw AutomationError("Row " + std::to_string(row) + " comes after row " +
-                              std::to_string(sheet.lastRow) +
-                              ": a sheet is written from top to bottom");
-    sheet.lastRow = row;
-    lxw_worksheet* const target = sheet.sheet;
-    const auto r = lxw_row_t(row - 1);
-    const auto c = lxw_col_t(column - 1);
-    lxw_error error = LXW_NO_ERROR;
+                              std::to_string(lastRow) + ": a sheet is written from top to bottom");
+    lastRow = row;
+    const auto r = uint32_t(row - 1);
+    const auto c = uint32_t(column - 1);
     if (const auto* text = std::get_if<std::string>(&value)) {
         // The apostrophe only marks a text cell.
         std::string_view t(*text);
         if (!t.empty() && t.front() == '\'')
             t.remove_prefix(1);
-        if (!t.empty())
-            error = workbookLibrary().writeString(target, r, c, latin1ToUtf8(t).c_str(), nullptr);
+        latin1ToUtf8(t, book_->text);
+        if (!book.writeText(index_, r, c, book_->text))
+            throw AutomationError("The cell cannot be written: a text holds at most " +
+                                  std::to_string(XlsxWriter::kMaxTextLength) + " characters");
     } else if (const auto* number = std::get_if<int32_t>(&value)) {
-        error = workbookLibrary().writeNumber(target, r, c, double(*number), nullptr);
+        book.writeNumber(index_, r, c, double(*number));
     } else if (const auto* flag = std::get_if<bool>(&value)) {
-        error = workbookLibrary().writeBoolean(target, r, c, *flag, nullptr);
+        book.writeBoolean(index_, r, c, *flag);
     } else if (!std::holds_alternative<std::monostate>(value)) {
         throw AutomationError("A cell takes a text, a number or a truth value");
     }
-    if (error != LXW_NO_ERROR)
-        throw AutomationError(std::string("The cell cannot be written: ") +
-                              workbookLibrary().errorText(error));
 }
 
 class Worksheets final : public NamedMembers {
@@ -292,22 +192,20 @@ class Worksheets final : public NamedMembers {
     {
         const std::string& name = memberName(member);
         if (name == "Add" && kind == Invoke::Method && args.empty()) {
-            lxw_worksheet* sheet = workbookLibrary().addWorksheet(book_->book(), nullptr);
-            if (!sheet)
+            if (!book_->book().addSheet())
                 throw AutomationError("No sheet can be added to the workbook");
-            book_->bufferRows(sheet);
-            book_->sheets.push_back({sheet, 0});
+            book_->lastRows.push_back(0);
             return std::shared_ptr<Object>(
-                std::make_shared<Worksheet>(book_, book_->sheets.size() - 1));
+                std::make_shared<Worksheet>(book_, book_->lastRows.size() - 1));
         }
         if (name == "Item" && kind == Invoke::PropertyGet && args.size() == 1) {
             const int32_t i = intArgument(args, 0, "number of a sheet");
-            if (i < 1 || size_t(i) > book_->sheets.size())
+            if (i < 1 || size_t(i) > book_->lastRows.size())
                 throw AutomationError("The workbook has no sheet " + std::to_string(i));
             return std::shared_ptr<Object>(std::make_shared<Worksheet>(book_, size_t(i - 1)));
         }
         if (name == "Count" && kind == Invoke::PropertyGet && args.empty())
-            return int32_t(book_->sheets.size());
+            return int32_t(book_->lastRows.size());
         fail(member, kind);
     }
 
@@ -334,13 +232,22 @@ Value Workbook::invoke(int member, Invoke kind, Args args)
 
 void Workbook::saveAs(const std::string& path)
 {
-    book();
-    closeRowFiles(/*emptySheetsOnly=*/true);
-    const lxw_error error = workbookLibrary().close(book_);
-    book_ = nullptr; // freed by workbook_close
     // The workbook is written into its own file first: a failure there (a
     // full disk, say) is a failure to write the user's file.
-    if (error != LXW_NO_ERROR)
+    XlsxWriter& writer = book();
+    bool saved = false;
+    const int out = ::open(tempPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out >= 0) {
+        try {
+            FdSink sink(out, tempPath_);
+            saved = writer.save(sink);
+        } catch (const Error&) {
+            saved = false;
+        }
+        saved = ::close(out) == 0 && saved;
+    }
+    book_.reset();
+    if (!saved)
         throw AutomationError(msg::unableToWrite(path));
     // Into place only when complete; an old file of the name stays until then.
     const mode_t mask = ::umask(0);
