@@ -120,10 +120,11 @@ class Deflater {
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // Deflates `piece` into `out` (replacing what it held), `dictionary`
-    // being the bytes just before it.
-    void deflatePiece(std::string_view dictionary, std::string_view piece, bool last,
-                      std::string& out)
+    // Deflates `piece`, `dictionary` being the bytes just before it; answers
+    // the deflated bytes, which lie at the start of `room` (grown as needed,
+    // never shrunk, so that a room used again is not filled again).
+    std::string_view deflatePiece(std::string_view dictionary, std::string_view piece, bool last,
+                                  std::string& room)
     {
         if (!ready_) {
             if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
@@ -136,20 +137,22 @@ class Deflater {
         if (!dictionary.empty())
             deflateSetDictionary(&z_, reinterpret_cast<const Bytef*>(dictionary.data()),
                                  static_cast<uInt>(dictionary.size()));
-        out.resize(deflateBound(&z_, static_cast<uLong>(piece.size())) + 64);
+        const size_t bound = deflateBound(&z_, static_cast<uLong>(piece.size())) + 64;
+        if (room.size() < bound)
+            room.resize(bound);
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
         z_.avail_in = static_cast<uInt>(piece.size());
         size_t done = 0;
         for (;;) {
-            z_.next_out = reinterpret_cast<Bytef*>(out.data() + done);
-            z_.avail_out = static_cast<uInt>(out.size() - done);
+            z_.next_out = reinterpret_cast<Bytef*>(room.data() + done);
+            z_.avail_out = static_cast<uInt>(room.size() - done);
             const int status = deflate(&z_, last ? Z_FINISH : Z_SYNC_FLUSH);
-            done = out.size() - z_.avail_out;
+            done = room.size() - z_.avail_out;
             if (last ? status == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out > 0)
                 break;
-            out.resize(out.size() * 2);
+            room.resize(room.size() * 2);
         }
-        out.resize(done);
+        return {room.data(), done};
     }
 
   private:
@@ -231,9 +234,8 @@ class ZipWriter {
     void whole(std::string_view name, std::string_view plain)
     {
         begin(name, plain.size());
-        std::string deflated;
-        Deflater().deflatePiece({}, plain, true, deflated);
-        data(deflated, plain);
+        std::string room;
+        data(Deflater().deflatePiece({}, plain, true, room), plain);
         end();
     }
 
@@ -423,7 +425,7 @@ void XlsxWriter::startCell(size_t sheet, uint32_t row, uint32_t column)
     }
     if (!s.cells.empty() && column <= s.cells.back().column)
         s.inOrder = false;
-    s.cells.push_back({column, static_cast<uint32_t>(s.pending.size())});
+    s.cells.push_back({column, s.pending.size()});
     if (!s.any) {
         s.any = true;
         s.firstRow = row;
@@ -655,12 +657,12 @@ bool XlsxWriter::save(ByteSink& out)
 
         zip.begin("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
                   head.size() + s.staged + tail.size());
-        std::string deflated;
-        Deflater().deflatePiece({}, head, false, deflated);
-        zip.data(deflated, head);
+        std::string room;
+        zip.data(Deflater().deflatePiece({}, head, false, room), head);
         // The rows, deflated in ranges on several threads, joined in order.
         struct Part {
-            std::string in, out;
+            std::string in, room;
+            std::string_view out; // in room
             Deflater deflater;
             uint32_t crc = 0;
             bool failed = false;
@@ -675,7 +677,8 @@ bool XlsxWriter::save(ByteSink& out)
                     return;
                 const std::string_view all(part.in);
                 const std::string_view piece = all.substr(dictionary);
-                part.deflater.deflatePiece(all.substr(0, dictionary), piece, false, part.out);
+                part.out =
+                    part.deflater.deflatePiece(all.substr(0, dictionary), piece, false, part.room);
                 part.crc = crcOf(piece);
             },
             [&](const Part& part, size_t from, size_t to) {
@@ -686,8 +689,7 @@ bool XlsxWriter::save(ByteSink& out)
             });
         if (!whole)
             return false;
-        Deflater().deflatePiece({}, tail, true, deflated);
-        zip.data(deflated, tail);
+        zip.data(Deflater().deflatePiece({}, tail, true, room), tail);
         zip.end();
     }
     zip.finish();

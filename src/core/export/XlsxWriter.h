@@ -58,7 +58,7 @@ class XlsxWriter {
     struct Sheet;
     struct Cell {
         uint32_t column;
-        uint32_t at; // in pending_
+        size_t at; // where its XML starts in the row's pending text
     };
     // Starts the cell's XML in its sheet's row, after which the caller
     // writes the rest.
