@@ -3,11 +3,11 @@
 
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
+#include "os/FileRead.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -336,34 +336,6 @@ class ZipWriter {
     std::vector<Entry> entries_;
 };
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-bool readAll(int fd, char* to, size_t length, uint64_t at)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, to, length, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        to += n;
-        length -= static_cast<size_t>(n);
-        at += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
 std::string sheetName(size_t index)
 {
     return "Sheet" + std::to_string(index + 1);
@@ -512,7 +484,7 @@ void XlsxWriter::endRow(Sheet& s)
 
 bool XlsxWriter::flush(Sheet& s)
 {
-    if (!s.failed && !writeAll(s.fd, s.xml))
+    if (!s.failed && !writeFully(s.fd, s.xml))
         s.failed = true;
     s.staged += s.xml.size();
     s.xml.clear();
@@ -672,7 +644,7 @@ bool XlsxWriter::save(ByteSink& out)
             [&](Part& part, size_t from, size_t to) {
                 const size_t dictionary = std::min(from, kWindow);
                 part.in.resize(to - from + dictionary);
-                part.failed = !readAll(s.fd, part.in.data(), part.in.size(), from - dictionary);
+                part.failed = !readFully(s.fd, part.in.data(), part.in.size(), from - dictionary);
                 if (part.failed)
                     return;
                 const std::string_view all(part.in);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "os/AtomicFile.h"
 
+#include "os/FileRead.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -73,17 +74,9 @@ bool AtomicFile::write(std::string_view bytes)
         return false;
     }
     written_ += bytes.size();
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+    if (!writeFully(fd_, bytes))
+        failed_ = true;
+    return !failed_;
 }
 
 bool AtomicFile::commit(bool sync)

@@ -48,4 +48,32 @@ bool readWholeFileIfExists(const std::string& path, std::string& out)
     return readWholeFile(path, out);
 }
 
+bool readFully(int fd, char* into, size_t length, uint64_t at)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, into, length, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        at += static_cast<uint64_t>(n);
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeFully(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 } // namespace lindrel

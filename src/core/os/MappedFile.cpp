@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "os/MappedFile.h"
 
+#include "os/FileRead.h"
+
 #include "text/Error.h"
 #include "text/Messages.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -192,17 +193,7 @@ bool MappedFile::copyBytes(uint64_t from, size_t length, char* into) const
 {
     if (from > size_ || length > size_ - from)
         return false;
-    while (length > 0) {
-        const ssize_t n = ::pread(fd_, into, length, static_cast<off_t>(from));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        into += n;
-        from += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    return readFully(fd_, into, length, from);
 }
 
 bool MappedFile::shrunk() const
