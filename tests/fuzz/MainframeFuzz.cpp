@@ -111,6 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     for (size_t at = 0; at < file.size(); at += static_cast<size_t>(picture->size)) {
         const std::string_view field = file.substr(at, static_cast<size_t>(picture->size));
         const DecodeStatus status = decodeValue(*picture, field, settings, value);
+        // The row writer's own number writer gives the same, for the pictures
+        // it takes.
+        if (writesNumber(*picture)) {
+            char room[kNumberRoom];
+            DecodeStatus written = DecodeStatus::Invalid;
+            const char* end =
+                writeNumber(*picture, field, settings.codePage->isEbcdic(), room, written);
+            FUZZ_CHECK(written == status);
+            FUZZ_CHECK(std::string_view(room, static_cast<size_t>(end - room)) ==
+                       (status == DecodeStatus::Value ? value : std::string()));
+        }
         if (status != DecodeStatus::Value) {
             FUZZ_CHECK(value.empty());
             continue;

@@ -37,9 +37,9 @@ class XlsxWriter {
     bool addSheet();
 
     // Row and column from 0, within kRows and kColumns; `row` at or after
-    // the last row written to the sheet. An empty text writes nothing. false
-    // for a text of more than kMaxTextLength characters (UTF-8), which is
-    // not written.
+    // the last row written to the sheet. A text is valid UTF-8: an empty one
+    // writes nothing, and one of more than kMaxTextLength characters is not
+    // written and answers false. A number is finite.
     bool writeText(size_t sheet, uint32_t row, uint32_t column, std::string_view utf8);
     void writeNumber(size_t sheet, uint32_t row, uint32_t column, double value);
     void writeBoolean(size_t sheet, uint32_t row, uint32_t column, bool value);
