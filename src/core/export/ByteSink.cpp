@@ -6,7 +6,6 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 
-
 namespace lindrel {
 
 void FdSink::write(std::string_view bytes)
