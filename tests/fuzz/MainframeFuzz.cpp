@@ -115,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         // it takes.
         if (writesNumber(*picture)) {
             char room[kNumberRoom];
-            DecodeStatus written = DecodeStatus::Invalid;
-            const char* end =
-                writeNumber(*picture, field, settings.codePage->isEbcdic(), room, written);
-            FUZZ_CHECK(written == status);
-            FUZZ_CHECK(std::string_view(room, static_cast<size_t>(end - room)) ==
+            DecodeStatus numberStatus = DecodeStatus::Invalid;
+            const char* numberEnd =
+                writeNumber(*picture, field, settings.codePage->isEbcdic(), room, numberStatus);
+            FUZZ_CHECK(numberStatus == status);
+            FUZZ_CHECK(std::string_view(room, static_cast<size_t>(numberEnd - room)) ==
                        (status == DecodeStatus::Value ? value : std::string()));
         }
         if (status != DecodeStatus::Value) {
