@@ -55,8 +55,9 @@ constexpr const char* kUsageNotes =
     "the layouts of FOLDER (default: the program's folder) by the share of lines\n"
     "(of records, for a layout with a RecordFormat) they fit.\n"
     "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
-    "Exit status: 0 nothing wrong, 1 a line of a wrong length (or, for stats,\n"
-    "unmatched), 2 an error, 64 a usage error.\n";
+    "Exit status: 0 nothing wrong, 1 a line of a wrong length or, for validate\n"
+    "--all, data that does not fit its picture (for stats, unmatched), 2 an\n"
+    "error, 64 a usage error.\n";
 
 struct UsageError {
     std::string message;
@@ -383,7 +384,7 @@ int validateAll(const Session& s, const RecordClassifier& classifier)
     }
     b += '\n';
     out.flush();
-    return ok ? kExitOk : kExitInvalid;
+    return ok && invalidRecords == 0 ? kExitOk : kExitInvalid;
 }
 
 int cmdValidate(const Args& args)

@@ -141,13 +141,16 @@ TEST_F(CliRecords, validateAllListsInvalidDataAndCountsRecords)
     r = cli(dir, "stats " + files());
     EXPECT_EQ(r.out.substr(0, r.out.find("unmatched")),
               "record-type\t1\tHeader\t1\t0\nrecord-type\t2\tDetail\t3\t1\n");
-    // Without the short record only the invalid data is left.
+    // Without the short record only the invalid data is left, and a script
+    // still learns of it from the exit status.
     writeFile(data, kHeader + std::string(6, '\x40') + kDetail + kInvalid);
     r = cli(dir, "validate " + files() + " --all");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "3\t2\tQTY\t9(3)\tX'F1C1F3'\nInvalid data at 1 of 3 records\n");
     writeFile(data, kHeader + std::string(6, '\x40') + kDetail);
-    EXPECT_EQ(cli(dir, "validate " + files() + " --all").out, "All records are OK!\n");
+    r = cli(dir, "validate " + files() + " --all");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "All records are OK!\n");
 }
 
 TEST_F(CliRecords, filterWritesRecordsAsTheyStand)
