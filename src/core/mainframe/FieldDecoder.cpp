@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "mainframe/FieldDecoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -277,15 +278,29 @@ DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const 
     bool point = false;
     bool anything = false;
     int places = 0;
-    char32_t previous = 0;
-    for (char c : bytes) {
+    auto character = [codePage](char c) -> char32_t {
         const auto byte = static_cast<unsigned char>(c);
-        const char32_t ch = codePage ? codePage->character(byte) : byte;
+        return codePage ? codePage->character(byte) : byte;
+    };
+    // With V and no point in the text, the picture's decimal places start at
+    // the V's byte, a blank among them a zero. A point in the text wins.
+    const bool implied =
+        picture.impliedPoint >= 0 &&
+        std::none_of(bytes.begin(), bytes.end(), [&](char c) { return character(c) == '.'; });
+    char32_t previous = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const char32_t ch = character(bytes[at]);
+        const bool decimalPlace =
+            implied && places < picture.scale && at >= static_cast<size_t>(picture.impliedPoint);
         if (ch >= '0' && ch <= '9') {
             if (!digits.add(static_cast<int>(ch - '0')))
                 return DecodeStatus::Invalid;
-            if (point)
+            if (point || decimalPlace)
                 ++places;
+        } else if (decimalPlace && (ch == ' ' || ch == 0)) {
+            if (!digits.add(0))
+                return DecodeStatus::Invalid;
+            ++places;
         } else if (ch == '.') {
             if (point)
                 return DecodeStatus::Invalid;

@@ -174,6 +174,8 @@ bool readEdited(const std::string& symbols, Picture& picture)
     for (char c : symbols) {
         if (c == '.' || c == 'V')
             afterPoint = true;
+        if (c == 'V')
+            picture.impliedPoint = size;
         bool digit = c == '9' || c == 'Z' || c == '*';
         if (c == '+')
             digit = plus++ > 0;

@@ -33,6 +33,9 @@ struct Picture {
     bool signLeading = false;  // SIGN LEADING: the sign is in or before the first byte
     bool signSeparate = false; // SIGN ... SEPARATE: a '+' or '-' byte of its own
     int size = 0;              // bytes the field takes in the record
+    // A numeric edited picture with V: the byte of the text where the digits
+    // after the implied point begin (ZZ9V99: 3); -1 without V.
+    int impliedPoint = -1;
 
     bool isNumeric() const { return kind != PictureKind::Alphanumeric; }
     // The field's type in a layout: "N" for numeric pictures (edited ones

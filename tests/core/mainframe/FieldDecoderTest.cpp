@@ -166,6 +166,25 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"ZZZ9.99", "", "12.4.50", kInvalid, ""},
                     DecodeCase{"ZZ9.99CR", "", "  1.00C ", kInvalid, ""}));
 
+// With V the text holds no point: the digits from the V's place on are the
+// decimals. A point that the text holds all the same wins.
+INSTANTIATE_TEST_SUITE_P(
+    ImpliedPoint, Decode,
+    testing::Values(DecodeCase{"ZZ9V99", "", " 1234", kValue, "12.34"},
+                    DecodeCase{"ZZ9V99", "", "    5", kValue, "0.05"},
+                    DecodeCase{"+9(6)V99", "", "-30503932", kValue, "-305039.32"},
+                    DecodeCase{"+9(6)V99", "", "+00000100", kValue, "1.00"},
+                    DecodeCase{"Z(6)VZZ-", "", "  123405-", kValue, "-1234.05"},
+                    DecodeCase{"Z(6)VZZ-", "", "  123405 ", kValue, "1234.05"},
+                    DecodeCase{"9(6)V99-", "", "00123456-", kValue, "-1234.56"},
+                    DecodeCase{"9(6)V99-", "", "00123456 ", kValue, "1234.56"},
+                    DecodeCase{"$ZZ,ZZ9V99", "", "$ 1,23456", kValue, "1234.56"},
+                    DecodeCase{"$ZZ,ZZ9V99", "cp037", "\x5B\x40\xF1\x6B\xF2\xF3\xF4\xF5\xF6"s,
+                               kValue, "1234.56"},
+                    DecodeCase{"ZZ9V99CR", "", " 1234CR", kValue, "-12.34"},
+                    DecodeCase{"ZZZ9V99", "", " 12.34", kValue, "12.34"},
+                    DecodeCase{"ZZ9V99", "", "     ", kBlank, ""}));
+
 INSTANTIATE_TEST_SUITE_P(
     Text, Decode,
     testing::Values(DecodeCase{"X(5)", "cp037", "\xC1\xC2\xC3\x40\x40"s, kValue, "ABC  "},
