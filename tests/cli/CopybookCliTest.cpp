@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/CliRun.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+
+using namespace std::string_literals;
 
 using lindrel::test::cli;
 using lindrel::test::CliRun;
@@ -145,4 +148,38 @@ TEST_F(CopybookCliTest, layoutCobolWritesEveryRecordTypeOrTheOneChosen)
     r = cli(dir, "layout " + quote(layout) + " --cobol --type 3");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Record type 3 does not exist: the layout has 2 record types.\n");
+}
+
+// A copybook of one record has nothing that tells its records apart: its
+// layout takes every record of its own file, and fit ranks it first there,
+// above a layout of text lines.
+TEST_F(CopybookCliTest, aOneRecordCopybooksLayoutFitsEveryRecordOfItsFile)
+{
+    writeFile(copybook, "       01  ACCOUNT.\n"
+                        "           05  ACCT-ID     PIC 9(4).\n"
+                        "           05  ACCT-NAME   PIC X(6).\n"
+                        "           05  BALANCE     PIC S9(5)V99 COMP-3.\n");
+    const std::string folder = dir.file("layouts");
+    std::filesystem::create_directory(folder);
+    const std::string layout = folder + "/account.ldf";
+    ASSERT_EQ(cli(dir, "copybook " + quote(copybook) + " -o " + quote(layout)).status, 0);
+    writeFile(folder + "/lines.ldf", "[Master]\r\nLayoutTitle=Lines\r\nRecordTypeCount=1\r\n"
+                                     "RecordType001-FieldCount=1\r\n"
+                                     "RecordType001-Field001-Name=ID\r\n"
+                                     "RecordType001-Field001-Size=4\r\n");
+    // 0042 JOHN, 0043 MARY and a record whose id is blank, in cp037.
+    const std::string data = dir.file("account.dat");
+    writeFile(data, "\xF0\xF0\xF4\xF2\xD1\xD6\xC8\xD5\x40\x40\x00\x12\x34\x5C"
+                    "\xF0\xF0\xF4\xF3\xD4\xC1\xD9\xE8\x40\x40\x00\x00\x10\x0D"
+                    "\x40\x40\x40\x40\xC1\xD5\xD5\x40\x40\x40\x00\x00\x00\x0C"s);
+
+    CliRun r = cli(dir, "stats " + quote(layout) + " " + quote(data));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "record-type\t1\tACCOUNT\t3\t0\nunmatched\t0\ntotal\t3\nfit\t100.0\n");
+    r = cli(dir, "fit " + quote(data) + " " + quote(folder));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "100.0\trec\t" + layout) << r.out;
+    r = cli(dir, "show " + quote(layout) + " " + quote(data) + " --line 2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("BALANCE:\t-1.00\n"), std::string::npos) << r.out;
 }

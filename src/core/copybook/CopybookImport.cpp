@@ -498,6 +498,10 @@ class Importer {
                 throw Error("--condition " + group + "=" + value +
                             " names no group that makes a record type of the copybook");
         }
+        // Records that nothing tells apart go to the first record type
+        // without a condition field, never to none.
+        for (RecordType& rt : types)
+            rt.takesOtherRecords = rt.conditionField.empty() && describesMainframeRecords(layout);
         if (types.size() < 2)
             return;
         std::string unset;

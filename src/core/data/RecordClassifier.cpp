@@ -32,6 +32,10 @@ RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
     for (const RecordType& rt : recordTypes) {
         Plan& plan = plans_.emplace_back();
         const std::string_view name = trim(rt.conditionField);
+        if (rt.takesOtherRecords && name.empty()) {
+            plan.kind = Plan::Kind::Always;
+            continue;
+        }
         int64_t sum = 0;
         for (const FieldRow& row : rt.fields) {
             int32_t width = 0;
@@ -115,6 +119,8 @@ int RecordClassifier::match(std::string_view line) const
             if (field.size() == plan.value.size() ? sameText(field, plan.value)
                                                   : sameText(trim(field), plan.value))
                 return static_cast<int>(i);
+        } else if (plan.kind == Plan::Kind::Always) {
+            return static_cast<int>(i);
         } else if (plan.kind == Plan::Kind::Fail) {
             throw Error(plan.value);
         }

@@ -14,7 +14,8 @@ namespace lindrel {
 // field, cut out of the line and trimmed, equals its trimmed condition value.
 // The condition field is the topmost row whose trimmed name equals the trimmed
 // condition field name; it starts one past the sum of the widths above it.
-// A line that matches nothing, and any line when there are no record types,
+// A record type that takes other records (RecordType::takesOtherRecords)
+// matches every line. A line that matches nothing, and any line when there are no record types,
 // is record type 0.
 class LayoutDecoder;
 
@@ -51,10 +52,11 @@ class RecordClassifier {
 
     // What classification does for one record type, worked out once from the
     // layout: compare the cut stretch with a value, never match (no field row
-    // of the condition's name), or fail with the conversion error of a width
-    // read on the way.
+    // of the condition's name), always match (a mainframe record type with no
+    // condition field takes the records left), or fail with the conversion
+    // error of a width read on the way.
     struct Plan {
-        enum class Kind { Compare, Never, Fail } kind = Kind::Never;
+        enum class Kind { Compare, Never, Always, Fail } kind = Kind::Never;
         int64_t start = 1; // 1-based position of the condition field
         int64_t width = 0;
         std::string value;     // the condition value, trimmed; or the error

@@ -156,6 +156,10 @@ std::string sqlQuery(const std::vector<RecordType>& recordTypes, size_t recordTy
         if (plan.kind == RecordClassifier::Plan::Kind::Never)
             continue;
         const std::string then = " THEN " + std::to_string(i + 1) + "\n";
+        if (plan.kind == RecordClassifier::Plan::Kind::Always) {
+            whens += "    WHEN 1 = 1" + then;
+            break;
+        }
         if (plan.width <= 0) {
             // The field is always empty: the record type takes every line
             // left, or none.

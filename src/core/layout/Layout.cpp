@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "layout/Layout.h"
 
+#include "text/Text.h"
+
 namespace lindrel {
 
 int restoreConditionRow(const std::vector<FieldRow>& fields, std::string_view stored)
@@ -12,6 +14,11 @@ int restoreConditionRow(const std::vector<FieldRow>& fields, std::string_view st
             return static_cast<int>(i);
     }
     return 0;
+}
+
+bool describesMainframeRecords(const Layout& layout)
+{
+    return !trim(layout.encoding).empty() || !trim(layout.recordFormat).empty();
 }
 
 } // namespace lindrel

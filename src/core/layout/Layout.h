@@ -46,6 +46,11 @@ struct RecordType {
     // The field row chosen as condition field when the record type was read
     // from a file; -1 for none.
     int conditionRow = -1;
+    // A record type of mainframe records stored with no condition field:
+    // it takes every record that no record type before it takes. A copybook
+    // of one record describes every record of its file, with nothing in
+    // them to tell them apart.
+    bool takesOtherRecords = false;
 };
 
 struct Layout {
@@ -62,6 +67,11 @@ struct Layout {
     std::string floatFormat;  // "ibm" (empty) or "ieee"
     std::vector<RecordType> recordTypes;
 };
+
+// True for a layout of mainframe records: one that names an Encoding or a
+// RecordFormat. There a record type without a condition field takes the
+// records left; in a layout of text lines its first field is the condition.
+bool describesMainframeRecords(const Layout& layout);
 
 // The row that a stored condition field name selects: the last row whose name
 // equals it exactly, else the first row; -1 when there are no rows.

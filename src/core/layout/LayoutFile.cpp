@@ -100,6 +100,7 @@ LayoutReadResult readLayout(const IniFile& ini)
         std::snprintf(key, sizeof key, "RecordType%03d-Field%03d%s", k, j, suffix);
         return std::string_view(key);
     };
+    const bool mainframe = describesMainframeRecords(layout);
     try {
         const int32_t n = readCount(ini, "RecordTypeCount");
         result.recordTypeCountRead = true;
@@ -124,7 +125,10 @@ LayoutReadResult readLayout(const IniFile& ini)
                 row.picture = std::string(trim(read(fieldKey(k, j, "-Picture"))));
                 row.dependsOn = std::string(trim(read(fieldKey(k, j, "-DependsOn"))));
             }
-            rt.conditionRow = restoreConditionRow(rt.fields, read(recordKey(k, "-ConditionField")));
+            const std::string conditionField = read(recordKey(k, "-ConditionField"));
+            rt.takesOtherRecords = mainframe && trim(conditionField).empty();
+            rt.conditionRow =
+                rt.takesOtherRecords ? -1 : restoreConditionRow(rt.fields, conditionField);
             if (rt.conditionRow >= 0)
                 rt.conditionField = rt.fields[static_cast<size_t>(rt.conditionRow)].name;
             rt.conditionValue = read(recordKey(k, "-ConditionValue"));

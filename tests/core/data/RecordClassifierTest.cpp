@@ -13,6 +13,14 @@ RecordType type(std::string condField, std::string condValue, std::vector<FieldR
     return {"", std::move(condField), std::move(condValue), std::move(fields)};
 }
 
+// A mainframe record type stored with no condition field.
+RecordType otherRecords(std::vector<FieldRow> fields)
+{
+    RecordType rt = type("", "", std::move(fields));
+    rt.takesOtherRecords = true;
+    return rt;
+}
+
 FieldRow field(std::string name, std::string width)
 {
     return {std::move(name), "C", std::move(width), "", ""};
@@ -89,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {type("A", "-", kThree), type("A", "1", {field("A", "1"), field("B", "")})},
                      "1",
                      1},
+        ClassifyCase{"a record type without a condition takes the lines left",
+                     {type("A", "H", kThree), otherRecords(kThree), type("A", "X", kThree)},
+                     "X and any other text",
+                     1},
+        ClassifyCase{"records that an earlier condition takes stay with it",
+                     {type("A", "H", kThree), otherRecords(kThree)},
+                     "H",
+                     0},
+        ClassifyCase{"one without a condition before a bad width keeps it unread",
+                     {otherRecords(kThree), type("B", "D", {field("Bad", "")})},
+                     "",
+                     0},
         ClassifyCase{"negative widths start at position 1",
                      {type("A", "-", kThree), type("B", "ab", {field("A", "-5"), field("B", "2")})},
                      "abc",

@@ -304,6 +304,44 @@ TEST(LayoutReader, conditionFieldIsTheLastRowWithTheStoredNameElseTheFirst)
     EXPECT_EQ(restoreConditionRow({}, "CODE"), -1);
 }
 
+// In a layout of mainframe records, a record type stored with no condition
+// field takes the records left and keeps none chosen; a layout of text lines
+// makes its first row the condition field, as before.
+TEST(LayoutReader, noConditionFieldTakesOtherRecordsOnlyInMainframeLayouts)
+{
+    const std::string types = "RecordTypeCount=2\n"
+                              "RecordType001-ConditionField=KIND\nRecordType001-ConditionValue=H\n"
+                              "RecordType001-FieldCount=1\nRecordType001-Field001-Name=KIND\n"
+                              "RecordType002-ConditionField= \nRecordType002-FieldCount=2\n"
+                              "RecordType002-Field001-Name=ID\nRecordType002-Field002-Name=NAME\n";
+    struct Case {
+        const char* keys;
+        int row;
+        const char* field;
+        bool takesOthers;
+    };
+    for (const Case& c :
+         {Case{"", 0, "ID", false}, Case{"Encoding=cp037\n", -1, "", true},
+          Case{"RecordFormat=V\n", -1, "", true}, Case{"RecordLength=10\n", 0, "ID", false}}) {
+        const LayoutReadResult r = readText("[Master]\n" + std::string(c.keys) + types);
+        ASSERT_EQ(r.layout.recordTypes.size(), 2u) << c.keys;
+        const RecordType& chosen = r.layout.recordTypes[0];
+        EXPECT_EQ(chosen.conditionField, "KIND") << c.keys;
+        EXPECT_FALSE(chosen.takesOtherRecords) << c.keys;
+        const RecordType& rest = r.layout.recordTypes[1];
+        EXPECT_EQ(rest.conditionRow, c.row) << c.keys;
+        EXPECT_EQ(rest.conditionField, c.field) << c.keys;
+        EXPECT_EQ(rest.takesOtherRecords, c.takesOthers) << c.keys;
+    }
+
+    // Written back, it is still without a condition field.
+    TempDir dir;
+    const std::string path = dir.file("rest.ldf");
+    writeLayout(path, readText("[Master]\nEncoding=cp037\n" + types).layout);
+    EXPECT_NE(readFile(path).find("RecordType002-ConditionField=\r\n"), std::string::npos);
+    EXPECT_TRUE(readLayout(path).layout.recordTypes[1].takesOtherRecords);
+}
+
 TEST(LayoutReader, badCountStopsReadingAndKeepsWhatWasRead)
 {
     LayoutReadResult r = readText("[Master]\nLayoutTitle=T\nRecordTypeCount=abc\n");
