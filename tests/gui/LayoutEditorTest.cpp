@@ -1073,6 +1073,33 @@ class LayoutEditorTest : public QObject {
                 l.floatFormat.empty());
     }
 
+    // A mainframe record type without a condition field takes the records
+    // left: the editor shows none chosen and saves it so, byte for byte.
+    void mainframeRecordTypeWithoutConditionStaysWithout()
+    {
+        const std::string text = "[Master]\r\nLayoutTitle=T\r\nLayoutDescription=\r\n"
+                                 "DefaultDataFile=\r\nEncoding=cp037\r\nRecordFormat=F\r\n"
+                                 "RecordTypeCount=1\r\n"
+                                 "RecordType001-Description=ACCOUNT\r\n"
+                                 "RecordType001-ConditionField=\r\n"
+                                 "RecordType001-ConditionValue=\r\n"
+                                 "RecordType001-FieldCount=1\r\n"
+                                 "RecordType001-Field001-Name=ID\r\n"
+                                 "RecordType001-Field001-Type=C\r\n"
+                                 "RecordType001-Field001-Size=4\r\n"
+                                 "RecordType001-Field001-Dec=\r\n"
+                                 "RecordType001-Field001-Obs=\r\n"
+                                 "RecordType001-Field001-Picture=X(4)\r\n";
+        openLayout(text);
+        QComboBox* combo = conditionField(recordType(0));
+        QCOMPARE(entries(combo), QStringList{"ID"});
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->currentText(), QString());
+        dialogs->files = {q(dir->file("rest.ldf"))};
+        menu("MenuSaveAsLayout")->trigger();
+        QCOMPARE(readFile(dir->file("rest.ldf")), text);
+    }
+
     // The copybook becomes the layout lindrel-cli copybook makes of it; the
     // user sets the conditions and saves.
     void importedCopybookIsTheCliLayout()

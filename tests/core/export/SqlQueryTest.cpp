@@ -48,6 +48,24 @@ TEST(SqlQueryTest, conditionsKeepTheirOrderInOneCase)
         << q;
 }
 
+// A record type without a condition field in a mainframe layout takes every
+// line that the record types before it leave; the ones after it take none.
+TEST(SqlQueryTest, recordTypeThatTakesOtherRecordsEndsTheCase)
+{
+    std::vector<RecordType> types = {recordType("K", "H", {{"K", "1"}}),
+                                     recordType("", "", {{"K", "1"}}),
+                                     recordType("K", "X", {{"K", "1"}})};
+    types[1].takesOtherRecords = true;
+    const std::string q = query(types, 1, SqlDialect::Sqlite);
+    EXPECT_NE(q.find("WHERE CASE\n"
+                     "    WHEN trim(substr(l, 1, 1), b) = 'H' THEN 1\n"
+                     "    WHEN 1 = 1 THEN 2\n"
+                     "    ELSE 1\n"
+                     "  END = 2;\n"),
+              std::string::npos)
+        << q;
+}
+
 TEST(SqlQueryTest, namesAreQuotedAndTextsConvertedForTheEngine)
 {
     const std::vector<RecordType> types = {
