@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev fonts-dejavu-core xvfb xauth python3-openpyxl
           sqlite3 postgresql dpkg-dev appstream desktop-file-utils lintian nodejs
-          clang-format clang-tidy gnucobol3)
+          clang-format clang-tidy gnucobol3 devscripts)
 # The fuzz targets need clang and the fuzzer's runtime; only for fuzzing
 # (--fuzz or LINDREL_FUZZ=1) and in CI.
 if [ "${1:-}" = --fuzz ] || [ "${LINDREL_FUZZ:-}" = 1 ] || [ "${CI:-}" = true ]; then

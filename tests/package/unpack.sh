@@ -4,8 +4,9 @@
 # temporary root: it holds what a desktop needs, the licence, the changelog
 # and the version ($2) wherever they show, and its lindrel-cli lists the
 # unpacked samples and cuts a line of the unpacked data. lintian, where
-# installed, finds no error and no warning in it. Skips (77) when the package
-# has not been built (scripts/package.sh builds it).
+# installed, finds no error and no warning in it, and hardening-check, where
+# installed, passes on its programs. Skips (77) when the package has not been
+# built (scripts/package.sh builds it).
 set -euo pipefail
 build=$1
 version=$2
@@ -73,4 +74,18 @@ if command -v lintian >/dev/null; then
 else
     echo "lintian is not installed: the package is not checked by it"
 fi
-echo "package ${debs[0]##*/}: contents, version, list, show and lintian pass"
+# hardening-check: every program of the package is built with the stack
+# protector, fortified functions, PIE, relro, immediate binding and control
+# flow protection (stack clash protection shows only in functions with large
+# frames, and is reported as unknown otherwise).
+if command -v hardening-check >/dev/null; then
+    programs=()
+    while IFS= read -r -d '' f; do
+        [ "$(head -c 4 "$f")" = $'\x7fELF' ] && programs+=("$f")
+    done < <(find "$root/usr" -type f -perm -u+x -print0)
+    [ ${#programs[@]} -ge 2 ] || fail "the package holds ${#programs[@]} programs"
+    hardening-check --quiet "${programs[@]}" || fail "hardening-check"
+else
+    echo "hardening-check (devscripts) is not installed: the programs are not checked by it"
+fi
+echo "package ${debs[0]##*/}: contents, version, list, show, lintian and hardening pass"
