@@ -346,12 +346,10 @@ class MainframeTest : public QObject, private test::WindowFixture {
         settle();
         const QAbstractItemModel* problems =
             named<QListView>(window.get(), "ListProblems")->model();
-        // The layout has no condition: every record is also one that no
-        // record type matches, listed before its invalid data.
-        QCOMPARE(problems->rowCount(), 17);
-        QCOMPARE(problems->index(1, 0).data().toString(),
-                 QStringLiteral("Line 2: no record type matches (shown as Values)"));
-        QCOMPARE(problems->index(2, 0).data().toString(),
+        // The layout's one record type has no condition: it takes every
+        // record, and the invalid field is the only problem.
+        QCOMPARE(problems->rowCount(), 1);
+        QCOMPARE(problems->index(0, 0).data().toString(),
                  QStringLiteral("Record 2: Values, field V-PACKED-S (S9(7)V99 COMP-3) holds "
                                 "X'%1'")
                      .arg(q(hexOf(std::string_view(records[1]).substr(packed, 5)))));
