@@ -6,6 +6,7 @@
 #include "CoreStrings.h"
 #include "ErrorGuard.h"
 #include "ExportFlow.h"
+#include "FixedPitchFont.h"
 #include "OneLineEdit.h"
 #include "RecordTableModel.h"
 #include "WindowSettings.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,7 +69,7 @@ void RecordsTable::createControls()
     model_ = new RecordTableModel(this);
     tableView_ = created<QTableView>(this, "RecordsView");
     tableView_->setModel(model_);
-    tableView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableView_->setFont(fixedPitchFont());
     tableView_->setWordWrap(false);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -2,6 +2,7 @@
 #include "TextPane.h"
 
 #include "FieldTints.h"
+#include "FixedPitchFont.h"
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
 #include "export/ExportFields.h"
@@ -12,7 +13,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -32,11 +32,11 @@ constexpr char16_t kPlaceholder = u'\uFFFD';
 // code page: packed and binary numbers read as dots, not as noise.
 constexpr char16_t kNoCharacter = u'\u00B7';
 
-// The system's fixed-pitch font. Kerning would move characters off their
+// The records' fixed-pitch font. Kerning would move characters off their
 // columns.
 QFont paneFont()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixedPitchFont();
     font.setKerning(false);
     return font;
 }

@@ -8,6 +8,7 @@
 #include "AboutDialog.h"
 #include "ControlNames.h"
 #include "CoreStrings.h"
+#include "FixedPitchFont.h"
 #include "LayoutEditor.h"
 #include "MainWindow.h"
 #include "Manual.h"
@@ -92,6 +93,25 @@ qreal drawnX(const TextPane* pane, size_t line, int column)
     const QString shown = TextPane::displayText(pane->lineText(line));
     return QFontMetricsF(pane->font()).horizontalAdvance(shown.left(column)) -
            pane->horizontalScrollBar()->value();
+}
+
+// The printable characters that the records' bytes show as (U+0020 to
+// U+007E and U+00A0 to U+00FF) whose advance in `font` is not `width`.
+QString charactersNotOfWidth(const QFont& font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    QString off;
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        if ((c <= 0x7E || c >= 0xA0) && metrics.horizontalAdvance(QChar(c)) != width)
+            off += QChar(c);
+    }
+    return off;
+}
+
+// Those not as wide as the space: none where the columns line up in `font`.
+QString charactersOffTheSpacesWidth(const QFont& font)
+{
+    return charactersNotOfWidth(font, QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
 }
 
 // A line of 250 characters that differ from their neighbours.
@@ -681,12 +701,72 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QVERIFY(std::abs(pane->cellRect(pane->caret()).left() - drawnX(pane, 0, 71)) < 0.5);
     }
 
-    void paneUsesTheSystemFixedPitchFont()
+    void paneShowsEveryPrintableCharacterOneColumnWide()
     {
+        TextPane* pane = textPane();
+        const QString off = charactersNotOfWidth(pane->font(), pane->columnWidth());
+        QVERIFY2(off.isEmpty(), qPrintable(QFontInfo(pane->font()).family() +
+                                           QStringLiteral(" is not one column wide for: ") + off));
+        // The system's fixed-pitch font where its columns line up, another
+        // family at its size where they do not.
         const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        QCOMPARE(textPane()->font().family(), system.family());
-        QCOMPARE(textPane()->font().pointSizeF(), system.pointSizeF());
-        QVERIFY(QFontInfo(textPane()->font()).fixedPitch());
+        QCOMPARE(pane->font().pointSizeF(), system.pointSizeF());
+        if (charactersOffTheSpacesWidth(system).isEmpty())
+            QCOMPARE(pane->font().family(), system.family());
+        else
+            QVERIFY(QFontInfo(pane->font()).family() != QFontInfo(system).family());
+    }
+
+    void recordsTableShowsItsCellsInThePanesFont()
+    {
+        showWindow();
+        openData();
+        choose(recordFilterCombo(), 2);
+        named<QAction>(window.get(), "MenuRecordsTable")->trigger();
+        auto* view = window->findChild<QTableView*>(QStringLiteral("RecordsView"));
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(QFontInfo(view->font()).family(), QFontInfo(textPane()->font()).family());
+        QCOMPARE(view->font().pointSizeF(), textPane()->font().pointSizeF());
+    }
+
+    void firstFontWhoseColumnsLineUpIsChosen_data()
+    {
+        // "even": a family whose columns line up; "uneven" and "uneven2": two
+        // whose columns do not.
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("preferred lines up") << "even" << QStringList{"uneven"} << "even";
+        QTest::newRow("first family that lines up")
+            << "uneven" << QStringList{"uneven2", "even"} << "even";
+        QTest::newRow("none lines up") << "uneven" << QStringList{"uneven2"} << "uneven";
+    }
+    void firstFontWhoseColumnsLineUpIsChosen()
+    {
+        const qreal size = 13;
+        QString even;
+        QStringList uneven;
+        for (const QString& family : QFontDatabase::families()) {
+            if (!even.isEmpty() && uneven.size() == 2)
+                break;
+            if (charactersOffTheSpacesWidth(QFont(family, size)).isEmpty())
+                even = even.isEmpty() ? family : even;
+            else if (uneven.size() < 2)
+                uneven << family;
+        }
+        if (even.isEmpty() || uneven.size() < 2)
+            QSKIP("This machine lacks a font whose columns line up or two whose columns do not.");
+        const QMap<QString, QString> family = {
+            {"even", even}, {"uneven", uneven[0]}, {"uneven2", uneven[1]}};
+        QFETCH(QString, preferred);
+        QFETCH(QStringList, families);
+        QFETCH(QString, chosen);
+        QStringList candidates;
+        for (const QString& f : families)
+            candidates << family[f];
+        const QFont font = fontWhoseColumnsLineUp(QFont(family[preferred], size), candidates);
+        QCOMPARE(font.family(), family[chosen]);
+        QCOMPARE(font.pointSizeF(), size);
     }
 
     void recordCountFitsTenDigitCounts()
