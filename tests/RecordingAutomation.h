@@ -4,6 +4,7 @@
 #include "automation/Automation.h"
 #include "automation/SpreadsheetApplication.h"
 
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +13,9 @@
 namespace lindrel::test {
 
 // Stands in for the spreadsheet application: every member exists, every call
-// is written to a log ("Object.Member kind args"), and every get or method
-// answers a new object named after the member.
+// is written to a log ("Object.Member kind args"; a text in UTF-8 shows as
+// u8"...", a number as its shortest text), and every get or method answers a
+// new object named after the member.
 class RecordingAutomation {
   public:
     RecordingAutomation()
@@ -56,6 +58,10 @@ class RecordingAutomation {
             for (const automation::Value& a : args) {
                 if (const auto* s = std::get_if<std::string>(&a))
                     line += " \"" + *s + "\"";
+                else if (const auto* u = std::get_if<std::u8string>(&a))
+                    line += " u8\"" + std::string(u->begin(), u->end()) + "\"";
+                else if (const auto* d = std::get_if<double>(&a))
+                    line += " " + number(*d);
                 else if (const auto* i = std::get_if<int32_t>(&a))
                     line += " " + std::to_string(*i);
                 else if (const auto* b = std::get_if<bool>(&a))
@@ -70,6 +76,13 @@ class RecordingAutomation {
         }
 
       private:
+        // The shortest text that reads back as `value`.
+        static std::string number(double value)
+        {
+            char text[32];
+            return {text, std::to_chars(text, text + sizeof text, value).ptr};
+        }
+
         RecordingAutomation* owner_;
         std::string name_;
         mutable std::vector<std::string> names_;

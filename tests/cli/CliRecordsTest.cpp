@@ -117,6 +117,41 @@ TEST_F(CliRecords, exportWritesDecodedValuesAsCsvAndJsonLines)
                      "<tr><td>H<td>TITLE\r\n</table>\r\n");
 }
 
+// A workbook holds what the CSV export writes: the header's text, accents
+// and all, and the details' numbers as numbers shown with their pictures'
+// decimals; invalid and missing data are empty cells.
+TEST_F(CliRecords, exportWritesAWorkbookOfTheCsvValues)
+{
+    useFixed();
+    // "H\u00d6STRA" in cp037.
+    writeFile(data,
+              "\xC8\xEC\xE2\xE3\xD9\xC1"s + std::string(6, '\x40') + kDetail + kInvalid + kShort);
+    CliRun r = cli(dir, "export " + files() + " --type 1 --format csv");
+    EXPECT_EQ(r.out, "CODE,TITLE\nH,\xC3\x96STRA\n");
+    // The cells of the workbook's sheet, as openpyxl reads them: "A1='text'",
+    // or a number and its format.
+    const std::string script = dir.file("cells.py");
+    writeFile(script,
+              "import sys, openpyxl\n"
+              "for row in openpyxl.load_workbook(sys.argv[1]).worksheets[0].iter_rows():\n"
+              "    for c in row:\n"
+              "        if c.value is not None:\n"
+              "            f = '' if c.number_format == 'General' else ' ' + c.number_format\n"
+              "            print(c.coordinate + '=' + repr(c.value) + f)\n");
+    const std::string book = dir.file("book.xlsx");
+    auto cellsOf = [&](const std::string& type) {
+        const CliRun exported =
+            cli(dir, "export " + files() + " --type " + type + " --format xlsx -o " + quote(book));
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        return lindrel::test::run(dir, "/usr/bin/python3 " + quote(script) + " " + quote(book)).out;
+    };
+    EXPECT_EQ(cellsOf("1"), "A1='CODE'\nB1='TITLE'\nA2='H'\nB2='\xC3\x96STRA'\n");
+    EXPECT_EQ(cellsOf("2"), "A1='CODE'\nB1='QTY'\nC1='AMOUNT'\nD1='COUNT'\nE1='FILLER'\n"
+                            "A2='D'\nB2=42 0\nC2=-123.45 0.00\nD2=-2 0\n"
+                            "A3='D'\nC3=0.1 0.00\nD3=7 0\n"
+                            "A4='D'\nB4=1 0\n");
+}
+
 TEST_F(CliRecords, jsonLinesWorksForATextLayout)
 {
     writeFile(layout, lindrel::test::ordersLayout("Test"));

@@ -505,7 +505,8 @@ class MainframeTest : public QObject, private test::WindowFixture {
             return;
         const QString cells = cellsOf(target);
         QCOMPARE(cells, cellsOf(cli));
-        QVERIFY2(cells.contains(QStringLiteral("='-1234567.89'")), qPrintable(cells));
+        // A packed amount is a number cell, not a text.
+        QVERIFY2(cells.contains(QStringLiteral("=-1234567.89\n")), qPrintable(cells));
     }
 
     void theRecordsTableShowsAndSortsDecodedValues()

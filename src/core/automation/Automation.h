@@ -20,9 +20,10 @@ namespace lindrel::automation {
 
 class Object;
 
-// An argument or a result: nothing, a boolean, an integer, a text (one byte
-// a character) or an object.
-using Value = std::variant<std::monostate, bool, int32_t, std::string, std::shared_ptr<Object>>;
+// An argument or a result: nothing, a boolean, an integer, a number, a text
+// (one byte a character), a text in UTF-8 or an object.
+using Value = std::variant<std::monostate, bool, int32_t, double, std::string, std::u8string,
+                           std::shared_ptr<Object>>;
 
 enum class Invoke { Method, PropertyGet, PropertyPut };
 

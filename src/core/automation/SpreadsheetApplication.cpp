@@ -8,7 +8,9 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -35,6 +37,64 @@ void latin1ToUtf8(std::string_view bytes, std::string& out)
     }
 }
 
+// True when `bytes` are well-formed UTF-8.
+bool isUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        size_t length = 1;
+        // The bounds of the second byte, which rule out the long forms,
+        // the surrogates and what lies past U+10FFFF.
+        unsigned char low = 0x80, high = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size())
+            return false;
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (size_t k = 2; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The text of a value, as UTF-8 into `out`; false when the value is not a
+// text. Throws AutomationError for a std::u8string that is not UTF-8.
+bool textOf(const Value& value, std::string& out)
+{
+    if (const auto* bytes = std::get_if<std::string>(&value)) {
+        latin1ToUtf8(*bytes, out);
+        return true;
+    }
+    if (const auto* utf8 = std::get_if<std::u8string>(&value)) {
+        out.assign(reinterpret_cast<const char*>(utf8->data()), utf8->size());
+        if (!isUtf8(out))
+            throw AutomationError("A text in UTF-8 holds bytes that are not UTF-8");
+        return true;
+    }
+    return false;
+}
+
 std::string tempFolder()
 {
     const char* dir = std::getenv("TMPDIR");
@@ -50,7 +110,9 @@ class Worksheet final : public NamedMembers, public std::enable_shared_from_this
   public:
     Worksheet(std::shared_ptr<Workbook> book, size_t index);
     Value invoke(int member, Invoke kind, Args args) override;
-    void write(int32_t row, int32_t column, const Value& value);
+    // `style`: the number style of the workbook's writer that a number takes.
+    void write(int32_t row, int32_t column, const Value& value, uint32_t style);
+    uint32_t numberStyle(const Value& format);
 
   private:
     std::shared_ptr<Workbook> book_;
@@ -103,20 +165,31 @@ class Workbook final : public NamedMembers, public std::enable_shared_from_this<
 class Cell final : public NamedMembers {
   public:
     Cell(std::shared_ptr<Worksheet> sheet, int32_t row, int32_t column)
-        : NamedMembers("Cell", {"Value"}), sheet_(std::move(sheet)), row_(row), column_(column)
+        : NamedMembers("Cell", {"Value", "NumberFormat"}), sheet_(std::move(sheet)), row_(row),
+          column_(column)
     {
     }
     Value invoke(int member, Invoke kind, Args args) override
     {
         if (kind != Invoke::PropertyPut || args.size() != 1)
             fail(member, kind);
-        sheet_->write(row_, column_, args[0]);
+        if (memberName(member) == "Value") {
+            sheet_->write(row_, column_, args[0], style_);
+            written_ = true;
+        } else {
+            // The cell's XML is written with its value.
+            if (written_)
+                throw AutomationError("The number format of a cell is set before its value");
+            style_ = sheet_->numberStyle(args[0]);
+        }
         return {};
     }
 
   private:
     std::shared_ptr<Worksheet> sheet_;
     int32_t row_, column_;
+    uint32_t style_ = 0;
+    bool written_ = false;
 };
 
 class CellRange final : public NamedMembers {
@@ -154,7 +227,17 @@ Value Worksheet::invoke(int member, Invoke kind, Args args)
     return std::shared_ptr<Object>(std::make_shared<CellRange>(shared_from_this()));
 }
 
-void Worksheet::write(int32_t row, int32_t column, const Value& value)
+uint32_t Worksheet::numberStyle(const Value& format)
+{
+    std::string& code = book_->text;
+    if (!textOf(format, code))
+        throw AutomationError("A number format is a text");
+    if (std::any_of(code.begin(), code.end(), [](char c) { return uint8_t(c) < 0x20; }))
+        throw AutomationError("A number format holds no control characters");
+    return book_->book().numberStyle(code);
+}
+
+void Worksheet::write(int32_t row, int32_t column, const Value& value, uint32_t style)
 {
     XlsxWriter& book = book_->book(); // still open
     int32_t& lastRow = book_->lastRows[index_];
@@ -164,17 +247,20 @@ void Worksheet::write(int32_t row, int32_t column, const Value& value)
     lastRow = row;
     const auto r = uint32_t(row - 1);
     const auto c = uint32_t(column - 1);
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (textOf(value, book_->text)) {
         // The apostrophe only marks a text cell.
-        std::string_view t(*text);
+        std::string_view t(book_->text);
         if (!t.empty() && t.front() == '\'')
             t.remove_prefix(1);
-        latin1ToUtf8(t, book_->text);
-        if (!book.writeText(index_, r, c, book_->text))
+        if (!book.writeText(index_, r, c, t))
             throw AutomationError("The cell cannot be written: a text holds at most " +
                                   std::to_string(XlsxWriter::kMaxTextLength) + " characters");
-    } else if (const auto* number = std::get_if<int32_t>(&value)) {
-        book.writeNumber(index_, r, c, double(*number));
+    } else if (const auto* whole = std::get_if<int32_t>(&value)) {
+        book.writeNumber(index_, r, c, double(*whole), style);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        if (!std::isfinite(*number))
+            throw AutomationError("A number in a cell must be finite");
+        book.writeNumber(index_, r, c, *number, style);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
         book.writeBoolean(index_, r, c, *flag);
     } else if (!std::holds_alternative<std::monostate>(value)) {

@@ -16,10 +16,14 @@ inline constexpr long long kSheetRows = 1048576;
 // Workbooks, Quit), the workbook collection (Add, Item, Count), Workbook
 // (WorkSheets, SaveAs, Close), the sheet collection (Add, Item, Count),
 // Worksheet (Cells), the cell range (Item with row and column, from 1) and
-// Cell (Value). A text starting with an apostrophe is stored as the text
-// after it. Rows are written from top to bottom, so that a large sheet never
-// stands whole in memory. SaveAs writes the workbook (OOXML) and replaces the
-// file of that name only once it is complete.
+// Cell (Value, NumberFormat). A cell's Value is a text, an integer, a finite
+// number or a truth value. A text of one byte a character is read as
+// Latin-1, a std::u8string is UTF-8; either, starting with an apostrophe, is
+// stored as the text after it. NumberFormat, a format code such as "0.00"
+// set on the cell before its Value, is how the cell's number is shown.
+// Rows are written from top to bottom, so that a large sheet never stands
+// whole in memory. SaveAs writes the workbook (OOXML) and replaces the file
+// of that name only once it is complete.
 std::shared_ptr<Object> newSpreadsheetApplication();
 
 } // namespace lindrel::automation

@@ -12,6 +12,9 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace lindrel {
@@ -20,10 +23,75 @@ using namespace automation;
 
 namespace {
 
-void setCell(Object& cells, int32_t row, int32_t column, const std::string& text)
+// A spreadsheet's number (a double) keeps this many significant digits.
+constexpr size_t kNumberDigits = 15;
+// A spreadsheet's number format shows at most this many decimals.
+constexpr int kFormatDecimals = 30;
+
+// How the cells of a decoded field are written.
+struct DecodedColumn {
+    bool number = false; // a numeric picture's values are numbers where they can be
+    bool isFloat = false;
+    std::string format; // of its numbers: "0.00" for V99; empty for a float
+};
+
+DecodedColumn decodedColumn(const LayoutDecoder::Field& f)
+{
+    DecodedColumn c;
+    if (!f.picture || !f.picture->isNumeric() || f.picture->scale > kFormatDecimals)
+        return c;
+    c.number = true;
+    c.isFloat = f.picture->kind == PictureKind::Float;
+    // A float has no decimals of its own: the spreadsheet's General shows it.
+    if (!c.isFloat) {
+        c.format = "0";
+        if (f.picture->scale > 0)
+            c.format += '.' + std::string(size_t(f.picture->scale), '0');
+    }
+    return c;
+}
+
+// The number of a numeric picture's decoded value ("-1234.50", "0.05", a
+// float's "1.5e-07"), or nothing when a spreadsheet's number would not keep
+// its every digit: more than 15 from its first significant one to its last.
+// A float's value is a double already.
+std::optional<double> cellNumber(std::string_view text, bool isFloat)
+{
+    if (!isFloat) {
+        const size_t first = text.find_first_of("123456789");
+        if (first != std::string_view::npos) {
+            const size_t last = text.find_last_of("123456789");
+            const bool point = text.substr(first, last - first).find('.') != std::string_view::npos;
+            if (last + 1 - first - (point ? 1 : 0) > kNumberDigits)
+                return std::nullopt;
+        }
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Puts an apostrophe and `text` into `cell`, as a `Text`: a std::string of
+// one byte a character or a std::u8string in UTF-8. The cell's room is kept.
+template <typename Text> void setText(Value& cell, std::string_view text)
+{
+    auto* t = std::get_if<Text>(&cell);
+    if (!t)
+        t = &cell.emplace<Text>();
+    t->assign(1, '\'');
+    t->append(reinterpret_cast<const typename Text::value_type*>(text.data()), text.size());
+}
+
+// Puts `value` into a cell, a number shown in `format` unless it is empty.
+void setCell(Object& cells, int32_t row, int32_t column, const Value& value,
+             const std::string& format = {})
 {
     const std::shared_ptr<Object> cell = getObject(cells, "Item", {row, column});
-    putProperty(*cell, "Value", text);
+    if (!format.empty() && std::holds_alternative<double>(value))
+        putProperty(*cell, "NumberFormat", format);
+    putProperty(*cell, "Value", value);
 }
 
 } // namespace
@@ -50,7 +118,7 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     const std::shared_ptr<Object> sheet = getObject(*sheets, "Item", {int32_t(1)});
     const std::shared_ptr<Object> cells = getObject(*sheet, "Cells");
 
-    // Every cell is a text, marked by the apostrophe; a field keeps the
+    // The titles are texts, marked by the apostrophe; a field keeps the
     // column of its row number.
     std::string value;
     for (const ExportField& f : fields) {
@@ -60,51 +128,68 @@ bool exportWorkbook(const LineView& pane, const RecordType& recordType, const st
     }
     // The columns of a row's values, in the order they are cut.
     std::vector<int32_t> columns;
+    std::vector<DecodedColumn> decodedColumns;
     if (decoder) {
-        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex))
+        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex)) {
             columns.push_back(static_cast<int32_t>(f.row + 1));
+            decodedColumns.push_back(decodedColumn(f));
+        }
     } else {
         for (const ExportField& f : fields)
             columns.push_back(f.row);
+        decodedColumns.resize(columns.size()); // every one a text
     }
+    // A layout's own bytes are read as Latin-1; the text of a code page is
+    // UTF-8 already.
+    const bool utf8 = decoder && decoder->hasEncoding();
     // The values of ranges of lines are cut and converted on several
     // threads; the library takes them one cell at a time, in file order.
     constexpr size_t kRangeLines = 1024;
-    const bool whole = forEachRange<std::vector<std::string>>(
+    const bool whole = forEachRange<std::vector<Value>>(
         n, kRangeLines,
-        [&](std::vector<std::string>& cellTexts, size_t from, size_t to) {
-            cellTexts.resize((to - from) * columns.size());
+        [&](std::vector<Value>& cellValues, size_t from, size_t to) {
+            cellValues.resize((to - from) * columns.size());
             const auto local = pane.localCopy(from, to);
             std::string decoded;
-            auto cell = cellTexts.begin();
+            auto cell = cellValues.begin();
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
                 if (decoder) {
-                    for (size_t j = 0; j < columns.size(); ++j) {
-                        decoder->value(recordTypeIndex, j, line, decoded);
-                        cell->assign(1, '\'');
-                        *cell++ += trim(decoded);
+                    for (size_t j = 0; j < columns.size(); ++j, ++cell) {
+                        const FieldState state = decoder->value(recordTypeIndex, j, line, decoded);
+                        if (state == FieldState::Value && decodedColumns[j].number) {
+                            if (const std::optional<double> number =
+                                    cellNumber(decoded, decodedColumns[j].isFloat)) {
+                                *cell = *number;
+                                continue;
+                            }
+                        }
+                        // Blank data and data that does not fit its
+                        // picture are an empty text: no cell.
+                        if (utf8)
+                            setText<std::u8string>(*cell, trim(decoded));
+                        else
+                            setText<std::string>(*cell, trim(decoded));
                     }
                     continue;
                 }
                 int64_t position = 1;
                 for (const ExportField& f : fields) {
-                    cell->assign(1, '\'');
-                    *cell++ += trim(cut(line, position, f.width));
+                    setText<std::string>(*cell++, trim(cut(line, position, f.width)));
                     position += f.width;
                 }
             }
         },
-        [&](const std::vector<std::string>& cellTexts, size_t from, size_t to) {
-            auto cell = cellTexts.begin();
+        [&](const std::vector<Value>& cellValues, size_t from, size_t to) {
+            auto cell = cellValues.begin();
             for (size_t i = from; i < to; ++i) {
                 // Stopped, the objects are let go as when a call fails:
                 // nothing is saved.
                 if (i % 10 == 0 && !progress(i, n))
                     return false;
                 const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
-                for (const int32_t column : columns)
-                    setCell(*cells, row, column, *cell++);
+                for (size_t j = 0; j < columns.size(); ++j)
+                    setCell(*cells, row, columns[j], *cell++, decodedColumns[j].format);
             }
             return true;
         });

@@ -88,6 +88,32 @@ void appendCellText(std::string& out, std::string_view text)
     out.append(text.substr(start));
 }
 
+// Text as an attribute's value: & < > and the double quote as entities.
+void appendAttribute(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// The first number format of a workbook's own; those below are built in.
+constexpr uint32_t kFirstNumberFormatId = 164;
+
 void put16(std::string& out, uint32_t value)
 {
     out += static_cast<char>(value & 0xFF);
@@ -435,10 +461,16 @@ bool XlsxWriter::writeText(size_t sheet, uint32_t row, uint32_t column, std::str
     return true;
 }
 
-void XlsxWriter::writeNumber(size_t sheet, uint32_t row, uint32_t column, double value)
+void XlsxWriter::writeNumber(size_t sheet, uint32_t row, uint32_t column, double value,
+                             uint32_t style)
 {
     startCell(sheet, row, column);
     std::string& out = sheets_[sheet].pending;
+    if (style != 0) {
+        out += " s=\"";
+        appendNumber(out, style);
+        out += '"';
+    }
     out += "><v>";
     char text[32];
     out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
@@ -449,6 +481,18 @@ void XlsxWriter::writeBoolean(size_t sheet, uint32_t row, uint32_t column, bool 
 {
     startCell(sheet, row, column);
     sheets_[sheet].pending += value ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+}
+
+uint32_t XlsxWriter::numberStyle(std::string_view format)
+{
+    if (format.empty() || format == "General")
+        return 0;
+    const auto known = std::find(numberFormats_.begin(), numberFormats_.end(), format);
+    if (known == numberFormats_.end()) {
+        numberFormats_.emplace_back(format);
+        return static_cast<uint32_t>(numberFormats_.size());
+    }
+    return static_cast<uint32_t>(known - numberFormats_.begin()) + 1;
 }
 
 void XlsxWriter::endRow(Sheet& s)
@@ -592,17 +636,35 @@ bool XlsxWriter::save(ByteSink& out)
             "/styles\" Target=\"styles.xml\"/></Relationships>";
     zip.whole("xl/workbook.xml", book);
     zip.whole("xl/_rels/workbook.xml.rels", rels);
-    zip.whole("xl/styles.xml",
-              std::string(kXmlDeclaration) + "<styleSheet xmlns=\"" + std::string(kMainNamespace) +
-                  "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
-                  "<family val=\"2\"/></font></fonts><fills count=\"2\"><fill><patternFill "
-                  "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/>"
-                  "</fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
-                  "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" "
-                  "fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs "
-                  "count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
-                  "xfId=\"0\"/></cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" "
-                  "xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>");
+    // The default style, then a style for each number format asked for.
+    std::string styles =
+        std::string(kXmlDeclaration) + "<styleSheet xmlns=\"" + std::string(kMainNamespace) + "\">";
+    std::string formatStyles;
+    if (!numberFormats_.empty()) {
+        styles += "<numFmts count=\"" + std::to_string(numberFormats_.size()) + "\">";
+        for (size_t i = 0; i < numberFormats_.size(); ++i) {
+            const std::string id = std::to_string(kFirstNumberFormatId + i);
+            styles += "<numFmt numFmtId=\"" + id + "\" formatCode=\"";
+            appendAttribute(styles, numberFormats_[i]);
+            styles += "\"/>";
+            formatStyles += "<xf numFmtId=\"" + id +
+                            "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                            "applyNumberFormat=\"1\"/>";
+        }
+        styles += "</numFmts>";
+    }
+    styles += "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
+              "<family val=\"2\"/></font></fonts><fills count=\"2\"><fill><patternFill "
+              "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/>"
+              "</fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
+              "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" "
+              "fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs count=\"" +
+              std::to_string(numberFormats_.size() + 1) +
+              "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>" +
+              formatStyles +
+              "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+              "builtinId=\"0\"/></cellStyles></styleSheet>";
+    zip.whole("xl/styles.xml", styles);
 
     for (size_t i = 0; i < n; ++i) {
         const Sheet& s = sheets_[i];

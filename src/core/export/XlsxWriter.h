@@ -13,12 +13,13 @@ class ByteSink;
 
 // Writes a workbook (an .xlsx file: Office Open XML parts in a zip) of sheets
 // named "Sheet1", "Sheet2" and so on, holding text, number and truth-value
-// cells. Each sheet is written from the top: a cell goes to the sheet's last
-// row or a later one, and within a row the columns come in any order (a
-// second value for a cell replaces the first). A sheet's XML goes to a
-// temporary file of its own as its cells come; save() deflates it in ranges
-// on the core's threads and packs every part into the zip. The temporary
-// files are unlinked as soon as they are made, so nothing is left behind.
+// cells; a number cell may be shown in a number format of its own. Each sheet
+// is written from the top: a cell goes to the sheet's last row or a later
+// one, and within a row the columns come in any order (a second value for a
+// cell replaces the first). A sheet's XML goes to a temporary file of its own
+// as its cells come; save() deflates it in ranges on the core's threads and
+// packs every part into the zip. The temporary files are unlinked as soon as
+// they are made, so nothing is left behind.
 class XlsxWriter {
   public:
     static constexpr uint32_t kRows = 1048576;
@@ -39,10 +40,17 @@ class XlsxWriter {
     // Row and column from 0, within kRows and kColumns; `row` at or after
     // the last row written to the sheet. A text is valid UTF-8: an empty one
     // writes nothing, and one of more than kMaxTextLength characters is not
-    // written and answers false. A number is finite.
+    // written and answers false. A number is finite, shown in the number
+    // format of `style` (see numberStyle).
     bool writeText(size_t sheet, uint32_t row, uint32_t column, std::string_view utf8);
-    void writeNumber(size_t sheet, uint32_t row, uint32_t column, double value);
+    void writeNumber(size_t sheet, uint32_t row, uint32_t column, double value, uint32_t style = 0);
     void writeBoolean(size_t sheet, uint32_t row, uint32_t column, bool value);
+
+    // The style of number cells shown in `format`, a number format code in
+    // UTF-8 without control characters ("0.00", "#,##0"), made the first
+    // time it is asked for; 0, the default style, for "" and "General".
+    // Without such a format the workbook has the default style alone.
+    uint32_t numberStyle(std::string_view format);
 
     // Writes the workbook's zip to `out`; false when a sheet's temporary file
     // could not be written or read back. Throws what `out` throws. The
@@ -68,6 +76,7 @@ class XlsxWriter {
 
     std::string tempFolder_;
     std::vector<Sheet> sheets_;
+    std::vector<std::string> numberFormats_; // of styles 1, 2 and so on
 };
 
 } // namespace lindrel

@@ -6,11 +6,15 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/WorkbookExport.h"
+#include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
+#include "mainframe/LayoutDecoder.h"
 #include "os/AtomicFile.h"
 #include "text/Error.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace lindrel;
@@ -18,6 +22,7 @@ using lindrel::test::readFile;
 using lindrel::test::RecordingAutomation;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
+using namespace std::string_literals;
 
 namespace {
 
@@ -41,7 +46,8 @@ std::vector<std::string> callsOf(const std::string& bytes, const RecordType& rt 
 }
 
 // The cells of the first sheet of a workbook, read back by openpyxl:
-// "A1=text" for every cell that holds a value.
+// "A1='text'" for every cell that holds a value, and a number shown in a
+// format other than General with its format, "B2=-1234.5 0.00".
 std::string cellsOf(const std::string& path)
 {
     TempDir dir;
@@ -51,14 +57,104 @@ std::string cellsOf(const std::string& path)
         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
         "for row in ws.iter_rows():\n"
         "    for c in row:\n"
-        "        if c.value is not None: print(c.coordinate + \"=\" + repr(c.value))' '" +
+        "        if c.value is None: continue\n"
+        "        f = \"\" if c.number_format == \"General\" else \" \" + c.number_format\n"
+        "        print(c.coordinate + \"=\" + repr(c.value) + f)' '" +
         path + "' > '" + out + "'";
     if (std::system(cmd.c_str()) != 0)
         return "(unreadable)";
     return readFile(out);
 }
 
+// A field of a record in cp037, its bytes, and the cell that its value
+// becomes in row 2 (nothing for an empty cell).
+struct DecodedCell {
+    const char* name;
+    const char* picture;
+    std::string bytes;
+    const char* cell;
+};
+
+// Exports one F record of cp037 made of the fields, in their order, and
+// answers the workbook's cells.
+std::string decodedCellsOf(const std::vector<DecodedCell>& cells)
+{
+    Layout layout;
+    layout.encoding = "cp037";
+    layout.recordFormat = "F";
+    RecordType& rt = layout.recordTypes.emplace_back();
+    rt.description = "Customer";
+    std::string record;
+    for (const DecodedCell& c : cells) {
+        rt.fields.emplace_back(c.name, "", "", "", "", c.picture);
+        record += c.bytes;
+    }
+    layout.recordLength = std::to_string(record.size());
+    const LayoutDecoder decoder(layout);
+    applyPictures(layout, decoder);
+    const DataText text = DataText::fromBytes(record, decoder.framing());
+    TempDir dir;
+    const std::string path = dir.file("customers.xlsx");
+    exportWorkbook(LineView::whole(text), layout.recordTypes[0], path, {}, &decoder, 0);
+    return cellsOf(path);
+}
+
+// The cells that the fields should give: their names in row 1, their
+// cells in row 2.
+std::string expectedCells(const std::vector<DecodedCell>& cells)
+{
+    std::string expected;
+    for (const int row : {1, 2}) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const std::string cell =
+                row == 1 ? std::string(1, '\'') + cells[i].name + '\'' : std::string(cells[i].cell);
+            if (cell.empty())
+                continue;
+            expected += char('A' + i);
+            expected += std::to_string(row) + "=" + cell + "\n";
+        }
+    }
+    return expected;
+}
+
 } // namespace
+
+// A file in an EBCDIC code page: its text goes into the workbook as the
+// decoded CSV export writes it, and a packed amount is a number that a
+// spreadsheet sums, shown with its two decimals.
+TEST(WorkbookExport, decodedTextKeepsItsAccentsAndAmountsAreNumbers)
+{
+    const std::vector<DecodedCell> cells = {
+        // "JOHN \u00c5NGSTR\u00d6M " in cp037.
+        {"NAME", "X(14)", "\xd1\xd6\xc8\xd5\x40\x67\xd5\xc7\xe2\xe3\xd9\xec\xd4\x40"s,
+         "'JOHN \xc3\x85NGSTR\xc3\x96M'"},
+        {"AMOUNT", "S9(5)V99 COMP-3", "\x01\x23\x45\x0d"s, "-1234.5 0.00"},
+    };
+    EXPECT_EQ(decodedCellsOf(cells), expectedCells(cells));
+}
+
+// Each numeric picture's value is a number shown with the picture's
+// decimals, unless a spreadsheet's number cannot hold it as it is; then it
+// stays a text. Blank and invalid data stay empty cells.
+TEST(WorkbookExport, numericPicturesBecomeNumbersThatKeepEveryDigit)
+{
+    const std::vector<DecodedCell> cells = {
+        {"QTY", "9(3)", "\xf0\xf4\xf2", "42 0"},
+        {"COUNT", "S9(4) COMP", "\xff\xfe", "-2 0"},
+        {"RATE", "COMP-2", "\x40\x80\x00\x00\x00\x00\x00\x00"s, "0.5"},
+        {"PRICE", "-9,999.99", "\x60\xf1\x6b\xf2\xf3\xf4\x4b\xf5\xf0", "-1234.5 0.00"},
+        {"HUNDREDS", "9(3)PP", "\xf1\xf2\xf3", "12300 0"},
+        // Fifteen significant digits fit a spreadsheet's number, sixteen do not.
+        {"TOTAL", "S9(13)V99 COMP-3", "\x12\x34\x56\x78\x90\x12\x34\x5c", "1234567890123.45 0.00"},
+        {"BIG", "S9(14)V99 COMP-3", "\x01\x23\x45\x67\x89\x01\x23\x45\x6c", "'12345678901234.56'"},
+        {"ROUND", "S9(16) COMP-3", "\x01\x00\x00\x00\x00\x00\x00\x00\x0c"s, "1000000000000000.0 0"},
+        // More decimals than a number format shows.
+        {"TINY", "V9(31)", std::string(30, '\xf0') + "\xf1", "'0.0000000000000000000000000000001'"},
+        {"BLANK", "S9(3)", "\x40\x40\x40", ""},
+        {"BAD", "9(3)", "\xf1\xc1\xf3", ""},
+    };
+    EXPECT_EQ(decodedCellsOf(cells), expectedCells(cells));
+}
 
 TEST(WorkbookExport, drivesTheSpreadsheetApplicationCallByCall)
 {
@@ -301,4 +397,32 @@ TEST(SpreadsheetApplication, refusesUnknownMembersAndCellsOutsideASheet)
     EXPECT_THROW(putProperty(*getObject(*cells, "Item", {int32_t(4), int32_t(1)}), "Value",
                              std::string("y")),
                  AutomationError);
+}
+
+// A text in UTF-8 that is not, a number that is not finite and a number
+// format that is not a format code are refused: the workbook's file would
+// not open. A cell's number format comes before its value.
+TEST(SpreadsheetApplication, refusesValuesThatAWorkbookCannotHold)
+{
+    using namespace automation;
+    const std::shared_ptr<Object> app = createObject("Excel.Application");
+    const auto books = getObject(*app, "Workbooks");
+    callMethod(*books, "Add");
+    const auto sheets = getObject(*getObject(*books, "Item", {int32_t(1)}), "WorkSheets");
+    callMethod(*sheets, "Add");
+    const auto cells = getObject(*getObject(*sheets, "Item", {int32_t(1)}), "Cells");
+    const std::shared_ptr<Object> cell = getObject(*cells, "Item", {int32_t(5), int32_t(2)});
+    const std::vector<std::pair<const char*, Value>> refused = {
+        {"Value", std::u8string(u8"caf") + char8_t(0xE9)},
+        {"Value", std::numeric_limits<double>::infinity()},
+        {"Value", std::numeric_limits<double>::quiet_NaN()},
+        {"NumberFormat", std::string("0.00\n")},
+        {"NumberFormat", int32_t(2)},
+    };
+    for (const auto& [member, value] : refused) {
+        SCOPED_TRACE(member);
+        EXPECT_THROW(putProperty(*cell, member, value), AutomationError);
+    }
+    putProperty(*cell, "Value", 12.5);
+    EXPECT_THROW(putProperty(*cell, "NumberFormat", std::string("0.00")), AutomationError);
 }

@@ -20,20 +20,23 @@ using lindrel::test::writeFile;
 
 namespace {
 
-// Every sheet of a workbook as openpyxl reads it, "Name: A1=repr, ...", after
-// zipfile has checked every member's CRC; or what went wrong.
+// Every sheet of a workbook as openpyxl reads it, "Name: A1=repr B1=repr
+// format ...", a number's format when it is not General, after zipfile has
+// checked every member's CRC; or what went wrong.
 std::string readBack(const std::string& path)
 {
     TempDir dir;
     const std::string script = dir.file("read.py");
-    writeFile(script, "import sys, zipfile, openpyxl\n"
-                      "z = zipfile.ZipFile(sys.argv[1])\n"
-                      "bad = z.testzip()\n"
-                      "if bad: sys.exit('bad member ' + bad)\n"
-                      "for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:\n"
-                      "    cells = [c.coordinate + '=' + repr(c.value) for row in ws.iter_rows()\n"
-                      "             for c in row if c.value is not None]\n"
-                      "    print(ws.title + ': ' + ' '.join(cells))\n");
+    writeFile(script,
+              "import sys, zipfile, openpyxl\n"
+              "z = zipfile.ZipFile(sys.argv[1])\n"
+              "bad = z.testzip()\n"
+              "if bad: sys.exit('bad member ' + bad)\n"
+              "for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:\n"
+              "    cells = [c.coordinate + '=' + repr(c.value) +\n"
+              "             ('' if c.number_format == 'General' else ' ' + c.number_format)\n"
+              "             for row in ws.iter_rows() for c in row if c.value is not None]\n"
+              "    print(ws.title + ': ' + ' '.join(cells))\n");
     const std::string out = dir.file("out.txt");
     const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
     const int status = std::system(cmd.c_str());
@@ -103,6 +106,29 @@ TEST(XlsxWriter, writesCellsThatASpreadsheetProgramReads)
                         "defaultRowHeight=\"15\"/><sheetData><row r=\"1048576\"><c "
                         "r=\"XFD1048576\"><v>7</v></c></row></sheetData>"),
               std::string::npos);
+}
+
+// Number cells shown in formats of their own, one style a format however
+// often it is asked for; the other cells keep the default style.
+TEST(XlsxWriter, numbersShowInTheirNumberFormats)
+{
+    TempDir dir;
+    XlsxWriter book(dir.path());
+    ASSERT_TRUE(book.addSheet());
+    const uint32_t twoPlaces = book.numberStyle("0.00");
+    const uint32_t euros = book.numberStyle("#,##0.00 \"\xe2\x82\xac\" & <x>");
+    EXPECT_EQ(book.numberStyle("0.00"), twoPlaces);
+    EXPECT_NE(euros, twoPlaces);
+    EXPECT_EQ(book.numberStyle("General"), 0u);
+    book.writeNumber(0, 0, 0, -1234.5, twoPlaces);
+    book.writeNumber(0, 0, 1, 1234567.891, euros);
+    book.writeNumber(0, 0, 2, 7, book.numberStyle(""));
+    book.writeText(0, 1, 0, "12.50");
+    book.writeNumber(0, 1, 1, 12.5, twoPlaces);
+    save(book, dir.file("book.xlsx"));
+    EXPECT_EQ(readBack(dir.file("book.xlsx")),
+              "Sheet1: A1=-1234.5 0.00 B1=1234567.891 #,##0.00 \"\xe2\x82\xac\" & <x> C1=7 "
+              "A2='12.50' B2=12.5 0.00\n");
 }
 
 // A sheet deflated in ranges that end everywhere, on 1 to 8 threads, and
