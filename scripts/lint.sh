@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # The code's habits, checked: every C++ file of the repository formatted as
-# .clang-format says, and every name as .clang-tidy says. Needs a configured
-# build (compile_commands.json) in build/ or $BUILD_DIR; run by .ci/run after
-# the build, and by hand before a commit. Fails, listing the faults, on the
-# first check that finds one.
+# .clang-format says, and its names and its bugprone and performance checks
+# as .clang-tidy says. Needs a configured build (compile_commands.json) in
+# build/ or $BUILD_DIR; run by .ci/run after the build, and by hand before a
+# commit. Fails, listing the faults, on the first check that finds one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -34,6 +34,6 @@ run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-w -header-filter="$o
     status=$?
 if [ "$status" -ne 0 ] || grep -q -E '(warning|error):' "$log"; then
     grep -E -A3 '(warning|error):' "$log" >&2 || cat "$log" >&2
-    echo "lint.sh: clang-tidy found names that do not follow .clang-tidy" >&2
+    echo "lint.sh: clang-tidy found what .clang-tidy checks: names, bugs, slow code" >&2
     exit 1
 fi

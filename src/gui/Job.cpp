@@ -79,7 +79,8 @@ bool Job::start(const Busy& busy, Work work, std::function<void()> progressed,
 
     future_ = QtConcurrent::run(
         QThreadPool::globalInstance(),
-        [](QPromise<void>& promise, const Work& task, std::shared_ptr<std::exception_ptr> error) {
+        [](QPromise<void>& promise, const Work& task,
+           const std::shared_ptr<std::exception_ptr>& error) {
             promise.setProgressRange(0, kScale + 1);
             Control control(promise);
             try {

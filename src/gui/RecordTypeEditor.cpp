@@ -109,7 +109,7 @@ class CellDelegate final : public QStyledItemDelegate {
     {
         const bool outer = !storing_;
         storing_ = true;
-        const QString kept = owner_->storeCellText(row, column, text);
+        QString kept = owner_->storeCellText(row, column, text);
         if (outer)
             storing_ = false;
         return kept;

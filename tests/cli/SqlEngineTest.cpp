@@ -214,7 +214,7 @@ class CaseFiles {
         const CliRun r = cli(dir, "sql " + quote(layout) + " --type " + std::to_string(k) +
                                       " --dialect " + dialect);
         EXPECT_EQ(r.status, 0) << r.err;
-        const std::string path = dir.file("q.sql");
+        std::string path = dir.file("q.sql");
         writeFile(path, r.out);
         return path;
     }

@@ -743,7 +743,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
     }
     void firstFontWhoseColumnsLineUpIsChosen()
     {
-        const qreal size = 13;
+        const int size = 13;
         QString even;
         QStringList uneven;
         for (const QString& family : QFontDatabase::families()) {
@@ -766,7 +766,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
             candidates << family[f];
         const QFont font = fontWhoseColumnsLineUp(QFont(family[preferred], size), candidates);
         QCOMPARE(font.family(), family[chosen]);
-        QCOMPARE(font.pointSizeF(), size);
+        QCOMPARE(font.pointSizeF(), qreal(size));
     }
 
     void recordCountFitsTenDigitCounts()

@@ -495,8 +495,12 @@ class Importer {
                 }
             }
             if (!found)
-                throw Error("--condition " + group + "=" + value +
-                            " names no group that makes a record type of the copybook");
+                throw Error(
+                    std::string("--condition ")
+                        .append(group)
+                        .append("=")
+                        .append(value)
+                        .append(" names no group that makes a record type of the copybook"));
         }
         // Records that nothing tells apart go to the first record type
         // without a condition field, never to none.

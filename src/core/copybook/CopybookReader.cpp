@@ -343,7 +343,7 @@ namespace {
 // The usage a word names, as a copybook writes it; empty when it names none.
 std::string usageOf(std::string_view w)
 {
-    const std::string u = upperCase(w);
+    std::string u = upperCase(w);
     if (u == "COMPUTATIONAL")
         return "COMP";
     if (u.rfind("COMPUTATIONAL-", 0) == 0)

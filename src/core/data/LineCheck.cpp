@@ -94,12 +94,13 @@ void LineChecker::reserveProblems(size_t lines)
     // first fault costs far more than the check of its lines; huge pages make
     // those faults few. Only whole huge pages inside the list are advised.
     constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(result_.problems.data());
+    auto* first = reinterpret_cast<char*>(result_.problems.data());
+    const auto begin = reinterpret_cast<uintptr_t>(first);
     const uintptr_t end = begin + lines * sizeof(LineProblem);
     const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
     const uintptr_t to = end & ~(kHuge - 1);
     if (from < to)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        ::madvise(first + (from - begin), to - from, MADV_HUGEPAGE);
 #endif
 }
 

@@ -42,7 +42,7 @@ void LineView::lines(size_t from, size_t to, std::vector<std::string_view>& out)
         out.push_back(line(i));
 }
 
-LineView LineView::subset(const LineView& pane, std::vector<uint32_t> paneLines)
+LineView LineView::subset(const LineView& pane, const std::vector<uint32_t>& paneLines)
 {
     LineView view;
     view.text_ = pane.text_;

@@ -28,7 +28,7 @@ class LineView {
     static LineView ofRecordType(const DataText& text, const RecordClassifier& classifier,
                                  int recordType);
     // The lines `paneLines` of `pane` (positions in it), in that order.
-    static LineView subset(const LineView& pane, std::vector<uint32_t> paneLines);
+    static LineView subset(const LineView& pane, const std::vector<uint32_t>& paneLines);
     // An empty view of the lines of one record type, for fillRecordType.
     static LineView forRecordType(const DataText& text);
     // Appends the lines of the (complete) text that `classifier` assigns to

@@ -305,9 +305,7 @@ DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const 
             if (point)
                 return DecodeStatus::Invalid;
             point = true;
-        } else if (ch == '-') {
-            negative = true;
-        } else if ((ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
+        } else if (ch == '-' || (ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
             negative = true;
         } else if (ch == 'C' || ch == 'D') {
             // The first letter of CR or DB; the next must complete it.

@@ -98,8 +98,8 @@ std::string tooManyFields(long long limit)
 
 std::string notEnoughMemory(std::string_view path, unsigned long long bytes)
 {
-    return concat(
-        {"Not enough memory to load ", path, " (", std::to_string(bytes / (1024 * 1024)), " MB)"});
+    return concat({"Not enough memory to load ", path, " (",
+                   std::to_string(bytes / (1024ULL * 1024)), " MB)"});
 }
 
 std::string fileChanged(std::string_view path)

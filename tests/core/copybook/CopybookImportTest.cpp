@@ -227,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "05 D PIC X(2) JUST.", "66 E RENAMES A THRU B."}),
                    "# R\nA C 3  [X(3)]\nB N 3 0 [9(3)]\nC N 2 0 [S9(4) COMP]\nD C 2  [X(2)]\n",
                    {"book.cpy:6: level 66 E (RENAMES) is left out", "book.cpy:2: VALUE is left out",
-                    "book.cpy:2: JUSTIFIED is left out (here and at 1 "
-                    "more entries)",
+                    "book.cpy:2: JUSTIFIED is left out (here and at 1 more entries)",
                     "book.cpy:3: BLANK WHEN ZERO is left out", "book.cpy:4: SYNC is left out"}},
         ImportCase{"namesThatStartLikeAUsage",
                    entries({"01 COMP-9.", "05 COMPUTATIONAL-X PIC X."}),

@@ -235,7 +235,7 @@ namespace {
 std::string pagesOfLines()
 {
     std::string bytes;
-    for (size_t i = 0; bytes.size() < 5 * 4096; ++i)
+    for (size_t i = 0; bytes.size() < size_t{5} * 4096; ++i)
         bytes += numberedLine(i) + "\r\n";
     return bytes;
 }

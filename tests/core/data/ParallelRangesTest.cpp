@@ -26,6 +26,7 @@
 #include <vector>
 
 using namespace lindrel;
+using namespace std::string_literals;
 using lindrel::test::RecordingAutomation;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
@@ -57,7 +58,7 @@ const std::vector<std::string> kTexts = {
     "\r",
     "H<a>\r\nD001\rD02\n\rD003\r\r\nX,\"y\nD004",
     "HTEST\r\nD1\r\nD001\r\nD01234\r\nD\"00\r\nH&&&&\r",
-    std::string("D001\n\nD0\0 1\nHTEST\n\n", 20),
+    "D001\n\nD0\0 1\nHTEST\n\n"s,
     "D001\r\nD001\r\nD001\r\nD001\r\nD001\r\nD001\r\nD001\r\nD001\r\nDxyz\r\n",
 };
 

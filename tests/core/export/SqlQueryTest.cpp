@@ -10,12 +10,12 @@ using namespace lindrel;
 namespace {
 
 RecordType recordType(std::string conditionField, std::string value,
-                      std::vector<std::pair<std::string, std::string>> fields)
+                      const std::vector<std::pair<std::string, std::string>>& fields)
 {
     RecordType rt;
     rt.conditionField = std::move(conditionField);
     rt.conditionValue = std::move(value);
-    for (auto& [name, size] : fields) {
+    for (const auto& [name, size] : fields) {
         FieldRow row;
         row.name = name;
         row.width = size;

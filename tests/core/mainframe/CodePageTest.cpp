@@ -13,9 +13,11 @@ namespace {
 // refuses the byte.
 std::optional<char32_t> iconvCharacter(const char* codePage, unsigned char byte)
 {
+    // iconv_open's failure is (iconv_t)-1.
+    const auto failed = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
     iconv_t cd = iconv_open("UTF-32LE", codePage);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << codePage;
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    EXPECT_NE(cd, failed) << codePage;
+    if (cd == failed)
         return std::nullopt;
     char in[1] = {static_cast<char>(byte)};
     unsigned char out[16] = {};
