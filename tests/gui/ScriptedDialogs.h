@@ -85,7 +85,7 @@ class ScriptedDialogs final : public Dialogs {
         dialogs.push_back(options);
         if (files.empty())
             return std::nullopt;
-        std::optional<QString> file = files.front();
+        const std::optional<QString> file = files.front();
         files.pop_front();
         return file;
     }
@@ -96,7 +96,7 @@ class ScriptedDialogs final : public Dialogs {
         shown << "ask: " + title + ": " + label;
         if (texts.empty())
             return std::nullopt;
-        std::optional<QString> text = texts.front();
+        const std::optional<QString> text = texts.front();
         texts.pop_front();
         return text;
     }
