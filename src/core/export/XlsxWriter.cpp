@@ -3,6 +3,7 @@
 
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
+#include "export/TableExport.h"
 #include "os/FileRead.h"
 
 #include <zlib.h>
@@ -86,29 +87,6 @@ void appendCellText(std::string& out, std::string_view text)
         start = i + 1;
     }
     out.append(text.substr(start));
-}
-
-// Text as an attribute's value: & < > and the double quote as entities.
-void appendAttribute(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 // The first number format of a workbook's own; those below are built in.
@@ -645,7 +623,7 @@ bool XlsxWriter::save(ByteSink& out)
         for (size_t i = 0; i < numberFormats_.size(); ++i) {
             const std::string id = std::to_string(kFirstNumberFormatId + i);
             styles += "<numFmt numFmtId=\"" + id + "\" formatCode=\"";
-            appendAttribute(styles, numberFormats_[i]);
+            appendHtml(styles, numberFormats_[i]); // & < > and " as entities
             styles += "\"/>";
             formatStyles += "<xf numFmtId=\"" + id +
                             "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
