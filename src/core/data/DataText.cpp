@@ -17,7 +17,6 @@
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -197,27 +196,16 @@ void DataText::indexMapped(const ReadOptions& options, uint64_t memoryAvailable)
     // has the file read and mapped ahead of the index, so that the index
     // meets neither the disk nor a page fault. It stops with the index,
     // however that ends. (Lines are indexed by pieces that map their own.)
-    std::thread ahead;
-    std::atomic<bool> stopAhead{false};
+    HelperThread ahead;
     if (size >= kReadAheadFrom && framing_.isRecords()) {
-        ahead = std::thread([this, size, &stopAhead] {
-            for (uint64_t at = 0; at < size && !stopAhead.load(std::memory_order_relaxed);
+        ahead.start([this, size](const std::atomic<bool>& stop) {
+            for (uint64_t at = 0; at < size && !stop.load(std::memory_order_relaxed);
                  at += kReadAheadStep) {
                 if (!file_.populate(at, at + kReadAheadStep))
                     break;
             }
         });
     }
-    struct Join {
-        std::thread& t;
-        std::atomic<bool>& stop;
-        ~Join()
-        {
-            stop = true;
-            if (t.joinable())
-                t.join();
-        }
-    } join{ahead, stopAhead};
     const size_t piece = std::max<size_t>(options.pieceBytes, 1);
     if (!framing_.isRecords()) {
         indexLinesInRanges(piece, options.progress, memoryAvailable);
@@ -337,31 +325,19 @@ void DataText::readIntoMemory(int fd, const ReadOptions& options, uint64_t memor
     // The system clears every new page before the read can fill it; for a
     // large file a second thread has the pages made ahead of the read. It
     // touches no byte: the read may already have filled a page.
-    std::thread prefault;
-    std::atomic<bool> stopPrefault{false};
+    // A read that stops early (an error, the user) stops the pages too.
+    HelperThread prefault;
 #ifdef MADV_POPULATE_WRITE
     if (size >= kPrefaultFrom) {
-        prefault = std::thread([base = own_, size, &stopPrefault] {
+        prefault.start([base = own_, size](const std::atomic<bool>& stop) {
             constexpr uint64_t kStep = uint64_t(8) << 20;
-            for (uint64_t at = 0; at < size && !stopPrefault.load(std::memory_order_relaxed);
-                 at += kStep) {
+            for (uint64_t at = 0; at < size && !stop.load(std::memory_order_relaxed); at += kStep) {
                 if (::madvise(base + at, std::min(kStep, size - at), MADV_POPULATE_WRITE) != 0)
                     break; // an older system: the read makes the pages itself
             }
         });
     }
 #endif
-    // A read that stops early (an error, the user) stops the pages too.
-    struct Join {
-        std::thread& t;
-        std::atomic<bool>& stop;
-        ~Join()
-        {
-            stop = true;
-            if (t.joinable())
-                t.join();
-        }
-    } join{prefault, stopPrefault};
     startIndex(static_cast<size_t>(size));
     // Each piece is indexed while it is still in the cache.
     const size_t piece = std::max<size_t>(options.pieceBytes, 1);

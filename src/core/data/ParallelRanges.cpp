@@ -181,4 +181,21 @@ bool runRanges(const RangePlan& plan, const std::function<void(size_t, size_t, s
     return true;
 }
 
+void HelperThread::start(std::function<void(const std::atomic<bool>& stop)> work)
+{
+    thread_ = std::thread([this, work = std::move(work)] {
+        try {
+            guardMappedReads([&] { work(stop_); });
+        } catch (...) { // NOLINT(bugprone-empty-catch): help that fails is left undone
+        }
+    });
+}
+
+HelperThread::~HelperThread()
+{
+    stop_.store(true, std::memory_order_relaxed);
+    if (thread_.joinable())
+        thread_.join();
+}
+
 } // namespace lindrel

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace lindrel {
@@ -68,5 +70,27 @@ bool forEachRange(size_t count, size_t rangeLength, Work&& work, Join&& join)
         plan, [&](size_t slot, size_t from, size_t to) { work(parts[slot], from, to); },
         [&](size_t slot, size_t from, size_t to) -> bool { return join(parts[slot], from, to); });
 }
+
+// One piece of help beside a pass over a file that runs on the calling
+// thread: reading the file ahead of it, making the pages that it will fill.
+// The help runs on a thread of its own from start() until the helper goes;
+// then, however the pass ended (done, stopped by its listener, an error),
+// `stop` turns true and the thread is joined. The work looks at `stop` between
+// its steps. Help is never needed for the result: an error of the work (a
+// mapped file cut short among them) ends it quietly, and the pass does without.
+class HelperThread final {
+  public:
+    HelperThread() = default;
+    ~HelperThread();
+    HelperThread(const HelperThread&) = delete;
+    HelperThread& operator=(const HelperThread&) = delete;
+
+    // Starts work(stop) on the helper's thread; once a helper.
+    void start(std::function<void(const std::atomic<bool>& stop)> work);
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 } // namespace lindrel

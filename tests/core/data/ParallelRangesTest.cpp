@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lindrel;
@@ -68,8 +70,13 @@ std::string indexOf(const DataText& text)
     std::string out = std::to_string(text.lineCount()) + " lines, longest " +
                       std::to_string(text.longestLine()) +
                       (text.endsWithBreak() ? ", break at the end" : "") + "\n";
-    for (size_t i = 0; i < text.lineCount(); ++i)
-        out += "[" + std::string(text.line(i)) + "]";
+    // Appended piece by piece: GCC 12 warns falsely of an overlap in a
+    // literal + string.
+    for (size_t i = 0; i < text.lineCount(); ++i) {
+        out += '[';
+        out += text.line(i);
+        out += ']';
+    }
     return out;
 }
 
@@ -279,6 +286,39 @@ TEST(ParallelRanges, threadCountFromTheEnvironment)
         ::setenv("LINDREL_THREADS", saved.c_str(), 1);
     else
         ::unsetenv("LINDREL_THREADS");
+}
+
+// A helper's work runs beside the caller until the helper goes, then sees
+// `stop` and is joined: whether the caller's pass ends normally or by an
+// error. Help that throws ends quietly, and a helper never started is fine.
+TEST(HelperThread, runsBesideTheCallerAndIsJoinedOnEveryWayOut)
+{
+    enum class Way { Done, Thrown };
+    for (const Way way : {Way::Done, Way::Thrown}) {
+        std::atomic<bool> started{false};
+        std::atomic<bool> ended{false};
+        try {
+            HelperThread helper;
+            helper.start([&](const std::atomic<bool>& stop) {
+                started = true;
+                while (!stop.load())
+                    std::this_thread::yield();
+                ended = true;
+            });
+            while (!started.load())
+                std::this_thread::yield();
+            if (way == Way::Thrown)
+                throw std::runtime_error("the pass failed");
+        } catch (const std::runtime_error&) {
+            EXPECT_EQ(way, Way::Thrown);
+        }
+        EXPECT_TRUE(ended.load()) << int(way);
+    }
+    {
+        HelperThread failing;
+        failing.start([](const std::atomic<bool>&) { throw Error("no help"); });
+    }
+    const HelperThread never;
 }
 
 } // namespace
