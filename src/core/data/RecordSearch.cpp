@@ -2,13 +2,20 @@
 #include "data/RecordSearch.h"
 
 #include "data/LineView.h"
+#include "data/ParallelRanges.h"
 #include "data/RecordColumns.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lindrel {
 namespace {
+
+// Lines searched a range, and between two reports of progress.
+constexpr size_t kSearchRange = size_t(1) << 16;
 
 // Latin-1 letters folded to lower case.
 const std::array<unsigned char, 256>& foldTable()
@@ -61,24 +68,41 @@ std::optional<RowMask> searchRows(const LineView& pane, const std::vector<Record
     }
     const size_t from = column < 0 ? 0 : size_t(column);
     const size_t to = column < 0 ? columns.size() : std::min(columns.size(), from + 1);
-    std::string scratch;
-    for (size_t i = 0; i < n; ++i) {
-        if (i % (1 << 16) == 0 && !progress(i, n))
-            return std::nullopt;
-        if (needle.empty()) {
-            mask.add(i);
-            continue;
-        }
-        const std::string_view line = pane.line(i);
-        for (size_t c = from; c < to; ++c) {
-            const std::string_view value = cellValue(columns[c], line, scratch);
-            if (matchCase ? value.find(needle) != std::string_view::npos
-                          : containsFolded(value, needle, fold)) {
-                mask.add(i);
-                break;
+    // Ranges of lines are searched on several threads; their matches join
+    // the mask in file order. Lines are numbered in 32 bits by the views.
+    struct Part {
+        std::vector<uint32_t> kept;
+        std::string scratch;
+    };
+    if (n > 0 && !progress(0, n))
+        return std::nullopt;
+    const bool whole = forEachRange<Part>(
+        n, kSearchRange,
+        [&](Part& part, size_t first, size_t last) {
+            part.kept.clear();
+            for (size_t i = first; i < last; ++i) {
+                if (needle.empty()) {
+                    part.kept.push_back(static_cast<uint32_t>(i));
+                    continue;
+                }
+                const std::string_view line = pane.line(i);
+                for (size_t c = from; c < to; ++c) {
+                    const std::string_view value = cellValue(columns[c], line, part.scratch);
+                    if (matchCase ? value.find(needle) != std::string_view::npos
+                                  : containsFolded(value, needle, fold)) {
+                        part.kept.push_back(static_cast<uint32_t>(i));
+                        break;
+                    }
+                }
             }
-        }
-    }
+        },
+        [&](const Part& part, size_t, size_t last) {
+            for (const uint32_t i : part.kept)
+                mask.add(i);
+            return last == n || progress(last, n);
+        });
+    if (!whole)
+        return std::nullopt;
     return mask;
 }
 

@@ -10,6 +10,8 @@
 #include "data/LineEnds.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
+#include "data/RecordColumns.h"
+#include "data/RecordSearch.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
@@ -100,6 +102,17 @@ std::string everything(const DataText& text)
             out += " " + std::to_string(p.line) + "/" + std::to_string(p.recordType) + "/" +
                    std::to_string(p.matched) + "/" + std::to_string(p.actual);
         out += "\n";
+        const std::vector<RecordColumn> columns = recordColumns(kTypes[1]);
+        for (const char* needle : {"d", "00", ""}) {
+            const std::optional<RowMask> found = searchRows(*pane, columns, -1, needle, false);
+            out += "search ";
+            out += needle;
+            out += ':';
+            for (size_t i = 0; i < pane->lineCount(); ++i)
+                if (found->has(i))
+                    out += " " + std::to_string(i);
+            out += " (" + std::to_string(found->count()) + ")\n";
+        }
         for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
             writeTable(format, *pane, kTypes[1], sink);
