@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "LayoutSuggester.h"
 
+#include "BackgroundRunner.h"
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
-#include "Job.h"
 #include "data/DataText.h"
 #include "data/LayoutFit.h"
 #include "data/LineCheck.h"
@@ -17,7 +17,7 @@ namespace lindrel {
 
 LayoutSuggester::LayoutSuggester(QWidget* window) : QObject(window), window_(window) {}
 
-void LayoutSuggester::suggest(Job& job, std::shared_ptr<const DataText> text,
+void LayoutSuggester::suggest(BackgroundRunner& runner, std::shared_ptr<const DataText> text,
                               std::vector<std::string> paths, QStringList titles)
 {
     struct Ranking {
@@ -26,13 +26,13 @@ void LayoutSuggester::suggest(Job& job, std::shared_ptr<const DataText> text,
         std::optional<std::vector<LayoutFit>> fits;
     };
     auto state = std::make_shared<Ranking>(Ranking{std::move(text), std::move(paths), {}});
-    auto work = [state](Job::Control& control) {
+    auto work = [state](BackgroundRunner::Control& control) {
         state->fits = rankLayouts(*state->text, state->paths, control.asProgress());
     };
-    job.start(
+    runner.start(
         {QString(), QStringLiteral("Scoring layouts")}, std::move(work), {},
-        [this, state, titles](Job::Outcome outcome) {
-            if (outcome != Job::Outcome::Done || !state->fits)
+        [this, state, titles](BackgroundRunner::Outcome outcome) {
+            if (outcome != BackgroundRunner::Outcome::Done || !state->fits)
                 return;
             guarded(window_, [&] {
                 const std::vector<LayoutFit>& fits = *state->fits;

@@ -14,7 +14,7 @@ class QWidget;
 namespace lindrel {
 
 class DataText;
-class Job;
+class BackgroundRunner;
 
 // Suggest Layout: ranks the layouts of the layout list by how many lines of
 // the loaded file they fit and lets the user choose one of them.
@@ -24,14 +24,14 @@ class LayoutSuggester final : public QObject {
     // `window`: the parent of the list of layouts.
     explicit LayoutSuggester(QWidget* window);
 
-    // Checks `text` against every layout of `paths` (titled `titles`) through
-    // the window's `job`, reading the text once for all of them: progress in
+    // Checks `text` against every layout of `paths` (titled `titles`) as
+    // a busy job of the window's `runner`, reading the text once for all of them: progress in
     // the status bar, and Esc cancels. Then offers the layouts best first, as
     // "<fit>%  <title>" (the fit with one decimal), those that cannot be read
     // or checked last as "-  <title>", and hands the one the user chooses to
     // layoutChosen. Nothing happens while another job runs.
-    void suggest(Job& job, std::shared_ptr<const DataText> text, std::vector<std::string> paths,
-                 QStringList titles);
+    void suggest(BackgroundRunner& runner, std::shared_ptr<const DataText> text,
+                 std::vector<std::string> paths, QStringList titles);
 
   signals:
     void layoutChosen(const std::string& path);

@@ -47,13 +47,13 @@ constexpr int kHeaderLabelWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
-    : QMainWindow(parent), job_(std::make_unique<Job>(this)),
-      exportFlow_(std::make_unique<ExportFlow>(*job_))
+    : QMainWindow(parent), runner_(std::make_unique<Job>(this)),
+      exportFlow_(std::make_unique<ExportFlow>(*runner_))
 {
     setObjectName(QStringLiteral("Form1"));
-    connect(job_.get(), &Job::runningChanged, this,
+    connect(runner_.get(), &BackgroundRunner::runningChanged, this,
             [this](bool running) { enableWorkControls(!running); });
-    connect(job_.get(), &Job::statusChanged, this,
+    connect(runner_.get(), &BackgroundRunner::statusChanged, this,
             [this](const QString& text) { statusBar_->showWork(text); });
     setWindowTitle(kTitle);
     createControls();
@@ -72,7 +72,7 @@ MainWindow::~MainWindow()
 
 bool MainWindow::jobRunning() const
 {
-    return job_->running();
+    return runner_->running();
 }
 
 const std::vector<std::string>& MainWindow::layoutPaths() const
@@ -138,7 +138,7 @@ void MainWindow::createControls()
     chooseDataFileButton_->setMinimumWidth(141);
     chooseDataFileButton_->setFocusPolicy(Qt::ClickFocus);
 
-    recordView_ = new RecordView(*job_, client);
+    recordView_ = new RecordView(*runner_, client);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(6, 4, 6, 2);
@@ -165,7 +165,7 @@ void MainWindow::createControls()
     recordsTable_ = std::make_unique<RecordsTableLink>(
         *exportFlow_, recordView_, [this] { return recordsTableChoice(); }, this);
     // A data file dropped on the window loads as Select TXT File loads it.
-    auto* drop = new FileDrop(this, [this] { return !job_->running(); });
+    auto* drop = new FileDrop(this, [this] { return !runner_->running(); });
     connect(drop, &FileDrop::dropped, this, [this](const QString& path) {
         guarded(this, [&] {
             if (requireLayout())
@@ -354,7 +354,7 @@ void MainWindow::chooseDataFile()
 
 void MainWindow::openRecentFile(const RecentFile& entry)
 {
-    if (job_->running())
+    if (runner_->running())
         return;
     if (!QFileInfo(entry.file).isFile()) {
         memory_->dataFileGone(entry.file);
@@ -375,7 +375,7 @@ QString MainWindow::chosenLayoutPath() const
 
 void MainWindow::openDataFile(const QString& path)
 {
-    if (job_->running())
+    if (runner_->running())
         return;
     lastOpenedFile_ = path;
     dataFileEdit_->setText(path);
@@ -426,7 +426,7 @@ void MainWindow::loadDataFile()
 
 void MainWindow::suggestLayout()
 {
-    layoutSuggester_->suggest(*job_, recordView_->loadedText(), layoutList_->paths(),
+    layoutSuggester_->suggest(*runner_, recordView_->loadedText(), layoutList_->paths(),
                               layoutList_->titles());
 }
 

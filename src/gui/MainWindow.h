@@ -179,8 +179,9 @@ class MainWindow : public QMainWindow {
     QString defaultDataFile_;
     QString lastOpenedFile_;
     std::unique_ptr<RecordsTableLink> recordsTable_;
-    // Last, so that a running job stops before the window's parts go.
-    std::unique_ptr<Job> job_;
+    // Last, so that a running job stops before the window's parts go. Of the
+    // type the export flow takes.
+    std::unique_ptr<Job> runner_;
     std::unique_ptr<ExportFlow> exportFlow_;
 };
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ProblemsPanel.h"
 
+#include "BackgroundRunner.h"
 #include "ControlNames.h"
 #include "CoreStrings.h"
-#include "Job.h"
 #include "data/RecordClassifier.h"
 #include "mainframe/FieldDecoder.h"
 #include "mainframe/InvalidData.h"
@@ -47,7 +47,8 @@ QString summaryText(const LineCheckResult& result, const QStringList& descriptio
 // The fields of the pane's records whose data does not fit their pictures,
 // in pane order. Stops early, with what it found, when the job is cancelled.
 std::vector<InvalidData> invalidData(const LineView& pane, const RecordClassifier& classifier,
-                                     const LayoutDecoder& decoder, Job::Control& control)
+                                     const LayoutDecoder& decoder,
+                                     BackgroundRunner::Control& control)
 {
     std::vector<InvalidData> found;
     findInvalidData(
@@ -165,14 +166,14 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::hide);
 }
 
-void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
-                          std::vector<RecordType> recordTypes,
+void ProblemsPanel::check(BackgroundRunner& runner, std::shared_ptr<const DataText> text,
+                          const LineView& pane, std::vector<RecordType> recordTypes,
                           std::shared_ptr<const LayoutDecoder> decoder,
                           std::vector<RecordType> checkedTypes)
 {
     if (recordTypes.empty() && pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
-    if (job.running())
+    if (runner.running())
         return;
     QStringList descriptions;
     for (const RecordType& rt : recordTypes)
@@ -198,7 +199,7 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
                                                std::move(checkedTypes),
                                                {},
                                                {}});
-    auto work = [state](Job::Control& control) {
+    auto work = [state](BackgroundRunner::Control& control) {
         const LayoutDecoder* recordDecoder = state->decoder.get();
         const RecordClassifier classifier =
             recordDecoder ? RecordClassifier(state->recordTypes, *recordDecoder)
@@ -210,15 +211,16 @@ void ProblemsPanel::check(Job& job, std::shared_ptr<const DataText> text, const 
             state->invalid = invalidData(state->pane, classifier, *recordDecoder, control);
     };
     // A failed check's error box comes from the job.
-    job.start({QString(), QStringLiteral("Checking")}, std::move(work), {},
-              [this, state, descriptions](Job::Outcome outcome) {
-                  if (outcome == Job::Outcome::Failed)
-                      summaryLabel_->clear();
-                  else
-                      showResult(std::move(state->result), std::move(state->invalid),
-                                 state->decoder != nullptr, descriptions, state->pane.lineCount());
-                  emit checkEnded();
-              });
+    runner.start({QString(), QStringLiteral("Checking")}, std::move(work), {},
+                 [this, state, descriptions](BackgroundRunner::Outcome outcome) {
+                     if (outcome == BackgroundRunner::Outcome::Failed)
+                         summaryLabel_->clear();
+                     else
+                         showResult(std::move(state->result), std::move(state->invalid),
+                                    state->decoder != nullptr, descriptions,
+                                    state->pane.lineCount());
+                     emit checkEnded();
+                 });
 }
 
 void ProblemsPanel::showResult(LineCheckResult result, std::vector<InvalidData> invalid,

@@ -21,7 +21,7 @@ class QToolButton;
 namespace lindrel {
 
 class DataText;
-class Job;
+class BackgroundRunner;
 class LayoutDecoder;
 
 // A field of a record whose data does not fit its picture.
@@ -79,7 +79,7 @@ class ProblemsPanel final : public QWidget {
     explicit ProblemsPanel(QWidget* parent = nullptr);
 
     // Checks every line of `pane` (which views `text`) against `recordTypes`
-    // through the window's `job`, in place of the problems shown: progress in
+    // as a busy job of the window's `runner`, in place of the problems shown: progress in
     // the status bar, and Esc cancels the check, keeping the problems found
     // until then. A width that is needed and is not a whole number ends the
     // check with its error in the error box. Throws Error("The layout has no
@@ -89,7 +89,7 @@ class ProblemsPanel final : public QWidget {
     // fields, and every field whose data does not fit its picture is listed
     // and counted too; the lengths are then checked against `checkedTypes`
     // (see checkedRecordTypes), the record types as the length checks see them.
-    void check(Job& job, std::shared_ptr<const DataText> text, const LineView& pane,
+    void check(BackgroundRunner& runner, std::shared_ptr<const DataText> text, const LineView& pane,
                std::vector<RecordType> recordTypes,
                std::shared_ptr<const LayoutDecoder> decoder = nullptr,
                std::vector<RecordType> checkedTypes = {});

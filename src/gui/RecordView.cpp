@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RecordView.h"
 
+#include "BackgroundRunner.h"
 #include "ControlLayout.h"
 #include "ControlNames.h"
 #include "CoreStrings.h"
@@ -9,7 +10,6 @@
 #include "FieldTints.h"
 #include "FindBar.h"
 #include "HexRows.h"
-#include "Job.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
 #include "data/DataValidation.h"
@@ -89,8 +89,8 @@ QString hexOf(std::string_view bytes)
 
 } // namespace
 
-RecordView::RecordView(Job& job, QWidget* parent)
-    : QWidget(parent), job_(job), loadedText_(std::make_shared<DataText>())
+RecordView::RecordView(BackgroundRunner& runner, QWidget* parent)
+    : QWidget(parent), runner_(runner), loadedText_(std::make_shared<DataText>())
 {
     setObjectName(QStringLiteral("recordView"));
     createControls();
@@ -259,7 +259,7 @@ void RecordView::setLoadObserver(size_t pieceBytes, std::function<void()> pieceR
 
 bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
 {
-    if (job_.running())
+    if (runner_.running())
         return false;
     emit linesChanging();
     // What the pane shows now comes back when the load fails.
@@ -280,7 +280,7 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
     if (decoder_)
         options.framing = decoder_->framing();
     auto read = [text, path = toPath(path), options,
-                 pieceRead = pieceRead_](Job::Control& job) mutable {
+                 pieceRead = pieceRead_](BackgroundRunner::Control& job) mutable {
         options.progress = [&job, &pieceRead](uint64_t done, uint64_t total) {
             if (pieceRead)
                 pieceRead();
@@ -289,15 +289,16 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
         };
         text->read(path, options);
     };
-    auto finished = [this, text, before, then = std::move(then)](Job::Outcome outcome) mutable {
+    auto finished = [this, text, before,
+                     then = std::move(then)](BackgroundRunner::Outcome outcome) mutable {
         // A bad record descriptor ends the load, but the records before it
         // are whole: they stay, and the error box tells where it went wrong.
-        const bool keepRecords = outcome == Job::Outcome::Failed &&
+        const bool keepRecords = outcome == BackgroundRunner::Outcome::Failed &&
                                  text->framing().hasDescriptors() && text->lineCount() > 0 &&
                                  !text->changedOnDisk();
-        if (outcome == Job::Outcome::Done || keepRecords) {
+        if (outcome == BackgroundRunner::Outcome::Done || keepRecords) {
             before.pane = LineView();
-            releaseInBackground(std::move(before.text));
+            BackgroundRunner::releaseInBackground(std::move(before.text));
             textPane_->linesAdded();
             then();
             return;
@@ -305,7 +306,7 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
         loadedText_ = std::make_shared<DataText>();
         textPane_->setPane(before.text, before.pane);
         emit linesChanged();
-        releaseInBackground(std::move(text));
+        BackgroundRunner::releaseInBackground(std::move(text));
         textPane_->setCaret(before.anchor);
         textPane_->setCaret(before.caret, true);
         // The record view follows the restored caret when the user moved it
@@ -313,7 +314,7 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
         if (recordCountEdit_->text() != before.recordCount)
             showCurrentRecord();
     };
-    return job_.start(
+    return runner_.start(
         {QStringLiteral("Lindrel - Loading TXT File..."), QStringLiteral("Loading")},
         std::move(read), [this] { textPane_->linesAdded(); }, std::move(finished));
 }
@@ -331,7 +332,7 @@ void RecordView::showLoadedFile(int filterItem)
 
 bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
 {
-    if (job_.running())
+    if (runner_.running())
         return false;
     emit linesChanging();
     // The lines of the view shown until now are freed on the pool: a record
@@ -340,7 +341,7 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     if (filterItem == 0) {
         // Every line: nothing to classify.
         textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
-        releaseInBackground(std::move(shown));
+        BackgroundRunner::releaseInBackground(std::move(shown));
         textPane_->moveCaretToStart();
         emit linesChanged();
         then();
@@ -349,14 +350,14 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     std::shared_ptr<const DataText> text = loadedText_;
     LineView lines = LineView::forRecordType(*text);
     textPane_->setPane(text, lines);
-    releaseInBackground(std::move(shown));
+    BackgroundRunner::releaseInBackground(std::move(shown));
     auto filter = [text, lines, recordTypes = recordTypes_, decoder = decoder_,
-                   filterItem](Job::Control& job) mutable {
+                   filterItem](BackgroundRunner::Control& job) mutable {
         const RecordClassifier classifier = classifierFor(recordTypes, decoder);
         lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
     };
-    auto finished = [this, then = std::move(then)](Job::Outcome outcome) {
-        if (outcome != Job::Outcome::Done) {
+    auto finished = [this, then = std::move(then)](BackgroundRunner::Outcome outcome) {
+        if (outcome != BackgroundRunner::Outcome::Done) {
             textPane_->clear();
             emit linesChanged();
             return;
@@ -366,7 +367,7 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
         emit linesChanged();
         then();
     };
-    return job_.start(
+    return runner_.start(
         {QStringLiteral("Lindrel - Preparing Data..."), QStringLiteral("Preparing Data")},
         std::move(filter), [this] { textPane_->linesAdded(); }, std::move(finished));
 }
@@ -462,7 +463,7 @@ void RecordView::dropChangedDataFile()
     if (!text || !text->changedOnDisk())
         return;
     // Not in the middle of a job or over another box: once they are done.
-    if (job_.running() || QApplication::activeModalWidget()) {
+    if (runner_.running() || QApplication::activeModalWidget()) {
         QTimer::singleShot(100, this, [this] { guarded(this, [this] { dropChangedDataFile(); }); });
         return;
     }
@@ -612,15 +613,16 @@ void RecordView::validateData()
 {
     auto result = std::make_shared<ValidationResult>();
     auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
-                  checkedTypes = checkedTypes_, decoder = decoder_, result](Job::Control& job) {
+                  checkedTypes = checkedTypes_, decoder = decoder_,
+                  result](BackgroundRunner::Control& job) {
         const RecordClassifier classifier = classifierFor(recordTypes, decoder);
         *result = lindrel::validateData(pane, classifier, checkedTypes, job.asProgress());
     };
-    job_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
-               [this, result](Job::Outcome outcome) {
-                   if (outcome == Job::Outcome::Done)
-                       Dialogs::instance().information(this, fromBytes(result->message()));
-               });
+    runner_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
+                  [this, result](BackgroundRunner::Outcome outcome) {
+                      if (outcome == BackgroundRunner::Outcome::Done)
+                          Dialogs::instance().information(this, fromBytes(result->message()));
+                  });
 }
 
 void RecordView::checkAllLines()
@@ -635,7 +637,7 @@ void RecordView::checkAllLines()
         problemsPanel_->show();
         splitter_->setSizes({room - height, height, sizes[2]});
     }
-    problemsPanel_->check(job_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_,
+    problemsPanel_->check(runner_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_,
                           checkedTypes_);
 }
 

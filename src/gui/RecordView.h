@@ -22,7 +22,7 @@ namespace lindrel {
 
 class FindBar;
 class HexRows;
-class Job;
+class BackgroundRunner;
 class LayoutDecoder;
 class ProblemsPanel;
 class TextPane;
@@ -34,12 +34,12 @@ class TextPane;
 // stacked in one splitter, which further views of the same records join.
 //
 // Loading a data file and applying the record filter run through the
-// window's job; while either runs, the pane shows the lines as they arrive.
+// window's runner as busy jobs; while either runs, the pane shows the lines as they arrive.
 class RecordView final : public QWidget {
     Q_OBJECT
   public:
-    // `job`: the window's one job, which outlives the view's work.
-    explicit RecordView(Job& job, QWidget* parent = nullptr);
+    // `runner`: the window's runner, which outlives the view's work.
+    explicit RecordView(BackgroundRunner& runner, QWidget* parent = nullptr);
     ~RecordView() override;
 
     TextPane* textPane() const { return textPane_; }
@@ -169,7 +169,7 @@ class RecordView final : public QWidget {
     // table shows it, and whether the data does not fit the field's picture.
     QString decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const;
 
-    Job& job_;
+    BackgroundRunner& runner_;
     QSplitter* splitter_ = nullptr;
     TextPane* textPane_ = nullptr;
     FindBar* findBar_ = nullptr;

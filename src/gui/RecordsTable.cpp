@@ -32,9 +32,7 @@
 namespace lindrel {
 
 RecordsTable::RecordsTable(ExportFlow& exports, QWidget* parent)
-    : QWidget(parent, Qt::Window), exports_(exports),
-      sort_(this, [this](RowOrder order) { finishSort(std::move(order)); }),
-      search_(this, [this](RowMask kept) { finishSearch(std::move(kept)); })
+    : QWidget(parent, Qt::Window), exports_(exports), sort_(this), search_(this)
 {
     setObjectName(QStringLiteral("RecordsTable"));
     createControls();
@@ -228,14 +226,15 @@ void RecordsTable::sortByColumn(int column)
         tableView_->horizontalHeader()->setSortIndicatorShown(true);
         return;
     }
-    sort_.start(std::move(work));
+    sort_.request<RowOrder>(std::move(work),
+                            [this](RowOrder order) { finishSort(std::move(order)); });
     showProgress();
     progressTimer_->start();
 }
 
 void RecordsTable::showProgress()
 {
-    if (!sort_.pending())
+    if (!sort_.running())
         return;
     setStatusText(
         QStringLiteral("Sorting by %1... %2% (Esc cancels)").arg(sortName_).arg(sort_.progress()));
@@ -253,7 +252,7 @@ void RecordsTable::finishSort(RowOrder order)
 
 void RecordsTable::cancelSort()
 {
-    if (!sort_.pending())
+    if (!sort_.running())
         return;
     stopSort();
     // The rows keep the order they had; a second click sorts afresh.
@@ -274,14 +273,16 @@ void RecordsTable::searchRows()
     }
     // Characters beyond Latin-1 cannot be in the data: they match nothing.
     const bool impossible = QString::fromLatin1(text.toLatin1()) != text;
-    search_.start([pane = model_->pane(), columns = model_->columns(),
-                   column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
-                   matchCase = matchCaseCheck_->isChecked(),
-                   impossible](const Progress& control) -> std::optional<RowMask> {
-        if (impossible)
-            return RowMask(pane->lineCount());
-        return lindrel::searchRows(*pane, columns, column, needle, matchCase, control);
-    });
+    search_.request<RowMask>(
+        [pane = model_->pane(), columns = model_->columns(),
+         column = searchColumnCombo_->currentIndex() - 1, needle = toBytes(text),
+         matchCase = matchCaseCheck_->isChecked(),
+         impossible](const Progress& control) -> std::optional<RowMask> {
+            if (impossible)
+                return RowMask(pane->lineCount());
+            return lindrel::searchRows(*pane, columns, column, needle, matchCase, control);
+        },
+        [this](RowMask kept) { finishSearch(std::move(kept)); });
     rowCountLabel_->setText(QStringLiteral("searching..."));
 }
 
@@ -305,7 +306,7 @@ void RecordsTable::chooseRow(const QModelIndex& index)
 
 void RecordsTable::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && sort_.pending())
+    if (event->key() == Qt::Key_Escape && sort_.running())
         cancelSort();
     else
         QWidget::keyPressEvent(event);
@@ -320,7 +321,7 @@ bool RecordsTable::eventFilter(QObject* watched, QEvent* event)
             copySelection();
             return true;
         }
-        if (key->key() == Qt::Key_Escape && sort_.pending()) {
+        if (key->key() == Qt::Key_Escape && sort_.running()) {
             cancelSort();
             return true;
         }

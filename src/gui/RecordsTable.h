@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "LatestRequest.h"
+#include "BackgroundRunner.h"
 #include "data/RecordSearch.h"
 #include "data/RecordSort.h"
 #include "layout/Layout.h"
@@ -108,9 +108,9 @@ class RecordsTable final : public QWidget {
     QString sortName_;
 
     ExportFlow& exports_;
-    // A new sort or search replaces the one still running.
-    LatestRequest<RowOrder> sort_;
-    LatestRequest<RowMask> search_;
+    // Each runs quietly: a new sort or search replaces the one still running.
+    BackgroundRunner sort_;
+    BackgroundRunner search_;
 };
 
 } // namespace lindrel
