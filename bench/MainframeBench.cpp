@@ -5,9 +5,9 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
+#include "export/DecodedExport.h"
+#include "export/DecodedRow.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/DecodedExport.h"
-#include "mainframe/DecodedRow.h"
 #include "mainframe/FieldDecoder.h"
 #include "mainframe/LayoutDecoder.h"
 

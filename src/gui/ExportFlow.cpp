@@ -5,8 +5,8 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Job.h"
+#include "export/DecodedExport.h"
 #include "export/WorkbookExport.h"
-#include "mainframe/DecodedExport.h"
 #include "text/Error.h"
 
 #include <QPointer>

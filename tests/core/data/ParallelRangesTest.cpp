@@ -11,9 +11,9 @@
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "export/ByteSink.h"
+#include "export/DecodedExport.h"
 #include "export/TableExport.h"
 #include "export/WorkbookExport.h"
-#include "mainframe/DecodedExport.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 

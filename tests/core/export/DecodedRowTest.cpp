@@ -5,9 +5,9 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
+#include "export/DecodedExport.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/DecodedExport.h"
 #include "mainframe/LayoutDecoder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/DecodedExport.h"
+#include "export/DecodedExport.h"
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"

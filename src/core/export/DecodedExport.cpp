@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/DecodedExport.h"
+#include "export/DecodedExport.h"
 
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
+#include "export/DecodedRow.h"
 #include "export/TableExport.h"
-#include "mainframe/DecodedRow.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
