@@ -225,6 +225,7 @@ BENCHMARK(BM_RankLayouts)->Unit(benchmark::kMillisecond);
 class NullSink final : public ByteSink {
   public:
     void write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+    std::string name() const override { return "nowhere"; }
 };
 
 void BM_Export(benchmark::State& state)
@@ -236,7 +237,7 @@ void BM_Export(benchmark::State& state)
     const auto format = state.range(0) ? ExportFormat::Html : ExportFormat::Csv;
     NullSink sink;
     for (auto _ : state)
-        writeTable(format, pane, types[1], sink);
+        writeRecords(format, {pane, types[1]}, sink);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pane.lineCount()));
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->ArgNames({"html"});

@@ -5,9 +5,9 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
+#include "export/DecodedRow.h"
+#include "export/TableExport.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/DecodedExport.h"
-#include "mainframe/DecodedRow.h"
 #include "mainframe/FieldDecoder.h"
 #include "mainframe/LayoutDecoder.h"
 
@@ -171,6 +171,7 @@ BENCHMARK(BM_DecodedRows)->Arg(0)->Arg(1)->ArgNames({"html"});
 class NullSink final : public ByteSink {
   public:
     void write(std::string_view bytes) override { written += bytes.size(); }
+    std::string name() const override { return "nowhere"; }
     size_t written = 0;
 };
 
@@ -181,10 +182,12 @@ void BM_DecodedExport(benchmark::State& state)
     const Bank& b = bank();
     const DataText text = DataText::fromBytes(b.bytes, b.decoder->framing());
     const LineView pane = LineView::whole(text);
-    const auto format = static_cast<DecodedFormat>(state.range(0));
+    const ExportFormat format = state.range(0) == 0   ? ExportFormat::Csv
+                                : state.range(0) == 1 ? ExportFormat::Html
+                                                      : ExportFormat::JsonLines;
     for (auto _ : state) {
         NullSink sink;
-        writeDecodedTable(format, pane, *b.decoder, b.layout.recordTypes[0], 0, sink);
+        writeRecords(format, {pane, b.layout.recordTypes[0], b.decoder.get(), 0}, sink);
         benchmark::DoNotOptimize(sink.written);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));

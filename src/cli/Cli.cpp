@@ -16,11 +16,9 @@
 #include "export/ByteSink.h"
 #include "export/SqlQuery.h"
 #include "export/TableExport.h"
-#include "export/WorkbookExport.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/DecodedExport.h"
 #include "mainframe/LayoutDecoder.h"
 #include "os/FileRead.h"
 #include "os/ProgramFolder.h"
@@ -444,29 +442,6 @@ int cmdFit(const Args& args)
     return kExitOk;
 }
 
-// The export of a layout read by its pictures, and every JSON lines export.
-int exportDecoded(const Args& args, Session& s, const std::string& format)
-{
-    if (!s.decoder)
-        s.decoder.emplace(s.layout);
-    const auto k = static_cast<size_t>(s.recordType);
-    const RecordType& rt = s.layout.recordTypes[k];
-    if (format == "xlsx") {
-        exportWorkbook(s.pane, rt, *args.option("-o"), {}, &*s.decoder, k);
-        return kExitOk;
-    }
-    const DecodedFormat f = format == "jsonl"  ? DecodedFormat::JsonLines
-                            : format == "html" ? DecodedFormat::Html
-                                               : DecodedFormat::Csv;
-    if (const std::string* target = args.option("-o")) {
-        writeDecodedTableToFile(f, s.pane, *s.decoder, rt, k, *target);
-    } else {
-        FdSink sink(STDOUT_FILENO, "standard output");
-        writeDecodedTable(f, s.pane, *s.decoder, rt, k, sink);
-    }
-    return kExitOk;
-}
-
 int cmdExport(const Args& args)
 {
     const std::string* format = args.option("--format");
@@ -475,29 +450,23 @@ int cmdExport(const Args& args)
         throw UsageError{"--format takes html, csv, xlsx or jsonl"};
     if (*format == "xlsx" && !args.has("-o"))
         throw UsageError{"a workbook needs -o OUT"};
+    const ExportFormat f = *format == "html"    ? ExportFormat::Html
+                           : *format == "csv"   ? ExportFormat::Csv
+                           : *format == "jsonl" ? ExportFormat::JsonLines
+                                                : ExportFormat::Xlsx;
     requireRecordType(args);
     Session s;
     openSession(args, s, PaneLines::All);
     const RecordClassifier classifier = s.classifier();
-    const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(s.recordType)];
-    // Only the plain CSV and HTML tables take the record type's lines as they
-    // read them; the other exports write the record type's pane.
-    const bool plainTable = (*format == "html" || *format == "csv") && !s.decoder;
-    if (!plainTable)
-        s.pane = LineView::ofRecordType(s.text, classifier, s.recordType);
-    if (*format == "jsonl" || s.decoder)
-        return exportDecoded(args, s, *format);
-    if (*format == "xlsx") {
-        exportWorkbook(s.pane, rt, *args.option("-o"));
-        return kExitOk;
-    }
     const LineChoice only = chooseLines(s, classifier);
-    const ExportFormat f = *format == "html" ? ExportFormat::Html : ExportFormat::Csv;
+    const auto k = static_cast<size_t>(s.recordType);
+    const ExportedRecords records{s.pane, s.layout.recordTypes[k],
+                                  s.decoder ? &*s.decoder : nullptr, k, only};
     if (const std::string* target = args.option("-o")) {
-        exportTableToFile(f, s.pane, rt, *target, only);
+        exportRecordsToFile(f, records, *target);
     } else {
         FdSink sink(STDOUT_FILENO, "standard output");
-        writeTable(f, s.pane, rt, sink, only);
+        writeRecords(f, records, sink);
     }
     return kExitOk;
 }

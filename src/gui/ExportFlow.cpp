@@ -5,8 +5,6 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "Job.h"
-#include "export/WorkbookExport.h"
-#include "mainframe/DecodedExport.h"
 #include "text/Error.h"
 
 #include <QPointer>
@@ -18,8 +16,29 @@ namespace lindrel {
 ExportFlow::ExportFlow(Job& job) : job_(job) {}
 
 std::optional<QString> ExportFlow::chooseTarget(QWidget* parent, const QString& dataFile,
-                                                const QString& filter, const char* extension)
+                                                ExportFormat format)
 {
+    QString filter;
+    const char* extension = nullptr;
+    switch (format) {
+    case ExportFormat::Html:
+        filter = QStringLiteral("HTML Files (*.htm *.html)");
+        extension = ".html";
+        break;
+    case ExportFormat::Csv:
+        filter = QStringLiteral("CSV Files (*.csv)");
+        extension = ".csv";
+        break;
+    case ExportFormat::JsonLines:
+        filter = QStringLiteral("JSON Lines (*.jsonl)");
+        extension = ".jsonl";
+        break;
+    case ExportFormat::Xlsx:
+        // The workbook is written as OOXML, so it is named as one.
+        filter = QStringLiteral("Excel Workbooks (*.xlsx)");
+        extension = ".xlsx";
+        break;
+    }
     FileDialogOptions options;
     options.save = true;
     options.filters = {filter};
@@ -28,29 +47,23 @@ std::optional<QString> ExportFlow::chooseTarget(QWidget* parent, const QString& 
     return Dialogs::instance().fileDialog(parent, options);
 }
 
-void ExportFlow::exportTable(QWidget* parent, ExportFormat format, Records records)
+void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records records)
 {
     if (job_.running())
         return;
-    const std::optional<QString> target =
-        format == ExportFormat::Html
-            ? chooseTarget(parent, records.dataFile, QStringLiteral("HTML Files (*.htm *.html)"),
-                           ".html")
-            : chooseTarget(parent, records.dataFile, QStringLiteral("CSV Files (*.csv)"), ".csv");
+    const std::optional<QString> target = chooseTarget(parent, records.dataFile, format);
     if (!target)
         return;
-    // A file that cannot be created is told in a plain box, not the error box.
+    // A table file that cannot be created is told in a plain box, not the
+    // error box.
     auto cannotCreate = std::make_shared<std::optional<QString>>();
     auto write = [records = std::move(records), format, path = toPath(*target),
-                  cannotCreate](Job::Control&) {
+                  cannotCreate](Job::Control& job) {
         try {
-            if (records.decoder)
-                writeDecodedTableToFile(format == ExportFormat::Html ? DecodedFormat::Html
-                                                                     : DecodedFormat::Csv,
-                                        records.lines, *records.decoder, records.recordType,
-                                        records.recordTypeIndex, path);
-            else
-                exportTableToFile(format, records.lines, records.recordType, path);
+            exportRecordsToFile(
+                format,
+                {records.lines, records.recordType, records.decoder.get(), records.recordTypeIndex},
+                path, job.asProgress());
         } catch (const Error& e) {
             if (e.kind() != Error::Kind::CannotCreateFile)
                 throw;
@@ -62,27 +75,6 @@ void ExportFlow::exportTable(QWidget* parent, ExportFormat format, Records recor
         if (*cannotCreate)
             Dialogs::instance().information(parent, **cannotCreate);
         else if (outcome == Job::Outcome::Done)
-            openOnDesktop(QUrl::fromLocalFile(target));
-    };
-    job_.start({QString(), QStringLiteral("Exporting"), /*cancellable=*/false}, std::move(write),
-               {}, std::move(finished));
-}
-
-void ExportFlow::exportWorkbook(QWidget* parent, Records records)
-{
-    if (job_.running())
-        return;
-    // The workbook is written as OOXML, so it is named as one.
-    const std::optional<QString> target =
-        chooseTarget(parent, records.dataFile, QStringLiteral("Excel Workbooks (*.xlsx)"), ".xlsx");
-    if (!target)
-        return;
-    auto write = [records = std::move(records), path = toPath(*target)](Job::Control& job) {
-        lindrel::exportWorkbook(records.lines, records.recordType, path, job.asProgress(),
-                                records.decoder.get(), records.recordTypeIndex);
-    };
-    auto finished = [target = *target](Job::Outcome outcome) {
-        if (outcome == Job::Outcome::Done)
             openOnDesktop(QUrl::fromLocalFile(target));
     };
     job_.start({QString(), QStringLiteral("Exporting"), /*cancellable=*/false}, std::move(write),

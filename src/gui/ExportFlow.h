@@ -43,16 +43,16 @@ class ExportFlow {
 
     explicit ExportFlow(Job& job);
 
-    // An HTML or CSV table of the records. `parent` owns the dialogs.
-    void exportTable(QWidget* parent, ExportFormat format, Records records);
-    // A workbook of the records, written by the spreadsheet application.
-    void exportWorkbook(QWidget* parent, Records records);
+    // The records in `format` (see writeRecords): the HTML or CSV table, or
+    // the workbook, whose progress the status bar shows. `parent` owns the
+    // dialogs.
+    void exportRecords(QWidget* parent, ExportFormat format, Records records);
 
   private:
     // The file to write, chosen in the save dialog; nothing when the user
     // cancels.
     static std::optional<QString> chooseTarget(QWidget* parent, const QString& dataFile,
-                                               const QString& filter, const char* extension);
+                                               ExportFormat format);
 
     Job& job_;
 };

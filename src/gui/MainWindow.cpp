@@ -466,19 +466,19 @@ std::optional<ExportFlow::Records> MainWindow::exportedRecords()
 void MainWindow::exportHtml()
 {
     if (std::optional<ExportFlow::Records> records = exportedRecords())
-        exportFlow_->exportTable(this, ExportFormat::Html, std::move(*records));
+        exportFlow_->exportRecords(this, ExportFormat::Html, std::move(*records));
 }
 
 void MainWindow::exportCsv()
 {
     if (std::optional<ExportFlow::Records> records = exportedRecords())
-        exportFlow_->exportTable(this, ExportFormat::Csv, std::move(*records));
+        exportFlow_->exportRecords(this, ExportFormat::Csv, std::move(*records));
 }
 
 void MainWindow::exportWorkbook()
 {
     if (std::optional<ExportFlow::Records> records = exportedRecords())
-        exportFlow_->exportWorkbook(this, std::move(*records));
+        exportFlow_->exportRecords(this, ExportFormat::Xlsx, std::move(*records));
 }
 
 void MainWindow::openRecordsTable()

@@ -364,7 +364,7 @@ void RecordsTable::exportShown()
     if (!model_->pane())
         return;
     // The main window keeps its lines as they are while its job runs.
-    exports_.exportTable(
+    exports_.exportRecords(
         this, ExportFormat::Csv,
         {nullptr, LineView::subset(*model_->pane(), model_->shownLines()), recordType_, dataFile_});
 }

@@ -146,7 +146,7 @@ void checkExport(ExportFormat format, const LineView& pane, const RecordType& rt
                                       [](const ExportField& f) { return bool(f.error); });
     StringSink sink;
     try {
-        writeTable(format, pane, rt, sink);
+        writeRecords(format, {pane, rt}, sink);
     } catch (const Error&) {
         // Only a bad width fails, and then before the first byte.
         FUZZ_CHECK(badWidth && pane.lineCount() > 0);

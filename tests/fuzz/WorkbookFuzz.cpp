@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The workbook writer through the automation layer, on small panes: it writes
+// The workbook export, on small panes: it writes
 // a valid file (a zip whose every member inflates to its recorded size and
 // CRC, with the parts of a workbook), or it fails with an Error, the old file
 // intact; no temporary file is left behind either way.
@@ -8,7 +8,7 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ExportFields.h"
-#include "export/WorkbookExport.h"
+#include "export/TableExport.h"
 #include "text/Error.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t filesBefore = openFiles();
     bool saved = false;
     try {
-        exportWorkbook(LineView::whole(text), rt, path);
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), rt}, path);
         saved = true;
     } catch (const Error&) {
     }

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QString>
 #include <QtTest>
 
@@ -17,6 +18,25 @@ namespace lindrel::test {
 inline QString q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// The cells of a workbook's first sheet, read back by openpyxl:
+// "A1='text'" a line for every cell that holds a value.
+inline QString workbookCells(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "for row in ws.iter_rows():\n"
+                                 "    for c in row:\n"
+                                 "        if c.value is not None:\n"
+                                 "            print(c.coordinate + '=' + repr(c.value))"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QStringLiteral("(unreadable)");
+    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 // Chooses an item of a list as a user does: the choice, then its signal.

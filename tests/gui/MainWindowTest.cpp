@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "GuiTestUtil.h"
-#include "RecordingAutomation.h"
 #include "TestUtil.h"
 #include "WindowFixture.h"
 #include "WindowMemory.h"
@@ -1314,44 +1313,48 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         showWindow();
         openData();
         choose(recordFilterCombo(), 2);
-        {
-            test::RecordingAutomation recorder;
-            // The workbook is written off the window's thread: it waits at
-            // line 11 (row 13) while the window, alive, shows the export.
-            std::atomic<bool> waiting{false}, seen{false};
-            const auto release = qScopeGuard([&] { seen = true; });
-            recorder.onCall = [&](const std::string& call) {
-                if (call.rfind("Cells.Item get 13 ", 0) == 0) {
-                    waiting = true;
-                    while (!seen)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            };
-            dialogs->files = {q(dir->file("book.xlsx"))};
-            menuExportXls()->trigger();
-            QTRY_VERIFY(waiting);
-            QVERIFY(window->jobRunning());
-            QVERIFY(statusLabel()->text().startsWith(QStringLiteral(" Exporting ")));
-            QVERIFY(!window->statusBar()->styleSheet().isEmpty());
-            seen = true;
-            settle();
-            QCOMPARE(recorder.log.back(), std::string("Application.Quit call"));
-            // Blank-width rows keep their column: Amount is field 4.
-            QVERIFY(std::find(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 4") !=
-                    recorder.log.end());
-        }
+        dialogs->files = {q(dir->file("book.xlsx"))};
+        menuExportXls()->trigger();
+        // The workbook is written off the window's thread while the window,
+        // alive, shows the export.
+        QVERIFY(window->jobRunning());
+        QVERIFY(statusLabel()->text().startsWith(QStringLiteral(" Exporting ")));
+        QVERIFY(!window->statusBar()->styleSheet().isEmpty());
+        settle();
         QCOMPARE(dialogs->dialogs.back().fileName, q(dir->file("orders.xlsx")));
         QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(window->statusBar()->styleSheet().isEmpty());
         QCOMPARE(dialogs->opened.size(), size_t(1));
+        QCOMPARE(dialogs->opened[0], QUrl::fromLocalFile(q(dir->file("book.xlsx"))));
         QVERIFY(dialogs->take().isEmpty());
+        // Blank-width rows keep their column: Amount is field 4.
+        const QString cells = test::workbookCells(q(dir->file("book.xlsx")));
+        QVERIFY2(cells.startsWith(QStringLiteral(
+                     "A1='K'\nB1='Id'\nD1='Amount'\nA2='D'\nB2='000'\nD2='00150'\n")),
+                 qPrintable(cells));
+        QVERIFY2(cells.endsWith(QStringLiteral("B26='004'\nD26='00150'\n")), qPrintable(cells));
+    }
 
-        // The program's own spreadsheet application writes the file.
-        dialogs->files = {q(dir->file("real.xlsx"))};
-        menuExportXls()->trigger();
-        settle();
-        QVERIFY(std::filesystem::file_size(dir->file("real.xlsx")) > 0);
-        QCOMPARE(dialogs->opened.size(), size_t(2));
+    // A workbook that cannot be written is told in the error box, and
+    // nothing is opened: a folder in the file's place, a missing folder, a
+    // full device.
+    void workbookExportThatCannotBeWritten()
+    {
+        writeFile(data, "D00100150\n");
+        showWindow();
+        openData();
+        choose(recordFilterCombo(), 2);
+        std::filesystem::create_directory(dir->file("folder.xlsx"));
+        for (const std::string& path :
+             {dir->file("folder.xlsx"), dir->file("no/such/book.xlsx"), std::string("/dev/full")}) {
+            dialogs->files = {q(path)};
+            menuExportXls()->trigger();
+            settle();
+            QCOMPARE(dialogs->take(), QStringList{q("error: Unable to write to " + path + ".")});
+            QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
+        }
+        QVERIFY(dialogs->opened.empty());
+        QVERIFY(std::filesystem::is_empty(dir->file("folder.xlsx")));
     }
 
     void workbookExportRefusesMoreLinesThanASheetHoldsAtOnce()
@@ -1364,36 +1367,15 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         openData();
         choose(recordFilterCombo(), 2);
         QCOMPARE(textPane()->lineCount(), size_t(1048576));
-        test::RecordingAutomation recorder;
         dialogs->files = {q(dir->file("big.xlsx"))};
         menuExportXls()->trigger();
         settle();
         QCOMPARE(
             dialogs->take(),
             QStringList{"error: Row 1048577 is outside a sheet, which has rows 1 to 1048576."});
-        QVERIFY(recorder.log.empty()); // no application, no workbook, no row
+        QVERIFY(!std::filesystem::exists(dir->file("big.xlsx")));
         QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
         QVERIFY(dialogs->opened.empty());
-    }
-
-    void workbookExportWithoutTheSpreadsheetApplication()
-    {
-        showWindow();
-        openData();
-        choose(recordFilterCombo(), 2);
-        automation::unregisterClass("excel.application");
-        dialogs->files = {q(dir->file("none.xlsx"))};
-        menuExportXls()->trigger();
-        settle();
-        automation::registerClass("excel.application",
-                                  [] { return automation::newSpreadsheetApplication(); });
-        const QStringList shown = dialogs->take();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].startsWith(
-            "error: There is no application registered as \"excel.application\""));
-        QVERIFY(!std::filesystem::exists(dir->file("none.xlsx")));
-        QVERIFY(dialogs->opened.empty());
-        QCOMPARE(statusLabel()->text(), QStringLiteral(" "));
     }
 
     void helpOpensTheBuildTreesManual()

@@ -388,25 +388,6 @@ class MainframeTest : public QObject, private test::WindowFixture {
         QVERIFY(bytes.find(",-1234567.89,") != std::string::npos);
     }
 
-    // The cells of a workbook's first sheet, read back by openpyxl:
-    // "A1='text'" for every cell that holds a value.
-    static QString cellsOf(const QString& path)
-    {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                     "for row in ws.iter_rows():\n"
-                                     "    for c in row:\n"
-                                     "        if c.value is not None:\n"
-                                     "            print(c.coordinate + '=' + repr(c.value))"),
-                      path});
-        if (!python.waitForFinished(60000) || python.exitCode() != 0)
-            return QStringLiteral("(unreadable)");
-        return QString::fromUtf8(python.readAllStandardOutput());
-    }
-
     QStringList problemTexts() const
     {
         const QAbstractItemModel* problems =
@@ -503,8 +484,8 @@ class MainframeTest : public QObject, private test::WindowFixture {
         exportFromWindowAndCli("MenuExportXls", QStringLiteral("xlsx"), target, cli);
         if (QTest::currentTestFailed())
             return;
-        const QString cells = cellsOf(target);
-        QCOMPARE(cells, cellsOf(cli));
+        const QString cells = test::workbookCells(target);
+        QCOMPARE(cells, test::workbookCells(cli));
         // A packed amount is a number cell, not a text.
         QVERIFY2(cells.contains(QStringLiteral("=-1234567.89\n")), qPrintable(cells));
     }

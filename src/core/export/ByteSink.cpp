@@ -24,6 +24,7 @@ class AtomicFileSink final : public ByteSink {
         if (!file_.write(bytes))
             throw Error(msg::unableToWrite(file_.path()));
     }
+    std::string name() const override { return file_.path(); }
 
   private:
     AtomicFile& file_;
@@ -31,16 +32,18 @@ class AtomicFileSink final : public ByteSink {
 
 } // namespace
 
-void writeWholeFile(const std::string& path, const std::string& cannotCreate,
-                    const std::function<void(ByteSink&)>& write)
+bool writeWholeFile(const std::string& path, const Error& cannotCreate,
+                    const std::function<bool(ByteSink&)>& write)
 {
     AtomicFile file(path);
     if (!file.open())
-        throw Error(cannotCreate, Error::Kind::CannotCreateFile);
+        throw cannotCreate;
     AtomicFileSink sink(file);
-    write(sink);
+    if (!write(sink))
+        return false; // the file's destructor drops the temporary file
     if (!file.commit(/*sync=*/false))
         throw Error(msg::unableToWrite(path));
+    return true;
 }
 
 } // namespace lindrel

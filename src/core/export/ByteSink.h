@@ -2,6 +2,7 @@
 #pragma once
 
 #include "os/Memory.h"
+#include "text/Error.h"
 
 #include <functional>
 #include <string>
@@ -15,6 +16,9 @@ class ByteSink {
   public:
     virtual ~ByteSink() = default;
     virtual void write(std::string_view bytes) = 0;
+    // Where the bytes go, as a message names it: a file's path, "standard
+    // output".
+    virtual std::string name() const = 0;
 };
 
 // An open file descriptor (standard output, say); `name` is for messages.
@@ -22,6 +26,7 @@ class FdSink final : public ByteSink {
   public:
     FdSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
     void write(std::string_view bytes) override;
+    std::string name() const override { return name_; }
 
   private:
     int fd_;
@@ -32,16 +37,18 @@ class FdSink final : public ByteSink {
 class StringSink final : public ByteSink {
   public:
     void write(std::string_view bytes) override { text.append(bytes); }
+    std::string name() const override { return "memory"; }
     std::string text;
 };
 
 // Writes the file `path` through the sink that `write` is given, replacing
-// the file only when it is complete: on any failure the old file stays as it
-// was and no partial file remains. Throws Error(cannotCreate,
-// Error::Kind::CannotCreateFile) when the file cannot be created, "Unable to
-// write to <path>" for a failed write, and passes on what `write` throws.
-void writeWholeFile(const std::string& path, const std::string& cannotCreate,
-                    const std::function<void(ByteSink&)>& write);
+// the file only when it is complete and `write` answered true (so does the
+// answer): on any failure, and when `write` answers false, the old file stays
+// as it was and neither a partial nor a temporary file remains. Throws
+// `cannotCreate` when the file cannot be created, "Unable to write to <path>"
+// for a failed write, and passes on what `write` throws.
+bool writeWholeFile(const std::string& path, const Error& cannotCreate,
+                    const std::function<bool(ByteSink&)>& write);
 
 // Gathers bytes in a buffer of its own and hands them to a sink in large
 // pieces: one write a megabyte rather than one a line.

@@ -4,8 +4,11 @@
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
+#include "export/DecodedExport.h"
 #include "export/ExportFields.h"
 #include "export/TableRowWriter.h"
+#include "export/WorkbookExport.h"
+#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -101,17 +104,16 @@ bool takesALine(const LineView& pane, const LineChoice& only)
     return false;
 }
 
-} // namespace
-
-void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                ByteSink& sink, const LineChoice& only)
+// The CSV or HTML table of a text layout's lines, cut as they stand: the
+// lines are chosen as they are written.
+void writeTextTable(bool html, const LineView& pane, const RecordType& recordType, ByteSink& sink,
+                    const LineChoice& only)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
     const bool badWidth = std::any_of(fields.begin(), fields.end(),
                                       [](const ExportField& f) { return f.error.has_value(); });
     if (badWidth && takesALine(pane, only))
         checkWidths(fields);
-    const bool html = format == ExportFormat::Html;
     const std::string_view eol = html ? "\r\n" : "\n";
     BufferedOutput writer(sink);
     std::string& out = writer.buf();
@@ -161,13 +163,73 @@ void writeTable(ExportFormat format, const LineView& pane, const RecordType& rec
     writer.flush();
 }
 
-void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                       const std::string& path, const LineChoice& only)
+// The lines of `records` that its choice takes, as a pane of their own.
+LineView chosenLines(const ExportedRecords& records)
 {
-    writeWholeFile(path,
-                   std::string(format == ExportFormat::Html ? msg::kErrorCreatingHtml
-                                                            : msg::kErrorCreatingCsv),
-                   [&](ByteSink& sink) { writeTable(format, pane, recordType, sink, only); });
+    if (!records.only.classifier)
+        return records.lines;
+    if (records.lines.isWhole() && records.lines.text())
+        return LineView::ofRecordType(*records.lines.text(), *records.only.classifier,
+                                      records.only.recordType);
+    std::vector<uint32_t> taken;
+    for (size_t i = 0; i < records.lines.lineCount(); ++i) {
+        if (records.only.takes(records.lines.line(i)))
+            taken.push_back(static_cast<uint32_t>(i));
+    }
+    return LineView::subset(records.lines, taken);
+}
+
+// What a file that cannot be created is told as.
+Error cannotCreate(ExportFormat format, const std::string& path)
+{
+    switch (format) {
+    case ExportFormat::Html:
+        return Error(std::string(msg::kErrorCreatingHtml), Error::Kind::CannotCreateFile);
+    case ExportFormat::Csv:
+        return Error(std::string(msg::kErrorCreatingCsv), Error::Kind::CannotCreateFile);
+    case ExportFormat::JsonLines:
+        return Error(msg::unableToWrite(path), Error::Kind::CannotCreateFile);
+    case ExportFormat::Xlsx:
+        break;
+    }
+    // The workbook's failures, this one included, are told in the error box.
+    return Error(msg::unableToWrite(path));
+}
+
+} // namespace
+
+bool writeRecords(ExportFormat format, const ExportedRecords& records, ByteSink& sink,
+                  const Progress& progress)
+{
+    const bool table = format == ExportFormat::Html || format == ExportFormat::Csv;
+    if (table && !records.decoder) {
+        writeTextTable(format == ExportFormat::Html, records.lines, records.recordType, sink,
+                       records.only);
+        return true;
+    }
+    const LineView pane = chosenLines(records);
+    if (format == ExportFormat::Xlsx)
+        return writeWorkbook(pane, records.recordType, sink, progress, records.decoder,
+                             records.recordTypeIndex);
+    if (records.decoder) {
+        writeDecodedTable(format, pane, *records.decoder, records.recordType,
+                          records.recordTypeIndex, sink);
+        return true;
+    }
+    // JSON lines of a text layout: its one record type read as it stands.
+    Layout own;
+    own.recordTypes.push_back(records.recordType);
+    const LayoutDecoder decoder(own);
+    writeDecodedTable(format, pane, decoder, records.recordType, 0, sink);
+    return true;
+}
+
+bool exportRecordsToFile(ExportFormat format, const ExportedRecords& records,
+                         const std::string& path, const Progress& progress)
+{
+    return writeWholeFile(path, cannotCreate(format, path), [&](ByteSink& sink) {
+        return writeRecords(format, records, sink, progress);
+    });
 }
 
 } // namespace lindrel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "data/Progress.h"
 #include "data/RecordClassifier.h"
 #include "layout/Layout.h"
 
@@ -10,28 +11,59 @@
 namespace lindrel {
 
 class ByteSink;
+class LayoutDecoder;
 class LineView;
 
-enum class ExportFormat { Html, Csv };
+// The formats of an export: the HTML table, CSV, JSON lines (one object a
+// record) and the workbook (.xlsx).
+enum class ExportFormat { Html, Csv, JsonLines, Xlsx };
 
-// Writes every line of the pane cut by the fields of `recordType`. The
-// exported fields are the rows with a width; each starts where the one before
-// it ends, and its value is trimmed. Html: the bare table of the viewer's
-// export (CR LF, header of untrimmed names, "&nbsp;" for empty values, & < > "
-// escaped). Csv: a header of trimmed names, one row a line, RFC 4180 quoting
-// where a value holds a comma, a quote, CR or LF, LF line ends. Only the lines
-// that `only` takes are written. Throws Error, before the first byte, when a
-// line is taken and an exported width is not a whole number.
-void writeTable(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                ByteSink& sink, const LineChoice& only = {});
+// What an export writes: the records of one record type.
+struct ExportedRecords {
+    // The lines, of which those that `only` takes are written.
+    const LineView& lines;
+    // The fields that cut them: the rows with a width, each starting where
+    // the one before it ends.
+    const RecordType& recordType;
+    // A layout read by its pictures or its encoding: the values are decoded
+    // as record type `recordTypeIndex` of it. Without one, a text layout's
+    // lines are cut as they stand.
+    const LayoutDecoder* decoder = nullptr;
+    size_t recordTypeIndex = 0;
+    LineChoice only = {};
+};
 
-// The same into a file that is replaced only when complete: on any failure
-// the old file stays as it was, no partial file remains and Error is thrown
-// ("Error creating HTML file!" / "... CSV file!", of kind CannotCreateFile,
-// when the file cannot be created; "Unable to write to <path>" for a failed
-// write).
-void exportTableToFile(ExportFormat format, const LineView& pane, const RecordType& recordType,
-                       const std::string& path, const LineChoice& only = {});
+// Writes the records in `format` to `sink`.
+// Html: the bare table of the viewer's export (CR LF, header of untrimmed
+// names, "&nbsp;" for empty values, & < > " escaped). Csv: a header of
+// trimmed names, one row a record, RFC 4180 quoting where a value holds a
+// comma, a quote, CR or LF, LF line ends. Both throw Error, before the first
+// byte, when a line is taken and an exported width is not a whole number.
+// With a decoder the values are decoded: text through the code page and
+// trimmed, numbers as decimal text, data that does not fit its picture
+// empty, and every field that takes bytes is written; HTML declares UTF-8
+// when the layout has an encoding.
+// JsonLines: one JSON object a record, the field names as keys in layout
+// order, FILLER left out; N fields are JSON numbers written as decimal text
+// (null when the value is not a number or does not fit its picture), C and
+// D fields trimmed strings; the output is UTF-8 (a text layout's bytes that
+// are not UTF-8 are read as Latin-1).
+// Xlsx: a workbook of one sheet, see writeWorkbook (export/WorkbookExport.h).
+// Only the workbook reports `progress`, before every tenth record; it
+// answers false when the listener stopped it, having written nothing to the
+// sink. Every other export answers true.
+bool writeRecords(ExportFormat format, const ExportedRecords& records, ByteSink& sink,
+                  const Progress& progress = {});
+
+// The same into the file `path`, which is replaced only when complete: on any
+// failure, and when stopped (false), the old file stays as it was and neither
+// a partial file nor a temporary one remains. A file that cannot be created
+// throws "Error creating HTML file!" / "Error creating CSV file!", of kind
+// CannotCreateFile, for the tables; "Unable to write to <path>" for JSON
+// lines (of kind CannotCreateFile) and for a workbook. A failed write throws
+// "Unable to write to <path>".
+bool exportRecordsToFile(ExportFormat format, const ExportedRecords& records,
+                         const std::string& path, const Progress& progress = {});
 
 // The entity that stands for `c` in HTML ("&amp;", "&lt;", "&gt;" or
 // "&quot;"), or an empty text for a character that stands for itself.

@@ -1,26 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "export/WorkbookExport.h"
 
-#include "mainframe/LayoutDecoder.h"
-
-#include "automation/Automation.h"
-#include "automation/SpreadsheetApplication.h"
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
+#include "export/ByteSink.h"
 #include "export/ExportFields.h"
+#include "export/XlsxWriter.h"
+#include "mainframe/CodePage.h"
+#include "mainframe/LayoutDecoder.h"
+#include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace lindrel {
-
-using namespace automation;
-
 namespace {
 
 // A spreadsheet's number (a double) keeps this many significant digits.
@@ -28,16 +26,20 @@ constexpr size_t kNumberDigits = 15;
 // A spreadsheet's number format shows at most this many decimals.
 constexpr int kFormatDecimals = 30;
 
-// How the cells of a decoded field are written.
-struct DecodedColumn {
+// How the cells of a field are written.
+struct Column {
+    uint32_t index = 0;  // in the sheet, from 0
     bool number = false; // a numeric picture's values are numbers where they can be
     bool isFloat = false;
     std::string format; // of its numbers: "0.00" for V99; empty for a float
+    // The workbook's style of `format`, made with the column's first number.
+    std::optional<uint32_t> style;
 };
 
-DecodedColumn decodedColumn(const LayoutDecoder::Field& f)
+Column decodedColumn(const LayoutDecoder::Field& f)
 {
-    DecodedColumn c;
+    Column c;
+    c.index = static_cast<uint32_t>(f.row);
     if (!f.picture || !f.picture->isNumeric() || f.picture->scale > kFormatDecimals)
         return c;
     c.number = true;
@@ -73,135 +75,152 @@ std::optional<double> cellNumber(std::string_view text, bool isFloat)
     return value;
 }
 
-// Puts an apostrophe and `text` into `cell`, as a `Text`: a std::string of
-// one byte a character or a std::u8string in UTF-8. The cell's room is kept.
-template <typename Text> void setText(Value& cell, std::string_view text)
+// Appends bytes read as Latin-1 to `out` as UTF-8.
+void appendLatin1(std::string& out, std::string_view bytes)
 {
-    auto* t = std::get_if<Text>(&cell);
-    if (!t)
-        t = &cell.emplace<Text>();
-    t->assign(1, '\'');
-    t->append(reinterpret_cast<const typename Text::value_type*>(text.data()), text.size());
+    for (const char ch : bytes) {
+        if (static_cast<unsigned char>(ch) < 0x80)
+            out += ch;
+        else
+            appendUtf8(out, char32_t(static_cast<unsigned char>(ch)));
+    }
 }
 
-// Puts `value` into a cell, a number shown in `format` unless it is empty.
-void setCell(Object& cells, int32_t row, int32_t column, const Value& value,
-             const std::string& format = {})
+// The cells of a range of lines, made ready on a thread of their own: the
+// texts in UTF-8 one after another, and for each cell a number or where its
+// text lies.
+struct PreparedCells {
+    struct Cell {
+        double number = 0;
+        size_t at = 0;
+        size_t length = 0;
+        bool isNumber = false;
+    };
+    std::string texts;
+    std::vector<Cell> cells;
+    std::string decoded; // a field's value, before it is trimmed
+};
+
+std::string tempFolder()
 {
-    const std::shared_ptr<Object> cell = getObject(cells, "Item", {row, column});
-    if (!format.empty() && std::holds_alternative<double>(value))
-        putProperty(*cell, "NumberFormat", format);
-    putProperty(*cell, "Value", value);
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
 }
 
 } // namespace
 
-bool exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const Progress& progress, const LayoutDecoder* decoder, size_t recordTypeIndex)
+bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink& sink,
+                   const Progress& progress, const LayoutDecoder* decoder, size_t recordTypeIndex)
 {
     const std::vector<ExportField> fields = exportedFields(recordType);
     // Line i goes to row i + 2. Refused at once, not after every row that
     // fits has been written.
     const size_t n = pane.lineCount();
-    if (n + 1 > size_t(kSheetRows))
-        throw Error(msg::rowOutsideSheet(kSheetRows + 1, kSheetRows));
+    if (n + 1 > size_t(XlsxWriter::kRows))
+        throw Error(msg::rowOutsideSheet(XlsxWriter::kRows + 1, XlsxWriter::kRows));
     if (n > 0)
         checkWidths(fields);
-
-    const std::shared_ptr<Object> application = createObject(kSpreadsheetProgId);
-    putProperty(*application, "Visible", false);
-    const std::shared_ptr<Object> workbooks = getObject(*application, "Workbooks");
-    callMethod(*workbooks, "Add");
-    const std::shared_ptr<Object> workbook = getObject(*workbooks, "Item", {int32_t(1)});
-    const std::shared_ptr<Object> sheets = getObject(*workbook, "WorkSheets");
-    callMethod(*sheets, "Add"); // its result is not needed
-    const std::shared_ptr<Object> sheet = getObject(*sheets, "Item", {int32_t(1)});
-    const std::shared_ptr<Object> cells = getObject(*sheet, "Cells");
-
-    // The titles are texts, marked by the apostrophe; a field keeps the
-    // column of its row number.
-    std::string value;
     for (const ExportField& f : fields) {
-        value.assign(1, '\'');
-        value += trim(f.name);
-        setCell(*cells, 1, f.row, value);
+        if (uint32_t(f.row) > XlsxWriter::kColumns)
+            throw Error(msg::columnOutsideSheet(f.row, XlsxWriter::kColumns));
     }
-    // The columns of a row's values, in the order they are cut.
-    std::vector<int32_t> columns;
-    std::vector<DecodedColumn> decodedColumns;
+
+    const std::string scratch = tempFolder();
+    XlsxWriter book(scratch);
+    if (!book.addSheet())
+        throw Error(msg::noRoomForWorkbook(scratch));
+    const auto putText = [&book](uint32_t row, uint32_t column, std::string_view utf8) {
+        if (!book.writeText(0, row, column, utf8))
+            throw Error(msg::cellTextTooLong(XlsxWriter::kMaxTextLength));
+    };
+
+    // The titles are texts; a field keeps the column of its row number.
+    std::string title;
+    for (const ExportField& f : fields) {
+        title.clear();
+        appendLatin1(title, trim(f.name));
+        putText(0, uint32_t(f.row - 1), title);
+    }
+    std::vector<Column> columns;
     if (decoder) {
-        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex)) {
-            columns.push_back(static_cast<int32_t>(f.row + 1));
-            decodedColumns.push_back(decodedColumn(f));
-        }
+        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex))
+            columns.push_back(decodedColumn(f));
     } else {
         for (const ExportField& f : fields)
-            columns.push_back(f.row);
-        decodedColumns.resize(columns.size()); // every one a text
+            columns.emplace_back().index = uint32_t(f.row - 1);
     }
     // A layout's own bytes are read as Latin-1; the text of a code page is
     // UTF-8 already.
     const bool utf8 = decoder && decoder->hasEncoding();
     // The values of ranges of lines are cut and converted on several
-    // threads; the library takes them one cell at a time, in file order.
+    // threads; the sheet takes them one row at a time, in file order.
     constexpr size_t kRangeLines = 1024;
-    const bool whole = forEachRange<std::vector<Value>>(
+    const bool whole = forEachRange<PreparedCells>(
         n, kRangeLines,
-        [&](std::vector<Value>& cellValues, size_t from, size_t to) {
-            cellValues.resize((to - from) * columns.size());
+        [&](PreparedCells& part, size_t from, size_t to) {
+            part.texts.clear();
+            part.cells.clear();
             const auto local = pane.localCopy(from, to);
-            std::string decoded;
-            auto cell = cellValues.begin();
+            const auto addText = [&part, utf8](std::string_view text) {
+                const size_t at = part.texts.size();
+                if (utf8)
+                    part.texts += text;
+                else
+                    appendLatin1(part.texts, text);
+                part.cells.push_back({0, at, part.texts.size() - at, false});
+            };
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
-                if (decoder) {
-                    for (size_t j = 0; j < columns.size(); ++j, ++cell) {
-                        const FieldState state = decoder->value(recordTypeIndex, j, line, decoded);
-                        if (state == FieldState::Value && decodedColumns[j].number) {
-                            if (const std::optional<double> number =
-                                    cellNumber(decoded, decodedColumns[j].isFloat)) {
-                                *cell = *number;
-                                continue;
-                            }
-                        }
-                        // Blank data and data that does not fit its
-                        // picture are an empty text: no cell.
-                        if (utf8)
-                            setText<std::u8string>(*cell, trim(decoded));
-                        else
-                            setText<std::string>(*cell, trim(decoded));
+                if (!decoder) {
+                    int64_t position = 1;
+                    for (const ExportField& f : fields) {
+                        addText(trim(cut(line, position, f.width)));
+                        position += f.width;
                     }
                     continue;
                 }
-                int64_t position = 1;
-                for (const ExportField& f : fields) {
-                    setText<std::string>(*cell++, trim(cut(line, position, f.width)));
-                    position += f.width;
+                for (size_t j = 0; j < columns.size(); ++j) {
+                    const FieldState state = decoder->value(recordTypeIndex, j, line, part.decoded);
+                    if (state == FieldState::Value && columns[j].number) {
+                        if (const std::optional<double> number =
+                                cellNumber(part.decoded, columns[j].isFloat)) {
+                            part.cells.push_back({*number, 0, 0, true});
+                            continue;
+                        }
+                    }
+                    // Blank data and data that does not fit its picture are
+                    // an empty text: no cell.
+                    addText(trim(part.decoded));
                 }
             }
         },
-        [&](const std::vector<Value>& cellValues, size_t from, size_t to) {
-            auto cell = cellValues.begin();
+        [&](const PreparedCells& part, size_t from, size_t to) {
+            auto cell = part.cells.begin();
             for (size_t i = from; i < to; ++i) {
-                // Stopped, the objects are let go as when a call fails:
-                // nothing is saved.
+                // Stopped, the workbook is dropped: nothing is written.
                 if (i % 10 == 0 && !progress(i, n))
                     return false;
-                const auto row = static_cast<int32_t>(std::min<size_t>(i + 2, size_t(INT32_MAX)));
-                for (size_t j = 0; j < columns.size(); ++j)
-                    setCell(*cells, row, columns[j], *cell++, decodedColumns[j].format);
+                const auto row = static_cast<uint32_t>(i + 1);
+                for (Column& column : columns) {
+                    if (cell->isNumber) {
+                        if (!column.style)
+                            column.style = book.numberStyle(column.format);
+                        book.writeNumber(0, row, column.index, cell->number, *column.style);
+                    } else {
+                        putText(row, column.index,
+                                std::string_view(part.texts).substr(cell->at, cell->length));
+                    }
+                    ++cell;
+                }
             }
             return true;
         });
     if (!whole)
         return false;
-
-    putProperty(*application, "DisplayAlerts", false);
-    const std::shared_ptr<Object> savedBooks = getObject(*application, "Workbooks");
-    const std::shared_ptr<Object> saved = getObject(*savedBooks, "Item", {int32_t(1)});
-    callMethod(*saved, "SaveAs", {path});
-    callMethod(*workbook, "Close");
-    callMethod(*application, "Quit");
+    // The sheet's rows wait in a temporary file; one that failed is a failure
+    // to write the workbook.
+    if (!book.save(sink))
+        throw Error(msg::unableToWrite(sink.name()));
     return true;
 }
 

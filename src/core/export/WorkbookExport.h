@@ -5,27 +5,32 @@
 #include "layout/Layout.h"
 
 #include <cstddef>
-#include <string>
 
 namespace lindrel {
 
+class ByteSink;
 class LayoutDecoder;
 class LineView;
 
-// Writes every line of the pane, cut by the fields of `recordType`, into a
-// workbook of the spreadsheet application registered as "excel.application",
-// through the automation interface, and has it saved as `path`. Row 1 holds
-// the trimmed names, row i + 2 line i; a field goes to the column of its row
-// number, so a row with a blank width leaves its column empty. Every cell is
-// a text marked by a leading apostrophe, the line's bytes read as Latin-1.
+// The workbook of writeRecords (export/TableExport.h), which is how the
+// program writes one: every line of the pane, cut by the fields of
+// `recordType`, into the one sheet of a workbook (.xlsx) written to `sink`.
+// Row 1 holds the trimmed names, row i + 2 line i; a field goes to the column
+// of its row number, so a row with a blank width leaves its column empty.
+// Every cell is a text, the line's bytes read as Latin-1.
 // `progress` hears the lines done of the pane's lines before every tenth
-// line; when it answers false the export stops there, the workbook is not
-// saved and the answer is false (true once saved). Throws Error when a call
-// fails, and before the first call when the pane has lines and an exported
-// width is not a whole number; the workbook is then not saved. A pane of more
-// lines than a sheet has rows below its title row is refused before the
-// application is created: "Row 1048577 is outside a sheet, which has rows 1
-// to 1048576".
+// line; when it answers false the export stops there, nothing is written to
+// the sink and the answer is false (true once written). Throws Error, before
+// anything is written, when the pane has lines and an exported width is not
+// a whole number, and when the pane has more lines than a sheet has rows
+// below its title row: "Row 1048577 is outside a sheet, which has rows 1 to
+// 1048576". A field row past a sheet's last column throws "Column <c> is
+// outside a sheet, which has columns 1 to 16384", a value of more than 32767
+// characters "The cell cannot be written: a text holds at most 32767
+// characters", a folder for temporary files (TMPDIR, else /tmp) that takes
+// none "No room for a new workbook in <folder>", and one that fails as they
+// are written or read back "Unable to write to <sink's name>"; the sink
+// throws what it throws.
 // With a `decoder` the cells hold the values of record type
 // `recordTypeIndex` decoded and trimmed, as the decoded CSV export has them:
 // the text of a layout with an Encoding goes in as the UTF-8 of its code
@@ -35,8 +40,8 @@ class LineView;
 // spreadsheet's General), unless its value has more than 15 significant
 // digits, which a spreadsheet's number does not keep, or the picture more
 // than 30 decimals, which its formats do not show: such a value is a text.
-bool exportWorkbook(const LineView& pane, const RecordType& recordType, const std::string& path,
-                    const Progress& progress = {}, const LayoutDecoder* decoder = nullptr,
-                    size_t recordTypeIndex = 0);
+bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink& sink,
+                   const Progress& progress = {}, const LayoutDecoder* decoder = nullptr,
+                   size_t recordTypeIndex = 0);
 
 } // namespace lindrel

@@ -90,6 +90,17 @@ std::string columnOutsideSheet(long long column, long long lastColumn)
                    " is outside a sheet, which has columns 1 to ", std::to_string(lastColumn)});
 }
 
+std::string cellTextTooLong(size_t limit)
+{
+    return concat({"The cell cannot be written: a text holds at most ", std::to_string(limit),
+                   " characters"});
+}
+
+std::string noRoomForWorkbook(std::string_view folder)
+{
+    return concat({"No room for a new workbook in ", folder});
+}
+
 std::string tooManyFields(long long limit)
 {
     return concat({"The layout has too many fields; a layout may hold at most ",

@@ -62,6 +62,11 @@ std::string invalidDataCount(size_t count, size_t records);
 // column: a cell a workbook cannot hold.
 std::string rowOutsideSheet(long long row, long long lastRow);
 std::string columnOutsideSheet(long long column, long long lastColumn);
+// "The cell cannot be written: a text holds at most %d characters"
+std::string cellTextTooLong(size_t limit);
+// "No room for a new workbook in %s": the folder of a workbook's temporary
+// files takes none.
+std::string noRoomForWorkbook(std::string_view folder);
 
 // The text of the standard error box: a full stop is appended when the message
 // is not empty and its last character's code is above that of ".".

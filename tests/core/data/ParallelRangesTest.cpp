@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/ParallelRanges.h"
 
-#include "RecordingAutomation.h"
 #include "TestUtil.h"
 #include "data/DataText.h"
 #include "data/DataValidation.h"
@@ -14,12 +13,11 @@
 #include "data/RecordSearch.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
-#include "export/WorkbookExport.h"
-#include "mainframe/DecodedExport.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -31,7 +29,6 @@
 
 using namespace lindrel;
 using namespace std::string_literals;
-using lindrel::test::RecordingAutomation;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 
@@ -82,6 +79,46 @@ std::string indexOf(const DataText& text)
     return out;
 }
 
+uint32_t littleEndian(std::string_view bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// The XML of the first sheet of a small workbook, inflated: its zip is
+// deflated in ranges, so its bytes differ where the sheet's do not.
+std::string sheetOf(std::string_view zip)
+{
+    const size_t end = zip.rfind("PK\x05\x06");
+    if (end == std::string_view::npos)
+        return "(no zip)";
+    size_t at = littleEndian(zip, end + 16, 4);
+    for (uint32_t e = littleEndian(zip, end + 10, 2); e > 0; --e) {
+        const uint32_t packed = littleEndian(zip, at + 20, 4);
+        const uint32_t size = littleEndian(zip, at + 24, 4);
+        const uint32_t nameLength = littleEndian(zip, at + 28, 2);
+        const uint32_t local = littleEndian(zip, at + 42, 4);
+        if (zip.substr(at + 46, nameLength) == "xl/worksheets/sheet1.xml") {
+            const size_t start =
+                local + 30 + littleEndian(zip, local + 26, 2) + littleEndian(zip, local + 28, 2);
+            std::string sheet(size, '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + start));
+            z.avail_in = packed;
+            z.next_out = reinterpret_cast<Bytef*>(sheet.data());
+            z.avail_out = size;
+            const int status = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            return status == Z_STREAM_END ? sheet : "(not inflated)";
+        }
+        at += 46 + nameLength + littleEndian(zip, at + 30, 2) + littleEndian(zip, at + 32, 2);
+    }
+    return "(no sheet)";
+}
+
 // Everything that runs over ranges, from one text.
 std::string everything(const DataText& text)
 {
@@ -115,21 +152,20 @@ std::string everything(const DataText& text)
         }
         for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
-            writeTable(format, *pane, kTypes[1], sink);
+            writeRecords(format, {*pane, kTypes[1]}, sink);
             // And the pane's details, told as the lines are read.
-            writeTable(format, *pane, kTypes[1], sink, LineChoice{&classifier, 1});
+            writeRecords(format, {*pane, kTypes[1], nullptr, 0, LineChoice{&classifier, 1}}, sink);
             out += sink.text;
         }
         Layout layout;
         layout.recordTypes = kTypes;
         const LayoutDecoder decoder(layout);
         StringSink json;
-        writeDecodedTable(DecodedFormat::JsonLines, *pane, decoder, kTypes[1], 1, json);
+        writeRecords(ExportFormat::JsonLines, {*pane, kTypes[1], &decoder, 1}, json);
         out += json.text;
-        RecordingAutomation recorder;
-        exportWorkbook(*pane, kTypes[1], "/out/book.xlsx");
-        for (const std::string& call : recorder.log)
-            out += call + "\n";
+        StringSink workbook;
+        writeRecords(ExportFormat::Xlsx, {*pane, kTypes[1]}, workbook);
+        out += sheetOf(workbook.text) + "\n";
     }
     return out;
 }

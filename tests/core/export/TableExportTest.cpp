@@ -33,7 +33,7 @@ std::string table(ExportFormat format, const std::string& bytes, const RecordTyp
 {
     const DataText text = DataText::fromBytes(bytes);
     StringSink sink;
-    writeTable(format, LineView::whole(text), rt, sink);
+    writeRecords(format, {LineView::whole(text), rt}, sink);
     return sink.text;
 }
 
@@ -79,7 +79,7 @@ TEST(TableExport, badWidthFailsBeforeTheFirstByteOnlyWhenThereAreLines)
         const DataText text = DataText::fromBytes("ab\n");
         StringSink sink;
         try {
-            writeTable(format, LineView::whole(text), bad, sink);
+            writeRecords(format, {LineView::whole(text), bad}, sink);
             FAIL() << "the export did not fail";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "'x' is not a valid integer value");
@@ -106,45 +106,63 @@ TEST(TableExportFile, replacesTheTargetOnlyWhenComplete)
     const std::string path = dir.file("out.html");
     writeFile(path, "old");
     const DataText text = DataText::fromBytes("001Ann  07\n");
-    exportTableToFile(ExportFormat::Html, LineView::whole(text), kOrder, path);
+    exportRecordsToFile(ExportFormat::Html, {LineView::whole(text), kOrder}, path);
     EXPECT_EQ(readFile(path).rfind("<table border=1>\r\n", 0), 0u);
 
     writeFile(path, "old");
     AtomicFile::failWritesAfterForTesting(5);
-    EXPECT_THROW(exportTableToFile(ExportFormat::Html, LineView::whole(text), kOrder, path), Error);
+    EXPECT_THROW(exportRecordsToFile(ExportFormat::Html, {LineView::whole(text), kOrder}, path),
+                 Error);
     AtomicFile::failWritesAfterForTesting(SIZE_MAX);
     EXPECT_EQ(readFile(path), "old");
 
     const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
-    EXPECT_THROW(exportTableToFile(ExportFormat::Csv, LineView::whole(text), bad, path), Error);
+    EXPECT_THROW(exportRecordsToFile(ExportFormat::Csv, {LineView::whole(text), bad}, path), Error);
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
 }
 
+// Every format tells a file that cannot be created: a missing folder, a
+// folder in the file's place, a device. The tables in a plain box (of kind
+// CannotCreateFile), the workbook in the error box.
 TEST(TableExportFile, fileThatCannotBeCreated)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder.html"));
+    std::filesystem::create_directory(dir.file("folder.xlsx"));
     const DataText text = DataText::fromBytes("x\n");
+    const auto kOther = Error::Kind::Other;
+    const auto kCannotCreate = Error::Kind::CannotCreateFile;
     struct Case {
         ExportFormat format;
         std::string path;
-        const char* message;
+        std::string message;
+        Error::Kind kind;
     };
-    for (const Case& c :
-         {Case{ExportFormat::Html, dir.file("missing/a.html"), "Error creating HTML file!"},
-          Case{ExportFormat::Html, dir.file("folder.html"), "Error creating HTML file!"},
-          Case{ExportFormat::Csv, dir.file("missing/a.csv"), "Error creating CSV file!"}}) {
+    const std::string missing = dir.file("missing/a.jsonl");
+    for (const Case& c : {
+             Case{ExportFormat::Html, dir.file("missing/a.html"), "Error creating HTML file!",
+                  kCannotCreate},
+             Case{ExportFormat::Html, dir.file("folder.html"), "Error creating HTML file!",
+                  kCannotCreate},
+             Case{ExportFormat::Csv, dir.file("missing/a.csv"), "Error creating CSV file!",
+                  kCannotCreate},
+             Case{ExportFormat::JsonLines, missing, "Unable to write to " + missing, kCannotCreate},
+             Case{ExportFormat::Xlsx, dir.file("folder.xlsx"),
+                  "Unable to write to " + dir.file("folder.xlsx"), kOther},
+             Case{ExportFormat::Xlsx, "/dev/full", "Unable to write to /dev/full", kOther},
+         }) {
         try {
-            exportTableToFile(c.format, LineView::whole(text), kOrder, c.path);
+            exportRecordsToFile(c.format, {LineView::whole(text), kOrder}, c.path);
             FAIL() << c.path;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
-            EXPECT_EQ(e.kind(), Error::Kind::CannotCreateFile);
+            EXPECT_EQ(e.kind(), c.kind) << c.path;
         }
     }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.xlsx")));
 }
 
 namespace {
@@ -227,7 +245,7 @@ TEST(TableExport, cellsAreFoundWhereverTheyLieInTheLine)
           fields({"5", "0", "-3", "10", "200", "-250", "17"})}) {
         for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
-            writeTable(format, LineView::whole(text), rt, sink);
+            writeRecords(format, {LineView::whole(text), rt}, sink);
             EXPECT_EQ(sink.text, expectedTable(format, lines, rt))
                 << rt.fields.size() << " fields, "
                 << (format == ExportFormat::Html ? "HTML" : "CSV");
@@ -248,21 +266,25 @@ TEST(TableExport, aChoiceOfLinesWritesWhatThePaneOfTheRecordTypeWrites)
     for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
         for (int type : {0, 2}) {
             StringSink chosen, ofType;
-            writeTable(format, all, types[static_cast<size_t>(type)], chosen,
-                       LineChoice{&classifier, type});
-            writeTable(format, LineView::ofRecordType(text, classifier, type),
-                       types[static_cast<size_t>(type)], ofType);
+            const RecordType& rt = types[static_cast<size_t>(type)];
+            writeRecords(format, {all, rt, nullptr, 0, LineChoice{&classifier, type}}, chosen);
+            writeRecords(format, {LineView::ofRecordType(text, classifier, type), rt}, ofType);
             EXPECT_EQ(chosen.text, ofType.text) << type;
             EXPECT_NE(chosen.text.find(type == 0 ? "TEST" : "Eve"), std::string::npos);
         }
         // A width that is not a whole number fails only when a line is taken.
         StringSink none, header;
-        writeTable(format, LineView::whole(DataText::fromBytes("HTEST\r\n")), types[1], none,
-                   LineChoice{&classifier, 1});
-        writeTable(format, LineView::whole(DataText::fromBytes("")), types[1], header);
+        const DataText headerOnly = DataText::fromBytes("HTEST\r\n");
+        const DataText empty = DataText::fromBytes("");
+        writeRecords(
+            format, {LineView::whole(headerOnly), types[1], nullptr, 0, LineChoice{&classifier, 1}},
+            none);
+        writeRecords(format, {LineView::whole(empty), types[1]}, header);
         EXPECT_EQ(none.text, header.text);
         StringSink some;
-        EXPECT_THROW(writeTable(format, all, types[1], some, LineChoice{&classifier, 1}), Error);
+        EXPECT_THROW(
+            writeRecords(format, {all, types[1], nullptr, 0, LineChoice{&classifier, 1}}, some),
+            Error);
         EXPECT_EQ(some.text, "");
     }
 }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "RecordingAutomation.h"
 #include "TestUtil.h"
 
-#include "automation/Automation.h"
 #include "data/DataText.h"
 #include "data/LineView.h"
-#include "export/WorkbookExport.h"
+#include "export/ByteSink.h"
+#include "export/TableExport.h"
 #include "layout/Layout.h"
 #include "mainframe/CheckedLayout.h"
 #include "mainframe/LayoutDecoder.h"
@@ -19,7 +18,6 @@
 
 using namespace lindrel;
 using lindrel::test::readFile;
-using lindrel::test::RecordingAutomation;
 using lindrel::test::TempDir;
 using lindrel::test::writeFile;
 using namespace std::string_literals;
@@ -32,18 +30,6 @@ const RecordType kType{
     "",
     "",
     {{" Code ", "N", "3", "0", ""}, {"Skip", "C", "", "", ""}, {"Qty", "C", "2", "", ""}}};
-
-std::vector<std::string> callsOf(const std::string& bytes, const RecordType& rt = kType)
-{
-    RecordingAutomation recorder;
-    const DataText text = DataText::fromBytes(bytes);
-    try {
-        exportWorkbook(LineView::whole(text), rt, "/out/book.xlsx");
-    } catch (const Error& e) {
-        recorder.log.push_back(std::string("error: ") + e.what());
-    }
-    return recorder.log;
-}
 
 // The cells of the first sheet of a workbook, read back by openpyxl:
 // "A1='text'" for every cell that holds a value, and a number shown in a
@@ -95,7 +81,8 @@ std::string decodedCellsOf(const std::vector<DecodedCell>& cells)
     const DataText text = DataText::fromBytes(record, decoder.framing());
     TempDir dir;
     const std::string path = dir.file("customers.xlsx");
-    exportWorkbook(LineView::whole(text), layout.recordTypes[0], path, {}, &decoder, 0);
+    exportRecordsToFile(ExportFormat::Xlsx,
+                        {LineView::whole(text), layout.recordTypes[0], &decoder, 0}, path);
     return cellsOf(path);
 }
 
@@ -156,60 +143,71 @@ TEST(WorkbookExport, numericPicturesBecomeNumbersThatKeepEveryDigit)
     EXPECT_EQ(decodedCellsOf(cells), expectedCells(cells));
 }
 
-TEST(WorkbookExport, drivesTheSpreadsheetApplicationCallByCall)
+// The cells of the workbook of `bytes` cut by `rt`, or the error.
+std::string workbookOf(const std::string& bytes, const RecordType& rt = kType)
 {
-    const std::vector<std::string> expected = {
-        "create excel.application",
-        "Application.Visible put false",
-        "Application.Workbooks get",
-        "Workbooks.Add call",
-        "Workbooks.Item get 1",
-        "Item.WorkSheets get",
-        "WorkSheets.Add call",
-        "WorkSheets.Item get 1",
-        "Item.Cells get",
-        "Cells.Item get 1 1",
-        "Item.Value put \"'Code\"",
-        "Cells.Item get 1 3",
-        "Item.Value put \"'Qty\"",
-        "Cells.Item get 2 1",
-        "Item.Value put \"'007\"",
-        "Cells.Item get 2 3",
-        "Item.Value put \"'\"",
-        "Application.DisplayAlerts put false",
-        "Application.Workbooks get",
-        "Workbooks.Item get 1",
-        "Item.SaveAs call \"/out/book.xlsx\"",
-        "Item.Close call",
-        "Application.Quit call",
-    };
-    EXPECT_EQ(callsOf("007\r\n"), expected);
+    TempDir dir;
+    const std::string path = dir.file("book.xlsx");
+    const DataText text = DataText::fromBytes(bytes);
+    try {
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), rt}, path);
+    } catch (const Error& e) {
+        return std::string("error: ") + e.what() +
+               (std::filesystem::exists(path) ? " (a file written)" : "");
+    }
+    if (std::distance(std::filesystem::directory_iterator(dir.path()),
+                      std::filesystem::directory_iterator()) != 1)
+        return "(a temporary file left)";
+    return cellsOf(path);
 }
 
-TEST(WorkbookExport, badWidthFailsBeforeTheFirstCall)
+// A text layout's workbook: the trimmed names in row 1, each field in the
+// column of its row, so that a row of blank width leaves its column empty;
+// every cell a text, the bytes read as Latin-1; a width that is not a whole
+// number fails before anything is written, unless there is no line to cut.
+TEST(WorkbookExport, writesTheTitlesAndEachFieldInTheColumnOfItsRow)
 {
     const RecordType bad{"", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}}};
-    EXPECT_EQ(callsOf("ab\n", bad),
-              std::vector<std::string>{"error: 'x' is not a valid integer value"});
-    EXPECT_EQ(callsOf("", bad).back(), "Application.Quit call"); // an empty pane cuts no width
+    const RecordType wide{"", "", "", {{"A", "C", "40000", "", ""}}};
+    const struct {
+        std::string bytes;
+        RecordType rt;
+        std::string cells;
+    } cases[] = {
+        {"00712\r\n1\r\n\xe9t\xe9  \r\n", kType,
+         "A1='Code'\nC1='Qty'\nA2='007'\nC2='12'\nA3='1'\nA4='\xc3\xa9t\xc3\xa9'\n"},
+        {"", kType, "A1='Code'\nC1='Qty'\n"},
+        {"ab\n", bad, "error: 'x' is not a valid integer value"},
+        {"", bad, "A1='A'\nB1='B'\n"},
+        {std::string(32767, 'y') + "\n", wide, "A1='A'\nA2='" + std::string(32767, 'y') + "'\n"},
+        {std::string(32768, 'y') + "\n", wide,
+         "error: The cell cannot be written: a text holds at most 32767 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 20));
+        EXPECT_EQ(workbookOf(c.bytes, c.rt), c.cells);
+    }
 }
 
 TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
 {
-    RecordingAutomation recorder;
+    TempDir dir;
+    const std::string path = dir.file("x.xlsx");
     std::string bytes;
     for (int i = 0; i < 25; ++i)
         bytes += "001xx02\n";
     const DataText text = DataText::fromBytes(bytes);
     std::vector<uint64_t> seen;
-    EXPECT_TRUE(exportWorkbook(LineView::whole(text), kType, "/out/x.xlsx",
-                               [&](uint64_t done, uint64_t total) {
-                                   EXPECT_EQ(total, 25u);
-                                   seen.push_back(done);
-                                   return true;
-                               }));
+    EXPECT_TRUE(exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path,
+                                    [&](uint64_t done, uint64_t total) {
+                                        EXPECT_EQ(total, 25u);
+                                        seen.push_back(done);
+                                        return true;
+                                    }));
     EXPECT_EQ(seen, (std::vector<uint64_t>{0, 10, 20}));
-    EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "Cells.Item get 26 3"), 1);
+    const std::string cells = cellsOf(path);
+    EXPECT_NE(cells.find("\nC26='xx'\n"), std::string::npos) << cells;
+    EXPECT_EQ(cells.find("27="), std::string::npos) << cells;
 }
 
 TEST(WorkbookExport, refusesMoreLinesThanASheetHasRowsBeforeStarting)
@@ -218,40 +216,33 @@ TEST(WorkbookExport, refusesMoreLinesThanASheetHasRowsBeforeStarting)
     // line would need row 1,048,577.
     for (const size_t lines : {size_t(1048575), size_t(1048576), size_t(2000000)}) {
         SCOPED_TRACE(lines);
-        RecordingAutomation recorder;
-        recorder.onCall = [](const std::string&) { throw Error("started"); };
         std::string bytes;
         for (size_t i = 0; i < lines; ++i)
             bytes += "a\n";
         const DataText text = DataText::fromBytes(bytes);
         ASSERT_EQ(LineView::whole(text).lineCount(), lines);
+        StringSink sink;
+        bool started = false;
         std::string message;
         try {
-            exportWorkbook(LineView::whole(text), kType, "/out/book.xlsx");
+            // Stopped at its first line, once it has begun.
+            writeRecords(ExportFormat::Xlsx, {LineView::whole(text), kType}, sink,
+                         [&](uint64_t, uint64_t) {
+                             started = true;
+                             return false;
+                         });
         } catch (const Error& e) {
             message = e.what();
         }
+        EXPECT_EQ(sink.text, "");
         if (lines < 1048576) {
-            EXPECT_EQ(message, "started");
+            EXPECT_TRUE(started);
+            EXPECT_EQ(message, "");
         } else {
+            EXPECT_FALSE(started);
             EXPECT_EQ(message, "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
-            EXPECT_TRUE(recorder.log.empty()); // not even created
         }
     }
-}
-
-TEST(WorkbookExport, writesAWorkbookThatASpreadsheetProgramReads)
-{
-    TempDir dir;
-    const std::string path = dir.file("book.xlsx");
-    writeFile(path, "old");
-    const DataText text = DataText::fromBytes("00712\r\n1\r\n\xe9t\xe9  \r\n");
-    exportWorkbook(LineView::whole(text), kType, path);
-    EXPECT_EQ(cellsOf(path),
-              "A1='Code'\nC1='Qty'\nA2='007'\nC2='12'\nA3='1'\nA4='\xc3\xa9t\xc3\xa9'\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              1);
 }
 
 TEST(WorkbookExport, failureLeavesTheOldFileAndNoWorkbook)
@@ -261,56 +252,64 @@ TEST(WorkbookExport, failureLeavesTheOldFileAndNoWorkbook)
     writeFile(path, "old");
     const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
     const DataText text = DataText::fromBytes("a\n");
-    EXPECT_THROW(exportWorkbook(LineView::whole(text), bad, path), Error);
+    EXPECT_THROW(exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), bad}, path),
+                 Error);
     EXPECT_EQ(readFile(path), "old");
 
     std::filesystem::create_directory(dir.file("folder.xlsx"));
     try {
-        exportWorkbook(LineView::whole(text), kType, dir.file("folder.xlsx"));
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType},
+                            dir.file("folder.xlsx"));
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.file("folder.xlsx"));
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
-// The workbook is made under TMPDIR. On another file system than its target
-// it is copied beside the target: a copy that fails leaves the old file and
-// no temporary file, there or under TMPDIR.
-TEST(WorkbookExport, failedCopyFromAnotherFileSystemLeavesTheOldFile)
+// The sheet's rows wait under TMPDIR. A write that fails (a full disk)
+// leaves the old file and no temporary file, there or beside the target; a
+// TMPDIR that takes no file is told, and nothing is written.
+TEST(WorkbookExport, failedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     TempDir dir;
-    struct stat target {
-    }, shm{};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &target) != 0 ||
-        target.st_dev == shm.st_dev)
-        GTEST_SKIP() << "/dev/shm is not a file system of its own here";
+    const TempDir temp;
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", "/dev/shm", 1);
-    {
-        const TempDir temp; // under /dev/shm
-        ::setenv("TMPDIR", temp.path().c_str(), 1);
-        const std::string path = dir.file("book.xlsx");
-        writeFile(path, "old");
-        const DataText text = DataText::fromBytes("00712\n");
-        AtomicFile::failWritesAfterForTesting(100);
-        try {
-            exportWorkbook(LineView::whole(text), kType, path);
-            ADD_FAILURE() << "the copy did not fail";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
-        }
-        AtomicFile::failWritesAfterForTesting(SIZE_MAX);
-        EXPECT_EQ(readFile(path), "old");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                                std::filesystem::directory_iterator()),
-                  1);
-        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
-
-        exportWorkbook(LineView::whole(text), kType, path);
-        EXPECT_EQ(readFile(path).substr(0, 2), "PK");
-        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    const std::string path = dir.file("book.xlsx");
+    writeFile(path, "old");
+    const DataText text = DataText::fromBytes("00712\n");
+    AtomicFile::failWritesAfterForTesting(100);
+    try {
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
+    AtomicFile::failWritesAfterForTesting(SIZE_MAX);
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+    const std::string gone = temp.file("gone");
+    ::setenv("TMPDIR", gone.c_str(), 1);
+    try {
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+        ADD_FAILURE() << "a workbook without room was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "No room for a new workbook in " + gone);
+    }
+    EXPECT_EQ(readFile(path), "old");
+
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+    EXPECT_EQ(readFile(path).substr(0, 2), "PK");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
     if (oldTmp)
         ::setenv("TMPDIR", savedTmp.c_str(), 1);
     else
@@ -336,93 +335,30 @@ TEST(WorkbookExport, stoppedExportClosesEveryFileItOpened)
     for (int i = 0; i < 30; ++i)
         bytes += "00712\n";
     const DataText text = DataText::fromBytes(bytes);
+    const ExportedRecords records{LineView::whole(text), kType};
     struct Stopped {};
     const size_t before = openFiles();
     for (int run = 0; run < 3; ++run) {
-        EXPECT_FALSE(exportWorkbook(LineView::whole(text), kType, path,
-                                    [](uint64_t line, uint64_t) { return line < 20; }));
-        EXPECT_THROW(exportWorkbook(LineView::whole(text), kType, path,
-                                    [](uint64_t line, uint64_t) {
-                                        if (line >= 20)
-                                            throw Stopped{};
-                                        return true;
-                                    }),
+        EXPECT_FALSE(exportRecordsToFile(ExportFormat::Xlsx, records, path,
+                                         [](uint64_t line, uint64_t) { return line < 20; }));
+        EXPECT_THROW(exportRecordsToFile(ExportFormat::Xlsx, records, path,
+                                         [](uint64_t line, uint64_t) {
+                                             if (line >= 20)
+                                                 throw Stopped{};
+                                             return true;
+                                         }),
                      Stopped);
     }
     EXPECT_EQ(openFiles(), before);
     EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 
     // A sheet without a cell: no field and no line.
     const RecordType noFields{"E", "", "", {}};
     const DataText none = DataText::fromBytes("");
-    exportWorkbook(LineView::whole(none), noFields, path);
+    exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(none), noFields}, path);
     EXPECT_EQ(openFiles(), before);
     EXPECT_EQ(cellsOf(path), "");
-}
-
-TEST(WorkbookExport, withoutASpreadsheetApplicationNothingIsWritten)
-{
-    TempDir dir;
-    automation::unregisterClass("excel.application");
-    const DataText text = DataText::fromBytes("a\n");
-    try {
-        exportWorkbook(LineView::whole(text), kType, dir.file("none.xlsx"));
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("excel.application"), std::string::npos);
-    }
-    automation::registerClass("excel.application",
-                              [] { return automation::newSpreadsheetApplication(); });
-    EXPECT_FALSE(std::filesystem::exists(dir.file("none.xlsx")));
-}
-
-TEST(SpreadsheetApplication, refusesUnknownMembersAndCellsOutsideASheet)
-{
-    using namespace automation;
-    const std::shared_ptr<Object> app = createObject("Excel.Application");
-    EXPECT_THROW(getProperty(*app, "Charts"), AutomationError);
-    const auto books = getObject(*app, "workbooks"); // names in any letter case
-    callMethod(*books, "Add");
-    const auto sheets = getObject(*getObject(*books, "Item", {int32_t(1)}), "WorkSheets");
-    callMethod(*sheets, "Add");
-    const auto cells = getObject(*getObject(*sheets, "Item", {int32_t(1)}), "Cells");
-    try {
-        getObject(*cells, "Item", {int32_t(1048577), int32_t(1)});
-        FAIL();
-    } catch (const AutomationError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Row 1048577 is outside a sheet, which has rows 1 to 1048576");
-    }
-    putProperty(*getObject(*cells, "Item", {int32_t(5), int32_t(1)}), "Value", std::string("'x"));
-    EXPECT_THROW(putProperty(*getObject(*cells, "Item", {int32_t(4), int32_t(1)}), "Value",
-                             std::string("y")),
-                 AutomationError);
-}
-
-// A text in UTF-8 that is not, a number that is not finite and a number
-// format that is not a format code are refused: the workbook's file would
-// not open. A cell's number format comes before its value.
-TEST(SpreadsheetApplication, refusesValuesThatAWorkbookCannotHold)
-{
-    using namespace automation;
-    const std::shared_ptr<Object> app = createObject("Excel.Application");
-    const auto books = getObject(*app, "Workbooks");
-    callMethod(*books, "Add");
-    const auto sheets = getObject(*getObject(*books, "Item", {int32_t(1)}), "WorkSheets");
-    callMethod(*sheets, "Add");
-    const auto cells = getObject(*getObject(*sheets, "Item", {int32_t(1)}), "Cells");
-    const std::shared_ptr<Object> cell = getObject(*cells, "Item", {int32_t(5), int32_t(2)});
-    const std::vector<std::pair<const char*, Value>> refused = {
-        {"Value", std::u8string(u8"caf") + char8_t(0xE9)},
-        {"Value", std::numeric_limits<double>::infinity()},
-        {"Value", std::numeric_limits<double>::quiet_NaN()},
-        {"NumberFormat", std::string("0.00\n")},
-        {"NumberFormat", int32_t(2)},
-    };
-    for (const auto& [member, value] : refused) {
-        SCOPED_TRACE(member);
-        EXPECT_THROW(putProperty(*cell, member, value), AutomationError);
-    }
-    putProperty(*cell, "Value", 12.5);
-    EXPECT_THROW(putProperty(*cell, "NumberFormat", std::string("0.00")), AutomationError);
 }

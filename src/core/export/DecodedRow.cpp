@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/DecodedRow.h"
+#include "export/DecodedRow.h"
 
 #include "export/ByteSink.h"
 #include "export/TableExport.h"

@@ -5,9 +5,9 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
+#include "export/TableExport.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/DecodedExport.h"
 #include "mainframe/LayoutDecoder.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +47,12 @@ Layout fixedLayout(const char* encoding, int recordLength, const std::vector<Fie
     return readLayout(IniFile::fromText(t)).layout;
 }
 
-std::string exported(DecodedFormat format, const Layout& layout, const std::string& bytes)
+std::string exported(ExportFormat format, const Layout& layout, const std::string& bytes)
 {
     const LayoutDecoder decoder(layout);
     const DataText text = DataText::fromBytes(bytes, decoder.framing());
     StringSink sink;
-    writeDecodedTable(format, LineView::whole(text), decoder, layout.recordTypes[0], 0, sink);
+    writeRecords(format, {LineView::whole(text), layout.recordTypes[0], &decoder}, sink);
     return sink.text;
 }
 
@@ -81,16 +81,16 @@ const std::string kTextRecords = "a,\"b<x> 1}  z \x01y    abcdef"s;
 TEST(DecodedRow, csvQuotesAndHtmlEscapesDecodedText)
 {
     struct Case {
-        DecodedFormat format;
+        ExportFormat format;
         bool host;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {DecodedFormat::Csv, true,
+        {ExportFormat::Csv, true,
          "NAME,QTY,AMT,PRICE,NOTE,VAL\n\"A,B\",42,-123.45,12.50,\"X\"\"Y\",12.3\n"
          ",,0.01,,<&>,5\n\xC3\x89"
          "BC,,,,,\n"},
-        {DecodedFormat::Html, true,
+        {ExportFormat::Html, true,
          "<meta charset=\"utf-8\">\r\n<table border=1>\r\n"
          "<tr><td>NAME<td>QTY<td>AMT<td>PRICE<td>NOTE<td>VAL\r\n"
          "<tr><td>A,B<td>42<td>-123.45<td>12.50<td>X&quot;Y<td>12.3\r\n"
@@ -98,8 +98,8 @@ TEST(DecodedRow, csvQuotesAndHtmlEscapesDecodedText)
          "<tr><td>\xC3\x89"
          "BC<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>&nbsp;<td>&nbsp;\r\n"
          "</table>\r\n"},
-        {DecodedFormat::Csv, false, "NOTE,CODE,N\n\"a,\"\"b\",<x>,-10\nz,y,\nabcd,,\n"},
-        {DecodedFormat::Html, false,
+        {ExportFormat::Csv, false, "NOTE,CODE,N\n\"a,\"\"b\",<x>,-10\nz,y,\nabcd,,\n"},
+        {ExportFormat::Html, false,
          "<table border=1>\r\n<tr><td>NOTE<td>CODE<td>N\r\n"
          "<tr><td>a,&quot;b<td>&lt;x&gt;<td>-10\r\n<tr><td>z<td>y<td>&nbsp;\r\n"
          "<tr><td>abcd<td>&nbsp;<td>&nbsp;\r\n</table>\r\n"},
@@ -108,7 +108,7 @@ TEST(DecodedRow, csvQuotesAndHtmlEscapesDecodedText)
         const Layout layout =
             c.host ? fixedLayout("cp037", 27, kHostFields) : fixedLayout("", 10, kTextFields);
         EXPECT_EQ(exported(c.format, layout, c.host ? kHostRecords : kTextRecords), c.expected)
-            << (c.host ? "cp037 " : "text ") << (c.format == DecodedFormat::Csv ? "CSV" : "HTML");
+            << (c.host ? "cp037 " : "text ") << (c.format == ExportFormat::Csv ? "CSV" : "HTML");
     }
 }
 
@@ -120,7 +120,7 @@ TEST(DecodedRow, longTextWithWideLettersIsQuotedWhole)
     const std::string records = "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\x7F\xC9\xD1\x71"
                                 "\x71\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\x40\x40"
                                 "\xC1\xC1\xC1\xC1\xC1\xC1\xC1\xC1\x6B\x40\x40\x40"s;
-    EXPECT_EQ(exported(DecodedFormat::Csv, layout, records),
+    EXPECT_EQ(exported(ExportFormat::Csv, layout, records),
               "F\n\"ABCDEFGH\"\"IJ\xC3\x89\"\n\xC3\x89"
               "ABCDEFGHI\n\"AAAAAAAA,\"\n");
 }

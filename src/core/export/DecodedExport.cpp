@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/DecodedExport.h"
+#include "export/DecodedExport.h"
 
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
+#include "export/DecodedRow.h"
 #include "export/TableExport.h"
-#include "mainframe/DecodedRow.h"
 #include "mainframe/LayoutDecoder.h"
-#include "text/Error.h"
-#include "text/Messages.h"
 #include "text/Text.h"
 
 #include <optional>
@@ -89,14 +87,14 @@ bool appendJsonNumber(std::string& out, std::string_view text)
 
 } // namespace
 
-void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutDecoder& decoder,
+void writeDecodedTable(ExportFormat format, const LineView& pane, const LayoutDecoder& decoder,
                        const RecordType& recordType, size_t k, ByteSink& sink)
 {
     const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
     BufferedOutput writer(sink);
     std::string& frame = writer.buf();
-    const bool html = format == DecodedFormat::Html;
-    const bool json = format == DecodedFormat::JsonLines;
+    const bool html = format == ExportFormat::Html;
+    const bool json = format == ExportFormat::JsonLines;
     const std::string_view eol = html ? "\r\n" : "\n";
     const bool utf8 = decoder.hasEncoding();
 
@@ -196,19 +194,6 @@ void writeDecodedTable(DecodedFormat format, const LineView& pane, const LayoutD
     if (html)
         frame += "</table>\r\n";
     writer.flush();
-}
-
-void writeDecodedTableToFile(DecodedFormat format, const LineView& pane,
-                             const LayoutDecoder& decoder, const RecordType& recordType,
-                             size_t recordTypeIndex, const std::string& path)
-{
-    const std::string cannotCreate = format == DecodedFormat::JsonLines ? msg::unableToWrite(path)
-                                     : format == DecodedFormat::Html
-                                         ? std::string(msg::kErrorCreatingHtml)
-                                         : std::string(msg::kErrorCreatingCsv);
-    writeWholeFile(path, cannotCreate, [&](ByteSink& sink) {
-        writeDecodedTable(format, pane, decoder, recordType, recordTypeIndex, sink);
-    });
 }
 
 } // namespace lindrel

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/DecodedExport.h"
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
@@ -51,11 +50,11 @@ TEST_P(JsonLinesCut, cutsTheFieldsOfTheCsvExport)
     const DataText data = DataText::fromBytes(std::string(c.line) + "\n");
     const LineView pane = LineView::whole(data);
     StringSink csv;
-    writeTable(ExportFormat::Csv, pane, layout.recordTypes[0], csv);
+    writeRecords(ExportFormat::Csv, {pane, layout.recordTypes[0]}, csv);
     EXPECT_EQ(csv.text, c.csv);
-    const LayoutDecoder decoder(layout);
+    // A text layout's JSON lines, as lindrel-cli writes them.
     StringSink json;
-    writeDecodedTable(DecodedFormat::JsonLines, pane, decoder, layout.recordTypes[0], 0, json);
+    writeRecords(ExportFormat::JsonLines, {pane, layout.recordTypes[0]}, json);
     EXPECT_EQ(json.text, std::string(c.json) + "\n");
 }
 
