@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ExportFlow.h"
 
+#include "BackgroundRunner.h"
 #include "CoreStrings.h"
 #include "DesktopOpen.h"
 #include "Dialogs.h"
-#include "Job.h"
 #include "text/Error.h"
 
 #include <QPointer>
@@ -13,7 +13,7 @@
 
 namespace lindrel {
 
-ExportFlow::ExportFlow(Job& job) : job_(job) {}
+ExportFlow::ExportFlow(BackgroundRunner& runner) : runner_(runner) {}
 
 std::optional<QString> ExportFlow::chooseTarget(QWidget* parent, const QString& dataFile,
                                                 ExportFormat format)
@@ -49,7 +49,7 @@ std::optional<QString> ExportFlow::chooseTarget(QWidget* parent, const QString& 
 
 void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records records)
 {
-    if (job_.running())
+    if (runner_.running())
         return;
     const std::optional<QString> target = chooseTarget(parent, records.dataFile, format);
     if (!target)
@@ -58,7 +58,7 @@ void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records rec
     // error box.
     auto cannotCreate = std::make_shared<std::optional<QString>>();
     auto write = [records = std::move(records), format, path = toPath(*target),
-                  cannotCreate](Job::Control& job) {
+                  cannotCreate](BackgroundRunner::Control& job) {
         try {
             exportRecordsToFile(
                 format,
@@ -71,14 +71,14 @@ void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records rec
         }
     };
     auto finished = [parent = QPointer<QWidget>(parent), target = *target,
-                     cannotCreate](Job::Outcome outcome) {
+                     cannotCreate](BackgroundRunner::Outcome outcome) {
         if (*cannotCreate)
             Dialogs::instance().information(parent, **cannotCreate);
-        else if (outcome == Job::Outcome::Done)
+        else if (outcome == BackgroundRunner::Outcome::Done)
             openOnDesktop(QUrl::fromLocalFile(target));
     };
-    job_.start({QString(), QStringLiteral("Exporting"), /*cancellable=*/false}, std::move(write),
-               {}, std::move(finished));
+    runner_.start({QString(), QStringLiteral("Exporting"), /*cancellable=*/false}, std::move(write),
+                  {}, std::move(finished));
 }
 
 } // namespace lindrel

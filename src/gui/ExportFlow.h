@@ -14,12 +14,12 @@ class QWidget;
 
 namespace lindrel {
 
-class Job;
+class BackgroundRunner;
 class LayoutDecoder;
 
 // The exports of the Export Data menu and of the records table, as the user
 // runs them: the save dialog, proposing a name after the data file; the file
-// written through the window's job, off the UI thread, with its progress in
+// written through the window's runner, off the UI thread, with its progress in
 // the status bar; an error shown ("Error creating ... file!" in a plain box,
 // others in the error box); and the written file opened on the desktop. A
 // table file is written whole or not at all. While an export runs, the
@@ -41,7 +41,7 @@ class ExportFlow {
         size_t recordTypeIndex = 0;
     };
 
-    explicit ExportFlow(Job& job);
+    explicit ExportFlow(BackgroundRunner& runner);
 
     // The records in `format` (see writeRecords): the HTML or CSV table, or
     // the workbook, whose progress the status bar shows. `parent` owns the
@@ -54,7 +54,7 @@ class ExportFlow {
     static std::optional<QString> chooseTarget(QWidget* parent, const QString& dataFile,
                                                ExportFormat format);
 
-    Job& job_;
+    BackgroundRunner& runner_;
 };
 
 } // namespace lindrel

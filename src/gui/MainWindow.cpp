@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "BackgroundRunner.h"
 #include "ControlLayout.h"
 #include "ControlNames.h"
 #include "CoreStrings.h"
@@ -10,7 +11,6 @@
 #include "ErrorGuard.h"
 #include "ExportFlow.h"
 #include "FileDrop.h"
-#include "Job.h"
 #include "LayoutEditor.h"
 #include "LayoutList.h"
 #include "LayoutSuggester.h"
@@ -47,7 +47,7 @@ constexpr int kHeaderLabelWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(const QString& layoutFolder, QWidget* parent)
-    : QMainWindow(parent), runner_(std::make_unique<Job>(this)),
+    : QMainWindow(parent), runner_(std::make_unique<BackgroundRunner>(this)),
       exportFlow_(std::make_unique<ExportFlow>(*runner_))
 {
     setObjectName(QStringLiteral("Form1"));

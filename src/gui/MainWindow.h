@@ -25,7 +25,7 @@ class QPushButton;
 namespace lindrel {
 
 class AboutDialog;
-class Job;
+class BackgroundRunner;
 class LayoutEditor;
 class LayoutList;
 class LayoutSuggester;
@@ -181,7 +181,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<RecordsTableLink> recordsTable_;
     // Last, so that a running job stops before the window's parts go. Of the
     // type the export flow takes.
-    std::unique_ptr<Job> runner_;
+    std::unique_ptr<BackgroundRunner> runner_;
     std::unique_ptr<ExportFlow> exportFlow_;
 };
 
