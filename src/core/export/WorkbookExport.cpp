@@ -7,7 +7,7 @@
 #include "automation/SpreadsheetApplication.h"
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
 #include "text/Messages.h"
 #include "text/Text.h"
 
