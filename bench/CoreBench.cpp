@@ -2,10 +2,10 @@
 // Inner loops of the core on generated data: indexing, classification,
 // cutting, validation, the check of every line, ranking layouts, export
 // writing and reading a large layout.
+#include "checks/DataValidation.h"
+#include "checks/LayoutFit.h"
+#include "checks/LineCheck.h"
 #include "data/DataText.h"
-#include "data/DataValidation.h"
-#include "data/LayoutFit.h"
-#include "data/LineCheck.h"
 #include "data/LineEnds.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TestUtil.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 
 #include <optional>
 #include <regex>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliRecords.h"
 
+#include "checks/InvalidData.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/InvalidData.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Text.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "data/Progress.h"
+#include "os/Progress.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

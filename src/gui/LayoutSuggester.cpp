@@ -5,9 +5,9 @@
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "checks/LayoutFit.h"
+#include "checks/LineCheck.h"
 #include "data/DataText.h"
-#include "data/LayoutFit.h"
-#include "data/LineCheck.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "data/LineCheck.h"
+#include "checks/LineCheck.h"
 #include "data/LineView.h"
 #include "layout/Layout.h"
 

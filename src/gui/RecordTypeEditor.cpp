@@ -6,7 +6,7 @@
 #include "CoreStrings.h"
 #include "Dialogs.h"
 #include "OneLineEdit.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 #include "text/Messages.h"
 
 #include <QBoxLayout>

@@ -12,7 +12,7 @@
 #include "HexRows.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
-#include "data/DataValidation.h"
+#include "checks/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "data/TextFind.h"

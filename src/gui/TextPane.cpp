@@ -5,7 +5,7 @@
 #include "FixedPitchFont.h"
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
 #include "mainframe/CodePage.h"
 #include "os/MappedFile.h"
 #include "text/Error.h"

@@ -7,8 +7,8 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
-#include "export/ExportFields.h"
 #include "export/TableExport.h"
+#include "layout/ExportFields.h"
 #include "text/Error.h"
 #include "text/Text.h"
 

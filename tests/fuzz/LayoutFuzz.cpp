@@ -6,7 +6,7 @@
 
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 #include "text/Error.h"
 #include "text/Text.h"
 

@@ -7,9 +7,9 @@
 // decimal text without "-0", and an invalid or blank value is empty.
 #include "FuzzCommon.h"
 
+#include "data/RecordSplitter.h"
+#include "layout/Picture.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/Picture.h"
-#include "mainframe/RecordFormat.h"
 #include "text/Error.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // its exact size, so that AddressSanitizer sees a read past either end.
 #include "FuzzCommon.h"
 
+#include "checks/DataValidation.h"
+#include "checks/LineCheck.h"
 #include "data/DataText.h"
-#include "data/DataValidation.h"
-#include "data/LineCheck.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"

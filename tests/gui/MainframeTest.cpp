@@ -16,8 +16,8 @@
 #include "MainWindow.h"
 #include "TextPane.h"
 #include "layout/LayoutFile.h"
+#include "layout/Picture.h"
 #include "mainframe/CodePage.h"
-#include "mainframe/Picture.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "copybook/CopybookReader.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 #include "text/Error.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "copybook/CopybookWriter.h"
 
 #include "copybook/CopybookReader.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 #include "text/Text.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "data/BlockArray.h"
-#include "data/Progress.h"
-#include "mainframe/RecordFormat.h"
+#include "data/RecordSplitter.h"
 #include "os/MappedFile.h"
+#include "os/Progress.h"
 
 #include <atomic>
 #include <cstddef>

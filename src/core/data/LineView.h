@@ -3,7 +3,7 @@
 
 #include "data/BlockArray.h"
 #include "data/DataText.h"
-#include "data/Progress.h"
+#include "os/Progress.h"
 
 #include <atomic>
 #include <cstdint>

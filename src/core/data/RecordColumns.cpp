@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/RecordColumns.h"
 
-#include "data/RecordDetail.h"
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
+#include "layout/NumericField.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Text.h"

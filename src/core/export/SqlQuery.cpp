@@ -2,7 +2,7 @@
 #include "export/SqlQuery.h"
 
 #include "data/RecordClassifier.h"
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
 
 #include <cstddef>
 #include <cstdint>

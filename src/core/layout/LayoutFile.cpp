@@ -2,7 +2,7 @@
 #include "layout/LayoutFile.h"
 
 #include "layout/IniFile.h"
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "layout/Picture.h"
 #include "mainframe/CodePage.h"
-#include "mainframe/Picture.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "mainframe/LayoutDecoder.h"
 
-#include "data/RecordDetail.h"
+#include "layout/NumericField.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "checks/DataValidation.h"
 #include "data/DataText.h"
-#include "data/DataValidation.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
+#include "layout/NumericField.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "data/ParallelRanges.h"
 
 #include "TestUtil.h"
+#include "checks/DataValidation.h"
+#include "checks/LayoutFit.h"
+#include "checks/LineCheck.h"
 #include "data/DataText.h"
-#include "data/DataValidation.h"
-#include "data/LayoutFit.h"
-#include "data/LineCheck.h"
 #include "data/LineEnds.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"

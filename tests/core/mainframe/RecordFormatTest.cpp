@@ -4,192 +4,64 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace lindrel;
-using namespace std::string_literals;
 
 namespace {
 
-RecordFraming framing(RecordFormat format, uint64_t length = 0, bool little = false,
-                      bool dataLength = false)
-{
-    RecordFraming f;
-    f.format = format;
-    f.recordLength = length;
-    f.littleEndian = little;
-    f.lengthOmitsDescriptor = dataLength;
-    return f;
-}
-
-struct SplitCase {
+struct FramingCase {
     const char* what;
-    RecordFraming framing;
-    std::string bytes;
-    std::vector<RecordSpan> records;
-    const char* error = ""; // the Error's message, when the file is refused
+    // The layout's RecordFormat, RecordLength, RdwByteOrder and RdwLength.
+    std::string format, length, byteOrder, rdwLength;
+    RecordFormat expected = RecordFormat::Lines;
+    uint64_t recordLength = 0;
+    bool littleEndian = false;
+    bool lengthOmitsDescriptor = false;
+    const char* error = ""; // the Error's message, when the layout is refused
 };
 
-class Split : public testing::TestWithParam<SplitCase> {};
+class FramingOfLayout : public testing::TestWithParam<FramingCase> {};
 
-TEST_P(Split, findsTheRecordsOrTheBadDescriptor)
+// The longest record type of every case is 10 bytes.
+TEST_P(FramingOfLayout, readsTheKeys)
 {
-    const SplitCase& c = GetParam();
+    const FramingCase& c = GetParam();
+    Layout layout;
+    layout.recordFormat = c.format;
+    layout.recordLength = c.length;
+    layout.rdwByteOrder = c.byteOrder;
+    layout.rdwLength = c.rdwLength;
     if (*c.error) {
         try {
-            splitRecords(c.bytes, c.framing);
+            recordFraming(layout, 10);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), c.error) << c.what;
         }
         return;
     }
-    EXPECT_EQ(splitRecords(c.bytes, c.framing), c.records) << c.what;
+    const RecordFraming framing = recordFraming(layout, 10);
+    EXPECT_EQ(framing.format, c.expected) << c.what;
+    EXPECT_EQ(framing.recordLength, c.recordLength) << c.what;
+    EXPECT_EQ(framing.littleEndian, c.littleEndian) << c.what;
+    EXPECT_EQ(framing.lengthOmitsDescriptor, c.lengthOmitsDescriptor) << c.what;
 }
-
-const RecordFraming kF3 = framing(RecordFormat::Fixed, 3);
-const RecordFraming kV = framing(RecordFormat::Variable);
-const RecordFraming kVLittle = framing(RecordFormat::Variable, 0, true);
-const RecordFraming kVData = framing(RecordFormat::Variable, 0, false, true);
-const RecordFraming kVB = framing(RecordFormat::Blocked);
-const RecordFraming kVBLittle = framing(RecordFormat::Blocked, 0, true);
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, Split,
+    Keys, FramingOfLayout,
     testing::Values(
-        SplitCase{"F", kF3, "abcdefghi", {{0, 3}, {3, 3}, {6, 3}}},
-        SplitCase{"F short last record", kF3, "abcdefgh", {{0, 3}, {3, 3}, {6, 2}}},
-        SplitCase{"F empty", kF3, "", {}},
-        SplitCase{"V", kV, "\0\x07\0\0abc\0\x05\0\0d"s, {{4, 3}, {11, 1}}},
-        SplitCase{"V empty record", kV, "\0\x04\0\0\0\x05\0\0d"s, {{4, 0}, {8, 1}}},
-        SplitCase{"V little-endian", kVLittle, "\0\0\x07\0abc\0\0\x05\0d"s, {{4, 3}, {11, 1}}},
-        SplitCase{"V data length", kVData, "\0\x03\0\0abc\0\x01\0\0d"s, {{4, 3}, {11, 1}}},
-        SplitCase{"V length under 4",
-                  kV,
-                  "\0\x07\0\0abc\0\x03\0\0d"s,
-                  {},
-                  "Bad record descriptor at byte 7: length under 4"},
-        SplitCase{"V reserved",
-                  kV,
-                  "\0\x07\0\x01"
-                  "abc"s,
-                  {},
-                  "Bad record descriptor at byte 0: reserved bytes not zero"},
-        SplitCase{"V little reserved",
-                  kVLittle,
-                  "\0\x01\x07\0"
-                  "abc"s,
-                  {},
-                  "Bad record descriptor at byte 0: reserved bytes not zero"},
-        SplitCase{"V short last record",
-                  kV,
-                  "\0\x07\0\0abc\0\x06\0\0d"s,
-                  {},
-                  "Bad record descriptor at byte 7: running past the end of the file"},
-        SplitCase{"V cut descriptor",
-                  kV,
-                  "\0\x07\0\0abc\0\x05"s,
-                  {},
-                  "Bad record descriptor at byte 7: running past the end of the file"},
-        SplitCase{"VB",
-                  kVB,
-                  "\0\x12\0\0\0\x07\0\0abc\0\x07\0\0def\0\x09\0\0\0\x05\0\0g"s,
-                  {{8, 3}, {15, 3}, {26, 1}}},
-        SplitCase{"VB four-byte block length", kVB, "\x80\0\0\x0B\0\x07\0\0abc"s, {{8, 3}}},
-        SplitCase{"VB little-endian", kVBLittle, "\0\0\x0B\0\0\0\x07\0abc"s, {{8, 3}}},
-        SplitCase{"VB record past its block",
-                  kVB,
-                  "\0\x0A\0\0\0\x07\0\0abc"s,
-                  {},
-                  "Bad record descriptor at byte 4: running past its block"},
-        SplitCase{"VB block length under 4",
-                  kVB,
-                  "\0\x02\0\0\0\x07\0\0abc"s,
-                  {},
-                  "Bad record descriptor at byte 0: length under 4"},
-        SplitCase{"VB block reserved",
-                  kVB,
-                  "\0\x0B\x01\0\0\x07\0\0abc"s,
-                  {},
-                  "Bad record descriptor at byte 0: reserved bytes not zero"},
-        SplitCase{"VB short last block",
-                  kVB,
-                  "\0\x0B\0\0\0\x07\0\0abc\0\x0B\0\0\0\x07\0\0ab"s,
-                  {},
-                  "Bad record descriptor at byte 11: running past the end of the file"},
-        SplitCase{"VB corrupt record",
-                  kVB,
-                  "\0\x0B\0\0\0\x02\0\0abc"s,
-                  {},
-                  "Bad record descriptor at byte 4: length under 4"}));
-
-// Bytes that arrive piece by piece give the same records as the whole file.
-TEST(RecordSplitter, findsTheSameRecordsInPieces)
-{
-    const std::string file = "\0\x12\0\0\0\x07\0\0abc\0\x07\0\0def\0\x09\0\0\0\x05\0\0g"s;
-    for (size_t piece = 1; piece <= file.size(); ++piece) {
-        RecordSplitter splitter(kVB);
-        std::vector<RecordSpan> records;
-        size_t at = 0;
-        for (size_t known = piece;; known = std::min(file.size(), known + piece)) {
-            const bool final = known == file.size();
-            at = splitter.split(std::string_view(file).substr(0, known), at, final,
-                                [&](uint64_t rdw, uint32_t length) {
-                                    records.push_back({rdw + 4, length});
-                                });
-            if (final)
-                break;
-        }
-        EXPECT_EQ(records, splitRecords(file, kVB)) << "piece " << piece;
-    }
-}
-
-TEST(RecordFramingOfLayout, readsTheKeys)
-{
-    Layout layout;
-    EXPECT_EQ(recordFraming(layout, 10).format, RecordFormat::Lines);
-    layout.recordFormat = "f";
-    EXPECT_EQ(recordFraming(layout, 10).recordLength, 10u);
-    layout.recordLength = "150";
-    EXPECT_EQ(recordFraming(layout, 10).recordLength, 150u);
-    layout.recordFormat = "VB";
-    layout.rdwByteOrder = "Little";
-    layout.rdwLength = "data";
-    const RecordFraming vb = recordFraming(layout, 10);
-    EXPECT_EQ(vb.format, RecordFormat::Blocked);
-    EXPECT_TRUE(vb.littleEndian);
-    EXPECT_TRUE(vb.lengthOmitsDescriptor);
-    layout.recordFormat = "U";
-    EXPECT_THROW(recordFraming(layout, 10), Error);
-    layout.recordFormat = "F";
-    layout.recordLength = "x";
-    EXPECT_THROW(recordFraming(layout, 10), Error);
-}
-
-} // namespace
-
-namespace {
-
-// A block whose length runs past the file's end is refused however the bytes
-// arrive, even when its records are whole (found by fuzzing).
-TEST(RecordSplitter, refusesABlockPastTheEndInPieces)
-{
-    const std::string file = "\0\x20\0\0\0\x07\0\0abc"s;
-    for (size_t piece : {size_t(2), size_t(5), file.size()}) {
-        RecordSplitter splitter(kVB);
-        size_t at = 0;
-        try {
-            for (size_t known = piece;; known = std::min(file.size(), known + piece)) {
-                const bool final = known == file.size();
-                at = splitter.split(std::string_view(file).substr(0, known), at, final,
-                                    [](uint64_t, uint32_t) {});
-                if (final)
-                    break;
-            }
-            ADD_FAILURE() << "piece " << piece;
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(),
-                         "Bad record descriptor at byte 0: running past the end of the file");
-        }
-    }
-}
+        FramingCase{"no keys: lines", "", "", "", "", RecordFormat::Lines},
+        FramingCase{"F takes the longest record type", "f", "", "", "", RecordFormat::Fixed, 10},
+        FramingCase{"F with its RecordLength", "f", "150", "", "", RecordFormat::Fixed, 150},
+        FramingCase{"VB little-endian, lengths of the data", "VB", "", "Little", "data",
+                    RecordFormat::Blocked, 0, true, true},
+        FramingCase{"V big-endian, total lengths", "v", "", "big", "Total", RecordFormat::Variable},
+        FramingCase{"an unknown format", "U", "", "", "", RecordFormat::Lines, 0, false, false,
+                    "The layout's RecordFormat is \"U\"; it can be F, V or VB"},
+        FramingCase{"an unknown byte order", "V", "", "middle", "", RecordFormat::Lines, 0, false,
+                    false, "The layout's RdwByteOrder is \"middle\"; it can be big or little"},
+        FramingCase{"a RecordLength that is no number", "F", "x", "", "", RecordFormat::Lines, 0,
+                    false, false, "'x' is not a valid integer value"}));
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "data/LineCheck.h"
+#include "checks/LineCheck.h"
+#include "checks/LayoutFit.h"
 #include "data/DataText.h"
-#include "data/LayoutFit.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
 

@@ -4,7 +4,7 @@
 // The fields of a file's records whose data does not fit their pictures, as
 // Check All Lines and validate --all list them.
 
-#include "data/Progress.h"
+#include "os/Progress.h"
 
 #include <cstddef>
 #include <functional>

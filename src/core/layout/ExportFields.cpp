@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "export/ExportFields.h"
+#include "layout/ExportFields.h"
 
 #include "text/Error.h"
 #include "text/Messages.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "data/LayoutFit.h"
+#include "checks/LayoutFit.h"
 
-#include "data/LineCheck.h"
+#include "checks/LineCheck.h"
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"

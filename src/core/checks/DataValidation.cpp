@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "data/DataValidation.h"
+#include "checks/DataValidation.h"
 
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"

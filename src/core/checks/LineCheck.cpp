@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "data/LineCheck.h"
+#include "checks/LineCheck.h"
 
-#include "data/DataValidation.h"
+#include "checks/DataValidation.h"
 #include "data/LineView.h"
 #include "data/ParallelRanges.h"
 #include "data/RecordClassifier.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/InvalidData.h"
+#include "checks/InvalidData.h"
 
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "data/Progress.h"
 #include "layout/Layout.h"
+#include "os/Progress.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/Picture.h"
+#include "layout/Picture.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "low/Low.h"
+
+int side()
+{
+    return low();
+}
