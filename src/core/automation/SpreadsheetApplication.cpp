@@ -7,6 +7,7 @@
 #include "os/AtomicFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,21 +22,6 @@ static_assert(lindrel::automation::kSheetRows == lindrel::XlsxWriter::kRows);
 
 namespace lindrel::automation {
 namespace {
-
-// Latin-1 bytes as UTF-8, into `out`.
-void latin1ToUtf8(std::string_view bytes, std::string& out)
-{
-    out.clear();
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-}
 
 // True when `bytes` are well-formed UTF-8.
 bool isUtf8(std::string_view bytes)
@@ -83,7 +69,8 @@ bool isUtf8(std::string_view bytes)
 bool textOf(const Value& value, std::string& out)
 {
     if (const auto* bytes = std::get_if<std::string>(&value)) {
-        latin1ToUtf8(*bytes, out);
+        out.clear();
+        appendLatin1AsUtf8(out, *bytes);
         return true;
     }
     if (const auto* utf8 = std::get_if<std::u8string>(&value)) {

@@ -10,6 +10,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
+#include "text/Utf8.h"
 
 #include <optional>
 #include <vector>
