@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "text/Utf8.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
@@ -13,9 +15,12 @@
 // encoding.
 namespace lindrel {
 
+// A layout's or the data's bytes read as Latin-1, as the core reads them.
 inline QString fromBytes(std::string_view bytes)
 {
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    std::string utf8;
+    appendLatin1AsUtf8(utf8, bytes);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 inline std::string toBytes(const QString& text)

@@ -111,16 +111,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     for (size_t at = 0; at < file.size(); at += static_cast<size_t>(picture->size)) {
         const std::string_view field = file.substr(at, static_cast<size_t>(picture->size));
         const DecodeStatus status = decodeValue(*picture, field, settings, value);
-        // The row writer's own number writer gives the same, for the pictures
-        // it takes.
+        // The number writer gives the same, and its path of two words for
+        // up to sixteen digits what its digits' buffer gives.
         if (writesNumber(*picture)) {
+            const bool ebcdic = settings.codePage->isEbcdic();
             char room[kNumberRoom];
             DecodeStatus numberStatus = DecodeStatus::Invalid;
-            const char* numberEnd =
-                writeNumber(*picture, field, settings.codePage->isEbcdic(), room, numberStatus);
+            const char* numberEnd = writeNumber(*picture, field, ebcdic, room, numberStatus);
+            const std::string_view written(room, static_cast<size_t>(numberEnd - room));
             FUZZ_CHECK(numberStatus == status);
-            FUZZ_CHECK(std::string_view(room, static_cast<size_t>(numberEnd - room)) ==
-                       (status == DecodeStatus::Value ? value : std::string()));
+            FUZZ_CHECK(written == (status == DecodeStatus::Value ? value : std::string()));
+            char bufferRoom[kNumberRoom];
+            DecodeStatus bufferStatus = DecodeStatus::Invalid;
+            const char* bufferEnd =
+                writeBufferedNumber(*picture, field, ebcdic, bufferRoom, bufferStatus);
+            FUZZ_CHECK(bufferStatus == numberStatus);
+            FUZZ_CHECK(std::string_view(bufferRoom, static_cast<size_t>(bufferEnd - bufferRoom)) ==
+                       written);
         }
         if (status != DecodeStatus::Value) {
             FUZZ_CHECK(value.empty());

@@ -307,6 +307,18 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         QVERIFY(dialogs->take().isEmpty()); // no default data file: no question
     }
 
+    // A layout's texts are one byte a character: a Latin-1 byte shows as its
+    // letter, not as a broken UTF-8 sequence.
+    void recordFilterShowsALatin1DescriptionAsItsLetters()
+    {
+        std::string text = layoutText("");
+        text.replace(text.find("Description=Detail"), 18, "Description=D\xE9tail");
+        writeFile(layout, text);
+        showWindow();
+        choose(layoutCombo(), indexOf(layout));
+        QCOMPARE(recordFilterCombo()->itemText(2), QString::fromUtf8("D\xC3\xA9tail"));
+    }
+
     void defaultDataFileIsOffered_data()
     {
         QTest::addColumn<bool>("yes");

@@ -8,6 +8,7 @@
 #include "export/TableExport.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Text.h"
+#include "text/Utf8.h"
 
 #include <optional>
 #include <vector>

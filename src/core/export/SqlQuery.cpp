@@ -6,6 +6,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,15 +23,7 @@ void appendText(std::string& out, std::string_view text, SqlDialect dialect)
         out += text;
         return;
     }
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    appendLatin1AsUtf8(out, text);
 }
 
 void appendIdentifier(std::string& out, std::string_view name, SqlDialect dialect)

@@ -6,11 +6,11 @@
 #include "export/ByteSink.h"
 #include "export/XlsxWriter.h"
 #include "layout/ExportFields.h"
-#include "mainframe/CodePage.h"
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,17 +75,6 @@ std::optional<double> cellNumber(std::string_view text, bool isFloat)
     return value;
 }
 
-// Appends bytes read as Latin-1 to `out` as UTF-8.
-void appendLatin1(std::string& out, std::string_view bytes)
-{
-    for (const char ch : bytes) {
-        if (static_cast<unsigned char>(ch) < 0x80)
-            out += ch;
-        else
-            appendUtf8(out, char32_t(static_cast<unsigned char>(ch)));
-    }
-}
-
 // The cells of a range of lines, made ready on a thread of their own: the
 // texts in UTF-8 one after another, and for each cell a number or where its
 // text lies.
@@ -138,7 +127,7 @@ bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink&
     std::string title;
     for (const ExportField& f : fields) {
         title.clear();
-        appendLatin1(title, trim(f.name));
+        appendLatin1AsUtf8(title, trim(f.name));
         putText(0, uint32_t(f.row - 1), title);
     }
     std::vector<Column> columns;
@@ -166,7 +155,7 @@ bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink&
                 if (utf8)
                     part.texts += text;
                 else
-                    appendLatin1(part.texts, text);
+                    appendLatin1AsUtf8(part.texts, text);
                 part.cells.push_back({0, at, part.texts.size() - at, false});
             };
             for (size_t i = from; i < to; ++i) {

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace lindrel {
@@ -41,51 +40,9 @@ std::string canonical(std::string_view name)
 
 } // namespace
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 CodePage::CodePage(const char* name, bool ebcdic, const char32_t* characters)
-    : name_(name), ebcdic_(ebcdic), characters_(characters)
+    : name_(name), ebcdic_(ebcdic), characters_(characters), utf8_(characters)
 {
-    for (int byte = 0; byte < 256; ++byte) {
-        std::string text;
-        lindrel::appendUtf8(text, characters[byte]);
-        Utf8& u = utf8_[byte];
-        u.length = static_cast<uint32_t>(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            u.bytes[i] = text[i];
-    }
-}
-
-void CodePage::appendUtf8(std::string& out, std::string_view bytes) const
-{
-    // Room for the longest text first; each byte then copies its 4 bytes and
-    // moves on by its length, without a branch.
-    const size_t old = out.size();
-    out.resize(old + 4 * bytes.size());
-    char* p = out.data() + old;
-    for (const char c : bytes) {
-        const Utf8& u = utf8_[static_cast<unsigned char>(c)];
-        std::memcpy(p, u.bytes, 4);
-        p += u.length;
-    }
-    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 bool CodePage::encode(std::string_view text, std::string& out) const
@@ -98,8 +55,8 @@ bool CodePage::encode(std::string_view text, std::string& out) const
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         bool found = false;
         for (int byte = 0; byte < 256 && !found; ++byte) {
-            const Utf8& u = utf8_[byte];
-            if (u.length == length && text.compare(i, length, u.bytes, length) == 0) {
+            const std::string_view character = utf8_.of(static_cast<unsigned char>(byte));
+            if (character.size() == length && text.compare(i, length, character) == 0) {
                 out += static_cast<char>(byte);
                 found = true;
             }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include <cstdint>
+#include "text/Utf8.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,23 +34,15 @@ class CodePage {
     bool isTrimmed(unsigned char byte) const { return characters_[byte] <= 0x20; }
 
     // Appends the UTF-8 text of `bytes` to `out`.
-    void appendUtf8(std::string& out, std::string_view bytes) const;
+    void appendUtf8(std::string& out, std::string_view bytes) const { utf8_.append(out, bytes); }
 
     CodePage(const char* name, bool ebcdic, const char32_t* characters);
 
   private:
-    // Each byte's UTF-8 in 4 bytes, of which `length` count.
-    struct Utf8 {
-        char bytes[4];
-        uint32_t length;
-    };
     const char* name_;
     bool ebcdic_;
     const char32_t* characters_;
-    Utf8 utf8_[256];
+    ByteUtf8 utf8_;
 };
-
-// Appends the UTF-8 of one Unicode character.
-void appendUtf8(std::string& out, char32_t character);
 
 } // namespace lindrel

@@ -162,25 +162,6 @@ DecodeStatus packedDigits(std::string_view bytes, Unscaled& number)
     return DecodeStatus::Value;
 }
 
-DecodeStatus decodeZoned(const Picture& picture, std::string_view bytes, bool ebcdic,
-                         std::string& out)
-{
-    Unscaled number;
-    const DecodeStatus status = zonedDigits(picture, bytes, ebcdic, number.digits, number.negative);
-    if (status == DecodeStatus::Value)
-        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
-    return status;
-}
-
-DecodeStatus decodePacked(const Picture& picture, std::string_view bytes, std::string& out)
-{
-    Unscaled number;
-    const DecodeStatus status = packedDigits(bytes, number);
-    if (status == DecodeStatus::Value)
-        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
-    return status;
-}
-
 uint64_t bigEndian(std::string_view bytes)
 {
     uint64_t value = 0;
@@ -225,15 +206,6 @@ DecodeStatus binaryDigits(const Picture& picture, std::string_view bytes, Unscal
     return status;
 }
 
-DecodeStatus decodeBinary(const Picture& picture, std::string_view bytes, std::string& out)
-{
-    Unscaled number;
-    const DecodeStatus status = binaryDigits(picture, bytes, number);
-    if (status == DecodeStatus::Value)
-        appendDecimal(out, number.negative, number.digits.view(), picture.scale);
-    return status;
-}
-
 DecodeStatus decodeFloat(std::string_view bytes, bool ieee, std::string& out)
 {
     if (bytes.size() != 4 && bytes.size() != 8)
@@ -267,71 +239,6 @@ DecodeStatus decodeFloat(std::string_view bytes, bool ieee, std::string& out)
     else
         written = std::to_chars(text, text + sizeof text, value);
     out.append(text, written.ptr);
-    return DecodeStatus::Value;
-}
-
-DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const CodePage* codePage,
-                          std::string& out)
-{
-    DigitBuffer digits;
-    bool negative = false;
-    bool point = false;
-    bool anything = false;
-    int places = 0;
-    auto character = [codePage](char c) -> char32_t {
-        const auto byte = static_cast<unsigned char>(c);
-        return codePage ? codePage->character(byte) : byte;
-    };
-    // With V and no point in the text, the picture's decimal places start at
-    // the V's byte, a blank among them a zero. A point in the text wins.
-    const bool implied =
-        picture.impliedPoint >= 0 &&
-        std::none_of(bytes.begin(), bytes.end(), [&](char c) { return character(c) == '.'; });
-    char32_t previous = 0;
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        const char32_t ch = character(bytes[at]);
-        const bool decimalPlace =
-            implied && places < picture.scale && at >= static_cast<size_t>(picture.impliedPoint);
-        if (ch >= '0' && ch <= '9') {
-            if (!digits.add(static_cast<int>(ch - '0')))
-                return DecodeStatus::Invalid;
-            if (point || decimalPlace)
-                ++places;
-        } else if (decimalPlace && (ch == ' ' || ch == 0)) {
-            if (!digits.add(0))
-                return DecodeStatus::Invalid;
-            ++places;
-        } else if (ch == '.') {
-            if (point)
-                return DecodeStatus::Invalid;
-            point = true;
-        } else if (ch == '-' || (ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
-            negative = true;
-        } else if (ch == 'C' || ch == 'D') {
-            // The first letter of CR or DB; the next must complete it.
-        } else if (ch != ' ' && ch != 0 && ch != '+' && ch != ',' && ch != '$' && ch != '*' &&
-                   ch != '/') {
-            return DecodeStatus::Invalid;
-        }
-        if ((previous == 'C' && ch != 'R') || (previous == 'D' && ch != 'B'))
-            return DecodeStatus::Invalid;
-        if (ch != ' ' && ch != 0)
-            anything = true;
-        previous = ch;
-    }
-    if (previous == 'C' || previous == 'D')
-        return DecodeStatus::Invalid;
-    if (!anything)
-        return DecodeStatus::Blank;
-    int scale = places;
-    while (scale < picture.scale) {
-        if (!digits.add(0))
-            return DecodeStatus::Invalid;
-        ++scale;
-    }
-    if (digits.count == 0)
-        digits.add(0);
-    appendDecimal(out, negative, digits.view(), scale);
     return DecodeStatus::Value;
 }
 
@@ -435,9 +342,13 @@ struct WordDigits {
     static void zeros(char* to, size_t length) { PieceDigits::zeros(to, length); }
 };
 
-// Writes a number as appendDecimal does, for significant digits and a scale
-// of at most kMaxWrittenScale each. A digit may be written where a later one
-// or the point goes, before that is written over.
+// The one writer of decoded numbers: `negative` and the significant digits
+// of the unscaled value, the point put `scale` places from the right (a
+// negative scale writes zeros), as decodeValue describes: an optional '-',
+// no leading zeros, all the places, never "-0". `Digits` say how the digits
+// are held and copied; PieceDigits and WordDigits write up to 16 bytes past
+// the end, so their target needs that room. A digit may be written where a
+// later one or the point goes, before that is written over.
 template <class Digits>
 char* writeSignificant(char* p, bool negative, const Digits& significant, int scale)
 {
@@ -553,51 +464,18 @@ DecodeStatus packedWords(std::string_view bytes, DigitWords& digits, bool& negat
 constexpr int kMaxWrittenScale = 46;
 static_assert(1 + 2 * kMaxWrittenScale + 16 <= static_cast<int>(kNumberRoom));
 
-} // namespace
-
-void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale)
+// Whether a number of `kind` read from `byteCount` bytes, at `scale`, fits
+// in kNumberRoom.
+bool fitsNumberRoom(PictureKind kind, size_t byteCount, int scale)
 {
-    const std::string_view significant = significantDigits(digits);
-    if (significant.size() <= static_cast<size_t>(kMaxWrittenScale) && scale <= kMaxWrittenScale &&
-        scale >= -kMaxWrittenScale) {
-        char buffer[kNumberRoom];
-        out.append(buffer, writeSignificant(buffer, negative, ExactDigits{significant}, scale));
-        return;
-    }
-    // Very long numbers (a picture scaled far by P), written piece by piece.
-    if (negative && !significant.empty())
-        out += '-';
-    if (significant.empty()) {
-        out += '0';
-        if (scale > 0) {
-            out += '.';
-            out.append(static_cast<size_t>(scale), '0');
-        }
-    } else if (scale <= 0) {
-        out += significant;
-        out.append(static_cast<size_t>(-scale), '0');
-    } else if (significant.size() <= static_cast<size_t>(scale)) {
-        out += "0.";
-        out.append(static_cast<size_t>(scale) - significant.size(), '0');
-        out += significant;
-    } else {
-        const size_t whole = significant.size() - static_cast<size_t>(scale);
-        out += significant.substr(0, whole);
-        out += '.';
-        out += significant.substr(whole);
-    }
-}
-
-bool writesNumber(const Picture& picture)
-{
-    // The most digits the field's bytes can hold.
-    int digits = 0;
-    switch (picture.kind) {
+    // The most digits the bytes can hold.
+    size_t digits = 0;
+    switch (kind) {
     case PictureKind::Zoned:
-        digits = picture.size;
+        digits = byteCount;
         break;
     case PictureKind::Packed:
-        digits = 2 * picture.size - 1;
+        digits = byteCount == 0 ? 0 : 2 * byteCount - 1;
         break;
     case PictureKind::Binary:
         digits = 20;
@@ -605,8 +483,137 @@ bool writesNumber(const Picture& picture)
     default:
         return false;
     }
-    return digits <= kMaxWrittenScale && picture.scale <= kMaxWrittenScale &&
-           picture.scale >= -kMaxWrittenScale;
+    return digits <= static_cast<size_t>(kMaxWrittenScale) && scale <= kMaxWrittenScale &&
+           scale >= -kMaxWrittenScale;
+}
+
+// Appends a number by writeSignificant: `digits` ('0' to '9', leading zeros
+// allowed) of any length and any scale, in room made in `out`.
+void appendDigits(std::string& out, bool negative, std::string_view digits, int scale)
+{
+    const std::string_view significant = significantDigits(digits);
+    const size_t places = static_cast<size_t>(scale < 0 ? -static_cast<int64_t>(scale) : scale);
+    const size_t old = out.size();
+    out.resize(old + 3 + significant.size() + places);
+    const char* end = writeSignificant(out.data() + old, negative, ExactDigits{significant}, scale);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+// Reads a zoned, packed or binary field's digits into the buffer.
+DecodeStatus bufferDigits(const Picture& picture, std::string_view bytes, bool ebcdic,
+                          Unscaled& number)
+{
+    switch (picture.kind) {
+    case PictureKind::Zoned:
+        return zonedDigits(picture, bytes, ebcdic, number.digits, number.negative);
+    case PictureKind::Packed:
+        return packedDigits(bytes, number);
+    default:
+        return binaryDigits(picture, bytes, number);
+    }
+}
+
+DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const CodePage* codePage,
+                          std::string& out)
+{
+    DigitBuffer digits;
+    bool negative = false;
+    bool point = false;
+    bool anything = false;
+    int places = 0;
+    auto character = [codePage](char c) -> char32_t {
+        const auto byte = static_cast<unsigned char>(c);
+        return codePage ? codePage->character(byte) : byte;
+    };
+    // With V and no point in the text, the picture's decimal places start at
+    // the V's byte, a blank among them a zero. A point in the text wins.
+    const bool implied =
+        picture.impliedPoint >= 0 &&
+        std::none_of(bytes.begin(), bytes.end(), [&](char c) { return character(c) == '.'; });
+    char32_t previous = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const char32_t ch = character(bytes[at]);
+        const bool decimalPlace =
+            implied && places < picture.scale && at >= static_cast<size_t>(picture.impliedPoint);
+        if (ch >= '0' && ch <= '9') {
+            if (!digits.add(static_cast<int>(ch - '0')))
+                return DecodeStatus::Invalid;
+            if (point || decimalPlace)
+                ++places;
+        } else if (decimalPlace && (ch == ' ' || ch == 0)) {
+            if (!digits.add(0))
+                return DecodeStatus::Invalid;
+            ++places;
+        } else if (ch == '.') {
+            if (point)
+                return DecodeStatus::Invalid;
+            point = true;
+        } else if (ch == '-' || (ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
+            negative = true;
+        } else if (ch == 'C' || ch == 'D') {
+            // The first letter of CR or DB; the next must complete it.
+        } else if (ch != ' ' && ch != 0 && ch != '+' && ch != ',' && ch != '$' && ch != '*' &&
+                   ch != '/') {
+            return DecodeStatus::Invalid;
+        }
+        if ((previous == 'C' && ch != 'R') || (previous == 'D' && ch != 'B'))
+            return DecodeStatus::Invalid;
+        if (ch != ' ' && ch != 0)
+            anything = true;
+        previous = ch;
+    }
+    if (previous == 'C' || previous == 'D')
+        return DecodeStatus::Invalid;
+    if (!anything)
+        return DecodeStatus::Blank;
+    int scale = places;
+    while (scale < picture.scale) {
+        if (!digits.add(0))
+            return DecodeStatus::Invalid;
+        ++scale;
+    }
+    if (digits.count == 0)
+        digits.add(0);
+    appendDigits(out, negative, digits.view(), scale);
+    return DecodeStatus::Value;
+}
+
+// Appends the number of a zoned, packed or binary field: by writeNumber
+// where it has room, else from the digits' buffer.
+DecodeStatus appendNumber(const Picture& picture, std::string_view bytes, bool ebcdic,
+                          std::string& out)
+{
+    DecodeStatus status = DecodeStatus::Invalid;
+    if (fitsNumberRoom(picture.kind, bytes.size(), picture.scale)) {
+        char room[kNumberRoom];
+        const char* end = writeNumber(picture, bytes, ebcdic, room, status);
+        out.append(room, static_cast<size_t>(end - room));
+        return status;
+    }
+    Unscaled number;
+    status = bufferDigits(picture, bytes, ebcdic, number);
+    if (status == DecodeStatus::Value)
+        appendDigits(out, number.negative, number.digits.view(), picture.scale);
+    return status;
+}
+
+} // namespace
+
+bool writesNumber(const Picture& picture)
+{
+    return fitsNumberRoom(picture.kind, static_cast<size_t>(picture.size), picture.scale);
+}
+
+char* writeBufferedNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
+                          DecodeStatus& status)
+{
+    Unscaled number;
+    status = bufferDigits(picture, bytes, ebcdic, number);
+    if (status != DecodeStatus::Value)
+        return out;
+    // The digits' buffer has room past them for the last piece.
+    return writeSignificant(out, number.negative,
+                            PieceDigits{significantDigits(number.digits.view())}, picture.scale);
 }
 
 char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
@@ -643,24 +650,7 @@ char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, c
             return writeSignificant(out, negative, words.significant(), picture.scale);
         }
     }
-    // Longer numbers through a buffer.
-    Unscaled number;
-    switch (picture.kind) {
-    case PictureKind::Zoned:
-        status = zonedDigits(picture, bytes, ebcdic, number.digits, number.negative);
-        break;
-    case PictureKind::Packed:
-        status = packedDigits(bytes, number);
-        break;
-    default:
-        status = binaryDigits(picture, bytes, number);
-        break;
-    }
-    if (status != DecodeStatus::Value)
-        return out;
-    // The digits' buffer has room past them for the last piece.
-    return writeSignificant(out, number.negative,
-                            PieceDigits{significantDigits(number.digits.view())}, picture.scale);
+    return writeBufferedNumber(picture, bytes, ebcdic, out, status);
 }
 
 DecodeStatus decodeValue(const Picture& picture, std::string_view bytes,
@@ -683,14 +673,10 @@ DecodeStatus appendDecodedValue(const Picture& picture, std::string_view bytes,
             out.append(bytes);
         return DecodeStatus::Value;
     case PictureKind::Zoned:
-        status =
-            decodeZoned(picture, bytes, settings.codePage && settings.codePage->isEbcdic(), out);
-        break;
     case PictureKind::Packed:
-        status = decodePacked(picture, bytes, out);
-        break;
     case PictureKind::Binary:
-        status = decodeBinary(picture, bytes, out);
+        status =
+            appendNumber(picture, bytes, settings.codePage && settings.codePage->isEbcdic(), out);
         break;
     case PictureKind::Float:
         status = decodeFloat(bytes, settings.ieeeFloat, out);

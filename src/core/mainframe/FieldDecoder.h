@@ -46,17 +46,21 @@ bool writesNumber(const Picture& picture);
 
 // Decodes a field of such a picture as decodeValue does, but writes the
 // number at `out`, which has room for kNumberRoom bytes, and returns the end
-// of what it wrote: nothing unless `status` is Value. `ebcdic`: the layout's
-// code page is an EBCDIC one.
+// of what it wrote: nothing unless `status` is Value. `bytes` are at most the
+// picture's size. `ebcdic`: the layout's code page is an EBCDIC one. This is
+// the writer decodeValue itself writes such numbers with; numbers of up to
+// sixteen digits never leave two 64-bit words.
 char* writeNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
                   DecodeStatus& status);
 
+// writeNumber without its path for numbers of up to sixteen digits: the same
+// text, the digits read into a buffer whatever their number. writeNumber
+// takes it for longer numbers; the tests and the fuzz target hold the short
+// path to it.
+char* writeBufferedNumber(const Picture& picture, std::string_view bytes, bool ebcdic, char* out,
+                          DecodeStatus& status);
+
 // Appends "X'<hex of bytes, upper case>'".
 void appendHex(std::string& out, std::string_view bytes);
-
-// Appends a decimal number: `negative` and the digits ('0' to '9', leading
-// zeros allowed) of its unscaled value, the point put `scale` places from
-// the right (a negative scale appends zeros), as decodeValue writes numbers.
-void appendDecimal(std::string& out, bool negative, std::string_view digits, int scale);
 
 } // namespace lindrel

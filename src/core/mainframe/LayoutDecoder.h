@@ -98,8 +98,4 @@ class LayoutDecoder {
     bool decodes_ = false;
 };
 
-// Appends `text` as UTF-8: text that already is stays as it is, and any
-// other byte is read as Latin-1.
-void appendAsUtf8(std::string& out, std::string_view text);
-
 } // namespace lindrel

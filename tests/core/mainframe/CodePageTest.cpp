@@ -47,6 +47,54 @@ TEST(CodePageTables, everyByteIsWhatIconvDecodes)
     }
 }
 
+// The UTF-8 the platform's iconv gives for a run of bytes of a code page.
+std::string iconvUtf8(const char* codePage, std::string bytes)
+{
+    const auto failed = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+    iconv_t cd = iconv_open("UTF-8", codePage);
+    EXPECT_NE(cd, failed) << codePage;
+    if (cd == failed)
+        return {};
+    std::string out(4 * bytes.size(), '\0');
+    char* inPtr = bytes.data();
+    char* outPtr = out.data();
+    size_t inLeft = bytes.size();
+    size_t outLeft = out.size();
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(rc, static_cast<size_t>(-1)) << codePage;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Every byte in one run, after what the text held, then the same run again
+// behind an odd number of ASCII bytes: each as iconv reads it.
+TEST(CodePageTables, appendUtf8GivesIconvsUtf8ForEveryByte)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes += static_cast<char>(byte);
+    for (const char* name : {"cp037", "cp500", "cp1047", "cp273", "latin1"}) {
+        const CodePage* page = CodePage::find(name);
+        ASSERT_TRUE(page) << name;
+        const char* iconvName = nullptr;
+        for (int t = 0; t < kCodePageTableCount; ++t) {
+            if (page->name() == kCodePageTables[t].name)
+                iconvName = kCodePageTables[t].iconvName;
+        }
+        ASSERT_TRUE(iconvName) << name;
+        const std::string expected = iconvUtf8(iconvName, bytes);
+        std::string out = "held";
+        page->appendUtf8(out, bytes);
+        page->appendUtf8(out, "");
+        EXPECT_EQ(out, "held" + expected) << name;
+        out.clear();
+        page->appendUtf8(out, page->isEbcdic() ? "\xC1\xC2\xC3" : "ABC");
+        page->appendUtf8(out, bytes);
+        EXPECT_EQ(out, "ABC" + expected) << name;
+    }
+}
+
 TEST(CodePageTables, appendUtf8GivesIconvsUtf8)
 {
     const CodePage* page = CodePage::find("cp037");

@@ -136,6 +136,47 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"9(18) COMP", "", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, kValue,
                                "18446744073709551615"}));
 
+// Around the sixteen digits that two words hold: zoned fields of 16 and 17
+// bytes, packed ones of 8 and 9 bytes, binary values on either side of 10^16,
+// and numbers longer than the writer's room.
+INSTANTIATE_TEST_SUITE_P(
+    SixteenDigits, Decode,
+    testing::Values(
+        DecodeCase{"9(16)", "", "9999999999999999", kValue, "9999999999999999"},
+        DecodeCase{"9(17)", "", "12345678901234567", kValue, "12345678901234567"},
+        DecodeCase{"S9(15)V99", "", "0000000000000012J", kValue, "-1.21"},
+        DecodeCase{"S9(14)V99", "cp037",
+                   "\xF1\xF2\xF3\xF4\xF5\xF6\xF7\xF8\xF9\xF0\xF1\xF2\xF3\xF4\xF5\xD6"s, kValue,
+                   "-12345678901234.56"},
+        DecodeCase{"S9(15)V99", "cp037",
+                   "\xF1\xF2\xF3\xF4\xF5\xF6\xF7\xF8\xF9\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xC7"s, kValue,
+                   "123456789012345.67"},
+        DecodeCase{"S9(15) COMP-3", "", "\x99\x99\x99\x99\x99\x99\x99\x9C"s, kValue,
+                   "999999999999999"},
+        DecodeCase{"S9(13)V99 COMP-3", "", "\x00\x00\x00\x00\x00\x00\x00\x0D"s, kValue, "0.00"},
+        DecodeCase{"S9(17) COMP-3", "", "\x12\x34\x56\x78\x90\x12\x34\x56\x7D"s, kValue,
+                   "-12345678901234567"},
+        DecodeCase{"S9(15)V99 COMP-3", "", "\x00\x00\x00\x00\x00\x00\x00\x01\x0C"s, kValue, "0.10"},
+        DecodeCase{"S9(17) COMP-3", "", "\x12\x34\x56\x78\x90\x12\x34\x56\x7A"s, kValue,
+                   "12345678901234567"},
+        DecodeCase{"S9(17) COMP-3", "", "\x12\x34\x56\x78\x90\x12\x34\x5A\x7C"s, kInvalid, ""},
+        DecodeCase{"9(18) COMP-5", "", "\x00\x23\x86\xF2\x6F\xC0\xFF\xFF"s, kValue,
+                   "9999999999999999"},
+        DecodeCase{"9(18) COMP-5", "", "\x00\x23\x86\xF2\x6F\xC1\x00\x00"s, kValue,
+                   "10000000000000000"},
+        DecodeCase{"S9(16)V99 COMP", "", "\x00\x23\x86\xF2\x6F\xC1\x00\x00"s, kValue,
+                   "100000000000000.00"},
+        DecodeCase{"S9(16)V99 COMP", "", "\xFF\xDC\x79\x0D\x90\x3F\x00\x00"s, kValue,
+                   "-100000000000000.00"},
+        DecodeCase{"S9(16)V99 COMP", "", "\xFF\xDC\x79\x0D\x90\x3F\x00\x01"s, kValue,
+                   "-99999999999999.99"},
+        DecodeCase{"9(3)P(50)", "", "120", kValue,
+                   "12000000000000000000000000000000000000000000000000000"},
+        DecodeCase{"SVP(48)9(2)", "", "0J", kValue,
+                   "-0.00000000000000000000000000000000000000000000000001"},
+        DecodeCase{"9(38)P(10)", "", "12345678901234567890123456789012345678", kValue,
+                   "123456789012345678901234567890123456780000000000"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Floats, Decode,
     testing::Values(DecodeCase{"COMP-1", "", "\x41\x10\x00\x00"s, kValue, "1"},
@@ -250,10 +291,21 @@ std::string writtenNumber(const Picture& picture, std::string_view bytes, bool e
     return {room, static_cast<size_t>(end - room)};
 }
 
-// writeNumber gives what decodeValue gives, for fields of every length and
-// kind it reads, of digits that fit in a word and of longer ones, valid or
-// not, with and without a host code page.
-TEST(WriteNumber, writesWhatDecodeValueGives)
+// What writeBufferedNumber writes into room that held other bytes.
+std::string bufferedNumber(const Picture& picture, std::string_view bytes, bool ebcdic,
+                           DecodeStatus& status)
+{
+    char room[kNumberRoom];
+    std::memset(room, '#', sizeof room);
+    const char* end = writeBufferedNumber(picture, bytes, ebcdic, room, status);
+    return {room, static_cast<size_t>(end - room)};
+}
+
+// writeNumber's path of two words gives what the digits' buffer gives, and
+// decodeValue what writeNumber gives, for fields of every length and kind it
+// reads, of digits that fit in the words and of longer ones, valid or not,
+// with and without a host code page.
+TEST(WriteNumber, writesWhatTheDigitsBufferGives)
 {
     const char* pictures[] = {"9",
                               "S9",
@@ -336,8 +388,12 @@ TEST(WriteNumber, writesWhatDecodeValueGives)
                     appendDecodedValue(picture, bytes, settings, expected);
                 DecodeStatus status;
                 const std::string written = writtenNumber(picture, bytes, ebcdic, status);
+                DecodeStatus bufferedStatus;
+                const std::string buffered = bufferedNumber(picture, bytes, ebcdic, bufferedStatus);
                 std::string hex;
                 appendHex(hex, bytes);
+                ASSERT_EQ(status, bufferedStatus) << text << " " << hex;
+                ASSERT_EQ(written, buffered) << text << " " << hex;
                 ASSERT_EQ(status, expectedStatus) << text << " " << hex;
                 ASSERT_EQ(written, expected) << text << " " << hex;
             }
@@ -350,10 +406,10 @@ TEST(WriteNumber, writesWhatDecodeValueGives)
                 std::string bytes(8, '\0');
                 for (size_t k = 0; k < 8; ++k)
                     bytes[k] = static_cast<char>(value >> (56 - 8 * k));
-                std::string expected;
-                appendDecodedValue(picture, bytes, {}, expected);
                 DecodeStatus status;
-                EXPECT_EQ(writtenNumber(picture, bytes, false, status), expected) << value;
+                EXPECT_EQ(writtenNumber(picture, bytes, false, status),
+                          bufferedNumber(picture, bytes, false, status))
+                    << value;
             }
         }
     }
