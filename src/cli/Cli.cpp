@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Cli.h"
+#include "CliArgs.h"
 #include "CliRecords.h"
 #include "CopybookCommand.h"
 
@@ -56,23 +57,6 @@ constexpr const char* kUsageNotes =
     "Exit status: 0 nothing wrong, 1 a line of a wrong length or, for validate\n"
     "--all, data that does not fit its picture (for stats, unmatched), 2 an\n"
     "error, 64 a usage error.\n";
-
-struct UsageError {
-    std::string message;
-};
-
-struct Args {
-    std::string command;
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
-
-    bool has(const std::string& name) const { return options.count(name) != 0; }
-    const std::string* option(const std::string& name) const
-    {
-        const auto it = options.find(name);
-        return it == options.end() ? nullptr : &it->second;
-    }
-};
 
 int64_t numberOption(const Args& args, const std::string& name, int64_t fallback)
 {
@@ -501,14 +485,19 @@ int cmdSql(const Args& args)
 // follows an option in the same item is the option's value ("--type K",
 // "[--dialect sqlite|duckdb]"); an option alone is a flag ("[--all]"). The
 // parser takes the arguments and options that a command accepts from its
-// forms, so the usage and the parser cannot disagree. A new command is a row
-// here and its function above.
+// forms, so the usage and the parser cannot disagree. Any option may be given
+// more than once: a command takes the last value, or all of them for an
+// option marked "..." in its form. A new command is a row here and its
+// function above.
 struct Command {
     std::string_view name;
     std::vector<std::string_view> forms;
     int (*run)(const Args&);
-    // A command that reads its own command line, for options that may repeat.
-    int (*runWhole)(int argc, char** argv) = nullptr;
+    // For a command whose command line is read strictly in order: each
+    // option's value is checked by this as it is read (throwing UsageError),
+    // the first wrong word is the one told, and an option of another command
+    // is as unknown as a misspelt one.
+    void (*checkOption)(const std::string& name, const std::string& value) = nullptr;
 };
 
 const std::vector<Command>& commands()
@@ -532,8 +521,8 @@ const std::vector<Command>& commands()
         {"copybook",
          {"COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB] [--title TEXT] "
           "[--condition-field FIELD] [--condition GROUP=VALUE]..."},
-         nullptr,
-         runCopybookCommand},
+         cmdCopybook,
+         checkCopybookOption},
     };
     return table;
 }
@@ -649,27 +638,42 @@ std::string usage()
 
 // The command line: the command, then its arguments and options, each option
 // checked against every command's (so that one of another command is told
-// apart from a misspelt one), then against the command's own.
+// apart from a misspelt one), then against the command's own (checkArgs). A
+// command with an option check reads its own options only, and its values
+// and the count of its arguments as they come.
 Args parseArgs(int argc, char** argv)
 {
     if (argc < 2)
         throw UsageError{"no command given"};
-    std::map<std::string, bool, std::less<>> known;
-    for (const Command& c : commands())
-        known.merge(grammarOf(c).options);
     Args args;
     args.command = argv[1];
+    const Command* command = findCommand(args.command);
+    const bool inOrder = command && command->checkOption;
+    std::map<std::string, bool, std::less<>> known;
+    size_t mostArguments = SIZE_MAX;
+    if (inOrder) {
+        Grammar g = grammarOf(*command);
+        known = std::move(g.options);
+        mostArguments = g.maxArguments;
+    } else {
+        for (const Command& c : commands())
+            known.merge(grammarOf(c).options);
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         const auto option = known.find(a);
         if (option != known.end() && option->second) {
             if (i + 1 >= argc)
                 throw UsageError{a + " needs a value"};
-            args.options[a] = argv[++i];
+            const std::string& value = args.options[a].emplace_back(argv[++i]);
+            if (inOrder)
+                command->checkOption(a, value);
         } else if (option != known.end()) {
-            args.options[a];
+            args.options[a].emplace_back();
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
+        } else if (args.positional.size() == mostArguments) {
+            throw UsageError{"wrong number of arguments for " + args.command};
         } else {
             args.positional.push_back(a);
         }
@@ -717,9 +721,6 @@ int runCli(int argc, char** argv)
     try {
         if (printHelpOrVersion(argc, argv))
             return kExitOk;
-        if (const Command* whole = argc >= 2 ? findCommand(argv[1]) : nullptr;
-            whole && whole->runWhole)
-            return whole->runWhole(argc, argv);
         const Args args = parseArgs(argc, argv);
         const Command* command = findCommand(args.command);
         if (!command)
@@ -727,9 +728,6 @@ int runCli(int argc, char** argv)
         checkArgs(args, *command);
         return command->run(args);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), usage().c_str());
-        return kExitUsage;
-    } catch (const CopybookUsageError& e) {
         std::fprintf(stderr, "lindrel-cli: %s\n%s", e.message.c_str(), usage().c_str());
         return kExitUsage;
     } catch (const Error& e) {

@@ -25,17 +25,16 @@ std::string layoutBytes(const Layout& layout)
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/lindrel-copybook-XXXXXX";
     if (!::mkdtemp(folder.data()))
         throw Error(msg::unableToWrite(folder));
+    // The folder goes whether the layout could be written or not.
+    struct FolderRemoval {
+        const std::string& folder;
+        ~FolderRemoval() { ::rmdir(folder.c_str()); }
+    } removal{folder};
     const std::string path = folder + "/layout.ldf";
+    writeLayout(path, layout);
     std::string bytes;
-    try {
-        writeLayout(path, layout);
-    } catch (...) {
-        ::rmdir(folder.c_str());
-        throw;
-    }
     const bool read = readWholeFile(path, bytes);
     ::unlink(path.c_str());
-    ::rmdir(folder.c_str());
     if (!read)
         throw Error(msg::unableToWrite(path));
     return bytes;
@@ -43,53 +42,40 @@ std::string layoutBytes(const Layout& layout)
 
 } // namespace
 
-int runCopybookCommand(int argc, char** argv)
+void checkCopybookOption(const std::string& name, const std::string& value)
 {
-    std::string copybook, out;
-    CopybookImportOptions options;
-    bool haveCopybook = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw CopybookUsageError{std::string(a) + " needs a value"};
-            return argv[++i];
-        };
-        if (a == "-o") {
-            out = value();
-        } else if (a == "--encoding") {
-            options.encoding = value();
-        } else if (a == "--record-format") {
-            options.recordFormat = value();
-            if (options.recordFormat != "F" && options.recordFormat != "V" &&
-                options.recordFormat != "VB")
-                throw CopybookUsageError{"--record-format takes F, V or VB"};
-        } else if (a == "--title") {
-            options.title = value();
-        } else if (a == "--condition-field") {
-            options.conditionField = value();
-        } else if (a == "--condition") {
-            const std::string condition = value();
-            const size_t eq = condition.find('=');
-            if (eq == std::string::npos || eq == 0)
-                throw CopybookUsageError{"--condition takes GROUP=VALUE, not '" + condition + "'"};
-            options.conditions.emplace_back(condition.substr(0, eq), condition.substr(eq + 1));
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw CopybookUsageError{"unknown option " + std::string(a)};
-        } else if (!haveCopybook) {
-            copybook = a;
-            haveCopybook = true;
-        } else {
-            throw CopybookUsageError{"wrong number of arguments for copybook"};
-        }
+    if (name == "--record-format" && value != "F" && value != "V" && value != "VB")
+        throw UsageError{"--record-format takes F, V or VB"};
+    if (name == "--condition") {
+        const size_t eq = value.find('=');
+        if (eq == std::string::npos || eq == 0)
+            throw UsageError{"--condition takes GROUP=VALUE, not '" + value + "'"};
     }
-    if (!haveCopybook)
-        throw CopybookUsageError{"wrong number of arguments for copybook"};
+}
+
+int cmdCopybook(const Args& args)
+{
+    const std::string& copybook = args.positional[0];
+    CopybookImportOptions options;
+    auto take = [&args](const char* name, std::string& into) {
+        if (const std::string* value = args.option(name))
+            into = *value;
+    };
+    std::string out;
+    take("-o", out);
+    take("--encoding", options.encoding);
+    take("--record-format", options.recordFormat);
+    take("--title", options.title);
+    take("--condition-field", options.conditionField);
+    for (const std::string& condition : args.values("--condition")) {
+        const size_t eq = condition.find('=');
+        options.conditions.emplace_back(condition.substr(0, eq), condition.substr(eq + 1));
+    }
     const CodePage* codePage = CodePage::find(options.encoding);
     if (!codePage)
-        throw CopybookUsageError{"--encoding takes a code page (cp037, cp1047, cp500, cp273... "
-                                 "cp1140 to cp1149, cp1252, latin1), not '" +
-                                 options.encoding + "'"};
+        throw UsageError{"--encoding takes a code page (cp037, cp1047, cp500, cp273... "
+                         "cp1140 to cp1149, cp1252, latin1), not '" +
+                         options.encoding + "'"};
     options.encoding = std::string(codePage->name());
 
     std::string text;

@@ -6,6 +6,7 @@
 #include "DesktopOpen.h"
 #include "Dialogs.h"
 #include "text/Error.h"
+#include "text/Refusal.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -59,15 +60,14 @@ void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records rec
     auto cannotCreate = std::make_shared<std::optional<QString>>();
     auto write = [records = std::move(records), format, path = toPath(*target),
                   cannotCreate](BackgroundRunner::Control& job) {
-        try {
-            exportRecordsToFile(
-                format,
-                {records.lines, records.recordType, records.decoder.get(), records.recordTypeIndex},
-                path, job.asProgress());
-        } catch (const Error& e) {
-            if (e.kind() != Error::Kind::CannotCreateFile)
-                throw;
-            *cannotCreate = fromMessage(e.what());
+        const Expected<bool> written = tryExportRecordsToFile(
+            format,
+            {records.lines, records.recordType, records.decoder.get(), records.recordTypeIndex},
+            path, job.asProgress());
+        if (!written) {
+            if (written.refusal().kind != Error::Kind::CannotCreateFile)
+                written.refusal().raise();
+            *cannotCreate = fromMessage(written.refusal().message);
         }
     };
     auto finished = [parent = QPointer<QWidget>(parent), target = *target,

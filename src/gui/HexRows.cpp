@@ -3,7 +3,6 @@
 
 #include "TextPane.h"
 #include "os/MappedFile.h"
-#include "text/Error.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -81,26 +80,23 @@ void HexRows::paintEvent(QPaintEvent*)
     const int ascent = pane_->fontMetrics().ascent();
     const size_t first = pane_->firstVisibleColumn();
     const size_t end = first + size_t(pane_->viewport()->width() / pane_->columnWidth()) + 2;
-    // A file cut short underneath shows nothing here; the pane tells the user.
-    try {
-        guardMappedReads([&] {
-            const std::string_view record = caretRecord();
-            const size_t to = std::min(end, record.size());
-            painter.fillRect(QRectF(pane_->columnX(first), 0,
-                                    pane_->columnX(to) - pane_->columnX(first), 3 * lineHeight),
-                             pal.color(QPalette::Base));
-            pane_->paintFieldShading(painter, record, first, end, 0, 3 * lineHeight);
-            painter.setPen(pal.color(QPalette::Text));
-            if (first >= to)
-                return;
-            pane_->drawColumns(painter, record, first, to, ascent);
-            const std::string_view shown = record.substr(first, to - first);
-            painter.drawText(QPointF(pane_->columnX(first), lineHeight + ascent), zoneRow(shown));
-            painter.drawText(QPointF(pane_->columnX(first), 2 * lineHeight + ascent),
-                             digitRow(shown));
-        });
-    } catch (const Error&) {
-    }
+    // A file cut short underneath shows nothing here: the pane tells the user,
+    // so the refusal is left to it.
+    tryMappedReads([&] {
+        const std::string_view record = caretRecord();
+        const size_t to = std::min(end, record.size());
+        painter.fillRect(QRectF(pane_->columnX(first), 0,
+                                pane_->columnX(to) - pane_->columnX(first), 3 * lineHeight),
+                         pal.color(QPalette::Base));
+        pane_->paintFieldShading(painter, record, first, end, 0, 3 * lineHeight);
+        painter.setPen(pal.color(QPalette::Text));
+        if (first >= to)
+            return;
+        pane_->drawColumns(painter, record, first, to, ascent);
+        const std::string_view shown = record.substr(first, to - first);
+        painter.drawText(QPointF(pane_->columnX(first), lineHeight + ascent), zoneRow(shown));
+        painter.drawText(QPointF(pane_->columnX(first), 2 * lineHeight + ascent), digitRow(shown));
+    });
 }
 
 } // namespace lindrel

@@ -381,9 +381,7 @@ void RecordView::showCurrentRecord()
     // here, before the record view changes.
     const std::string_view shown = textPane_->lineText(caretLine);
     std::string line(shown.size(), '\0');
-    try {
-        guardMappedReads([&] { std::copy(shown.begin(), shown.end(), line.begin()); });
-    } catch (const Error&) {
+    if (!tryMappedReads([&] { std::copy(shown.begin(), shown.end(), line.begin()); })) {
         dropChangedDataFile();
         return;
     }

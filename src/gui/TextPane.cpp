@@ -8,7 +8,6 @@
 #include "layout/ExportFields.h"
 #include "mainframe/CodePage.h"
 #include "os/MappedFile.h"
-#include "text/Error.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -609,11 +608,7 @@ void TextPane::paintEvent(QPaintEvent*)
         painter.setPen(viewport()->palette().color(viewport()->foregroundRole()));
         painter.setBrush(viewport()->palette().brush(viewport()->backgroundRole()));
         painter.setLayoutDirection(viewport()->layoutDirection());
-        try {
-            guardMappedReads([&] { paintLines(painter); });
-            painted = true;
-        } catch (const Error&) {
-        }
+        painted = bool(tryMappedReads([&] { paintLines(painter); }));
     }
     if (painted || lastFrame_.size() != frame.size()) {
         if (!painted)

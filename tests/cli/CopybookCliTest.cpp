@@ -110,15 +110,40 @@ TEST_F(CopybookCliTest, aCopybookThatCannotBeReadExitsTwoNamingTheLine)
         << r.err;
 }
 
-TEST_F(CopybookCliTest, aBadCommandLineIsAUsageError)
+TEST_F(CopybookCliTest, aBadCommandLineIsAUsageErrorToldBeforeTheUsage)
 {
-    for (const char* args : {"copybook", "copybook A B", "copybook rec.cpy --record-format FB",
-                             "copybook rec.cpy --condition HEAD", "copybook rec.cpy --bogus",
-                             "copybook rec.cpy --encoding klingon", "copybook rec.cpy -o",
-                             "layout rec.ldf --type 1"}) {
-        const CliRun r = cli(dir, args);
-        EXPECT_EQ(r.status, 64) << args;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+    // The copybook's command line is read in order: the first wrong word is
+    // told, and an option of another command is as unknown as a misspelt one.
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"copybook", "wrong number of arguments for copybook"},
+        {"copybook A B", "wrong number of arguments for copybook"},
+        {"copybook A B --bogus", "wrong number of arguments for copybook"},
+        {"copybook rec.cpy --record-format FB", "--record-format takes F, V or VB"},
+        {"copybook --record-format FB", "--record-format takes F, V or VB"},
+        {"copybook rec.cpy --record-format FB --bogus", "--record-format takes F, V or VB"},
+        {"copybook rec.cpy --condition HEAD", "--condition takes GROUP=VALUE, not 'HEAD'"},
+        {"copybook rec.cpy --condition =H", "--condition takes GROUP=VALUE, not '=H'"},
+        {"copybook rec.cpy --bogus", "unknown option --bogus"},
+        {"copybook --bogus", "unknown option --bogus"},
+        {"copybook rec.cpy --type 1", "unknown option --type"},
+        {"copybook rec.cpy --all", "unknown option --all"},
+        {"copybook rec.cpy --encoding klingon",
+         "--encoding takes a code page (cp037, cp1047, cp500, cp273... cp1140 to cp1149, "
+         "cp1252, latin1), not 'klingon'"},
+        {"copybook --encoding klingon", "wrong number of arguments for copybook"},
+        {"copybook rec.cpy -o", "-o needs a value"},
+        {"copybook rec.cpy --condition", "--condition needs a value"},
+        {"layout rec.ldf --type 1", "--type goes with --cobol"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(dir, c.args);
+        EXPECT_EQ(r.status, 64) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "lindrel-cli: "s + c.message) << c.args;
+        EXPECT_EQ(r.err.substr(r.err.find('\n') + 1, 7), "usage:\n") << c.args;
     }
 }
 

@@ -32,12 +32,12 @@ class AtomicFileSink final : public ByteSink {
 
 } // namespace
 
-bool writeWholeFile(const std::string& path, const Error& cannotCreate,
-                    const std::function<bool(ByteSink&)>& write)
+Expected<bool> writeWholeFile(const std::string& path, const Refusal& cannotCreate,
+                              const std::function<bool(ByteSink&)>& write)
 {
     AtomicFile file(path);
     if (!file.open())
-        throw cannotCreate;
+        return cannotCreate;
     AtomicFileSink sink(file);
     if (!write(sink))
         return false; // the file's destructor drops the temporary file

@@ -3,6 +3,7 @@
 
 #include "os/Memory.h"
 #include "text/Error.h"
+#include "text/Refusal.h"
 
 #include <functional>
 #include <string>
@@ -44,11 +45,11 @@ class StringSink final : public ByteSink {
 // Writes the file `path` through the sink that `write` is given, replacing
 // the file only when it is complete and `write` answered true (so does the
 // answer): on any failure, and when `write` answers false, the old file stays
-// as it was and neither a partial nor a temporary file remains. Throws
-// `cannotCreate` when the file cannot be created, "Unable to write to <path>"
-// for a failed write, and passes on what `write` throws.
-bool writeWholeFile(const std::string& path, const Error& cannotCreate,
-                    const std::function<bool(ByteSink&)>& write);
+// as it was and neither a partial nor a temporary file remains. Refuses with
+// `cannotCreate` when the file cannot be created; throws "Unable to write to
+// <path>" for a failed write, and passes on what `write` throws.
+Expected<bool> writeWholeFile(const std::string& path, const Refusal& cannotCreate,
+                              const std::function<bool(ByteSink&)>& write);
 
 // Gathers bytes in a buffer of its own and hands them to a sink in large
 // pieces: one write a megabyte rather than one a line.

@@ -11,6 +11,7 @@
 #include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
+#include "text/Refusal.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -180,20 +181,20 @@ LineView chosenLines(const ExportedRecords& records)
 }
 
 // What a file that cannot be created is told as.
-Error cannotCreate(ExportFormat format, const std::string& path)
+Refusal cannotCreate(ExportFormat format, const std::string& path)
 {
     switch (format) {
     case ExportFormat::Html:
-        return Error(std::string(msg::kErrorCreatingHtml), Error::Kind::CannotCreateFile);
+        return {std::string(msg::kErrorCreatingHtml), Error::Kind::CannotCreateFile};
     case ExportFormat::Csv:
-        return Error(std::string(msg::kErrorCreatingCsv), Error::Kind::CannotCreateFile);
+        return {std::string(msg::kErrorCreatingCsv), Error::Kind::CannotCreateFile};
     case ExportFormat::JsonLines:
-        return Error(msg::unableToWrite(path), Error::Kind::CannotCreateFile);
+        return {msg::unableToWrite(path), Error::Kind::CannotCreateFile};
     case ExportFormat::Xlsx:
         break;
     }
     // The workbook's failures, this one included, are told in the error box.
-    return Error(msg::unableToWrite(path));
+    return {msg::unableToWrite(path)};
 }
 
 } // namespace
@@ -224,12 +225,18 @@ bool writeRecords(ExportFormat format, const ExportedRecords& records, ByteSink&
     return true;
 }
 
-bool exportRecordsToFile(ExportFormat format, const ExportedRecords& records,
-                         const std::string& path, const Progress& progress)
+Expected<bool> tryExportRecordsToFile(ExportFormat format, const ExportedRecords& records,
+                                      const std::string& path, const Progress& progress)
 {
     return writeWholeFile(path, cannotCreate(format, path), [&](ByteSink& sink) {
         return writeRecords(format, records, sink, progress);
     });
+}
+
+bool exportRecordsToFile(ExportFormat format, const ExportedRecords& records,
+                         const std::string& path, const Progress& progress)
+{
+    return tryExportRecordsToFile(format, records, path, progress).take();
 }
 
 } // namespace lindrel

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "os/Progress.h"
 #include "data/RecordClassifier.h"
 #include "layout/Layout.h"
+#include "os/Progress.h"
+#include "text/Refusal.h"
 
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ bool writeRecords(ExportFormat format, const ExportedRecords& records, ByteSink&
 // "Unable to write to <path>".
 bool exportRecordsToFile(ExportFormat format, const ExportedRecords& records,
                          const std::string& path, const Progress& progress = {});
+
+// The same, with a file that cannot be created as the refusal (of the
+// message and kind thrown above) rather than thrown: for a caller that tells
+// it in a way of its own. A failed write still throws.
+Expected<bool> tryExportRecordsToFile(ExportFormat format, const ExportedRecords& records,
+                                      const std::string& path, const Progress& progress = {});
 
 // The entity that stands for `c` in HTML ("&amp;", "&lt;", "&gt;" or
 // "&quot;"), or an empty text for a character that stands for itself.

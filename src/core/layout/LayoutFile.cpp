@@ -3,8 +3,8 @@
 
 #include "layout/IniFile.h"
 #include "layout/Picture.h"
-#include "text/Error.h"
 #include "text/Messages.h"
+#include "text/Refusal.h"
 #include "text/Text.h"
 
 #include <array>
@@ -28,12 +28,14 @@ std::string readValue(const IniFile& ini, std::string_view key)
 
 // Converts a count read from the file: not a whole number or above the limit
 // stops the reading; 0 or below means none.
-int32_t readCount(const IniFile& ini, std::string_view key)
+Expected<int32_t> readCount(const IniFile& ini, std::string_view key)
 {
     const std::string_view value = ini.find(kMasterSection, key).value_or("0");
-    const int32_t n = toInt(value);
+    int32_t n = 0;
+    if (!tryToInt(value, n))
+        return Refusal{msg::notAnInteger(value)};
     if (n > kMaxLayoutCount)
-        throw Error(msg::countTooLarge(key, value, kMaxLayoutCount));
+        return Refusal{msg::countTooLarge(key, value, kMaxLayoutCount)};
     return n < 0 ? 0 : n;
 }
 
@@ -101,40 +103,48 @@ LayoutReadResult readLayout(const IniFile& ini)
         return std::string_view(key);
     };
     const bool mainframe = describesMainframeRecords(layout);
-    try {
-        const int32_t n = readCount(ini, "RecordTypeCount");
-        result.recordTypeCountRead = true;
-        layout.recordTypes.reserve(static_cast<size_t>(n));
-        int64_t fields = 0;
-        for (int k = 1; k <= n; ++k) {
-            RecordType& rt = layout.recordTypes.emplace_back();
-            rt.description = read(recordKey(k, "-Description"));
-            rt.fields.resize(1); // a new record type's one empty row, until the count is read
-            const int32_t m = readCount(ini, recordKey(k, "-FieldCount"));
-            fields += m;
-            if (fields > kMaxLayoutFields)
-                throw Error(msg::tooManyFields(kMaxLayoutFields));
-            rt.fields.resize(static_cast<size_t>(m));
-            for (int j = 1; j <= m; ++j) {
-                FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];
-                row.name = read(fieldKey(k, j, "-Name"));
-                row.type = read(fieldKey(k, j, "-Type"));
-                row.width = read(fieldKey(k, j, "-Size"));
-                row.decimals = read(fieldKey(k, j, "-Dec"));
-                row.description = read(fieldKey(k, j, "-Obs"));
-                row.picture = std::string(trim(read(fieldKey(k, j, "-Picture"))));
-                row.dependsOn = std::string(trim(read(fieldKey(k, j, "-DependsOn"))));
-            }
-            const std::string conditionField = read(recordKey(k, "-ConditionField"));
-            rt.takesOtherRecords = mainframe && trim(conditionField).empty();
-            rt.conditionRow =
-                rt.takesOtherRecords ? -1 : restoreConditionRow(rt.fields, conditionField);
-            if (rt.conditionRow >= 0)
-                rt.conditionField = rt.fields[static_cast<size_t>(rt.conditionRow)].name;
-            rt.conditionValue = read(recordKey(k, "-ConditionValue"));
+    // A count that cannot be read stops the reading: what was read so far is
+    // kept with the message.
+    const Expected<int32_t> n = readCount(ini, "RecordTypeCount");
+    if (!n) {
+        result.error = n.refusal().message;
+        return result;
+    }
+    result.recordTypeCountRead = true;
+    layout.recordTypes.reserve(static_cast<size_t>(*n));
+    int64_t fields = 0;
+    for (int k = 1; k <= *n; ++k) {
+        RecordType& rt = layout.recordTypes.emplace_back();
+        rt.description = read(recordKey(k, "-Description"));
+        rt.fields.resize(1); // a new record type's one empty row, until the count is read
+        const Expected<int32_t> m = readCount(ini, recordKey(k, "-FieldCount"));
+        if (!m) {
+            result.error = m.refusal().message;
+            return result;
         }
-    } catch (const Error& e) {
-        result.error = e.what();
+        fields += *m;
+        if (fields > kMaxLayoutFields) {
+            result.error = msg::tooManyFields(kMaxLayoutFields);
+            return result;
+        }
+        rt.fields.resize(static_cast<size_t>(*m));
+        for (int j = 1; j <= *m; ++j) {
+            FieldRow& row = rt.fields[static_cast<size_t>(j - 1)];
+            row.name = read(fieldKey(k, j, "-Name"));
+            row.type = read(fieldKey(k, j, "-Type"));
+            row.width = read(fieldKey(k, j, "-Size"));
+            row.decimals = read(fieldKey(k, j, "-Dec"));
+            row.description = read(fieldKey(k, j, "-Obs"));
+            row.picture = std::string(trim(read(fieldKey(k, j, "-Picture"))));
+            row.dependsOn = std::string(trim(read(fieldKey(k, j, "-DependsOn"))));
+        }
+        const std::string conditionField = read(recordKey(k, "-ConditionField"));
+        rt.takesOtherRecords = mainframe && trim(conditionField).empty();
+        rt.conditionRow =
+            rt.takesOtherRecords ? -1 : restoreConditionRow(rt.fields, conditionField);
+        if (rt.conditionRow >= 0)
+            rt.conditionField = rt.fields[static_cast<size_t>(rt.conditionRow)].name;
+        rt.conditionValue = read(recordKey(k, "-ConditionValue"));
     }
     return result;
 }

@@ -204,6 +204,11 @@ bool MappedFile::shrunk() const
 
 void guardMappedReads(void (*work)(void*), void* context)
 {
+    tryMappedReads(work, context).take();
+}
+
+Expected<void> tryMappedReads(void (*work)(void*), void* context)
+{
     installHandler();
     Guard guard;
     guard.outer = currentGuard;
@@ -225,10 +230,11 @@ void guardMappedReads(void (*work)(void*), void* context)
             path = paths[size_t(guard.slot)];
         }
         currentGuard = guard.outer;
-        throw Error(msg::fileChanged(path));
+        return Refusal{msg::fileChanged(path)};
     }
     currentGuard = &guard;
     work(context);
+    return {};
 }
 
 } // namespace lindrel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "text/Refusal.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,11 +68,22 @@ class MappedFile {
 // before.
 void guardMappedReads(void (*work)(void*), void* context);
 
+// The same, with the file cut short as the refusal of the same message rather
+// than thrown: for a caller that drops what it was doing and goes on.
+Expected<void> tryMappedReads(void (*work)(void*), void* context);
+
 template <typename F> void guardMappedReads(F&& work)
 {
     using Work = std::remove_reference_t<F>;
     guardMappedReads([](void* f) { (*static_cast<Work*>(f))(); },
                      const_cast<void*>(static_cast<const void*>(&work)));
+}
+
+template <typename F> Expected<void> tryMappedReads(F&& work)
+{
+    using Work = std::remove_reference_t<F>;
+    return tryMappedReads([](void* f) { (*static_cast<Work*>(f))(); },
+                          const_cast<void*>(static_cast<const void*>(&work)));
 }
 
 } // namespace lindrel

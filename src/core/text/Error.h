@@ -7,7 +7,11 @@
 namespace lindrel {
 
 // How the program handles errors, in one rule:
-// - The core throws `Error` carrying the message the user is to read.
+// - A function that can be expected to refuse (a file that will not open or
+//   be created, a count that cannot be read) returns its value or the refusal
+//   (`Expected`, text/Refusal.h), and its caller branches on it; a throwing
+//   sibling stays for callers to which the refusal is a fault.
+// - Otherwise the core throws `Error` carrying the message the user is to read.
 // - Readers that can return part of what they read (a layout file that fails
 //   half-way, say) return a result struct with the part and the message.
 // - A dialog the user cancels is an empty std::optional, never an exception.

@@ -276,6 +276,20 @@ TEST(DataText, aFileCutShortWhileMappedGivesAnErrorNotASignal)
         EXPECT_EQ(std::string(e.what()), changedMessage(path));
     }
     EXPECT_EQ(seen, "");
+    // Refused rather than thrown, for a caller that goes on: the guard around
+    // it sees no fault.
+    bool wentOn = false;
+    guardMappedReads([&] {
+        const Expected<void> read = tryMappedReads([&] { seen = std::string(text.line(last)); });
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.refusal().message, changedMessage(path));
+        EXPECT_EQ(read.refusal().kind, Error::Kind::Other);
+        wentOn = true;
+    });
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(seen, "");
+    EXPECT_TRUE(tryMappedReads([&] { seen = "read"; }));
+    EXPECT_EQ(seen, "read");
     // The guard is gone: reads that do not fault go on as before, and a
     // guard on another thread catches its own fault.
     std::string error;

@@ -161,6 +161,12 @@ TEST(TableExportFile, fileThatCannotBeCreated)
             EXPECT_EQ(std::string(e.what()), c.message);
             EXPECT_EQ(e.kind(), c.kind) << c.path;
         }
+        // The file that cannot be created is refused, not thrown.
+        const Expected<bool> refused =
+            tryExportRecordsToFile(c.format, {LineView::whole(text), kOrder}, c.path);
+        ASSERT_FALSE(refused) << c.path;
+        EXPECT_EQ(refused.refusal().message, c.message);
+        EXPECT_EQ(refused.refusal().kind, c.kind) << c.path;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.xlsx")));
 }
