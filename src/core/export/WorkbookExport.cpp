@@ -46,9 +46,11 @@ Column decodedColumn(const LayoutDecoder::Field& f)
     c.isFloat = f.picture->kind == PictureKind::Float;
     // A float has no decimals of its own: the spreadsheet's General shows it.
     if (!c.isFloat) {
-        c.format = "0";
-        if (f.picture->scale > 0)
-            c.format += '.' + std::string(size_t(f.picture->scale), '0');
+        c.format.assign(1, '0');
+        if (f.picture->scale > 0) {
+            c.format += '.';
+            c.format.append(size_t(f.picture->scale), '0');
+        }
     }
     return c;
 }
