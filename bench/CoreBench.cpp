@@ -17,6 +17,7 @@
 #include "export/TableExport.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -139,7 +140,8 @@ void BM_Filter(benchmark::State& state)
 {
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     for (auto _ : state) {
         const LineView pane = LineView::ofRecordType(text, classifier, 1);
         benchmark::DoNotOptimize(pane.lineCount());
@@ -150,11 +152,11 @@ BENCHMARK(BM_Filter);
 
 void BM_CutRecord(benchmark::State& state)
 {
-    const auto types = benchTypes();
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes(benchTypes());
     const DataText text = DataText::fromBytes(benchBytes());
     std::vector<DetailRow> rows;
     for (auto _ : state) {
-        cutRecord(types[1], text.line(1), rows);
+        cutRecord(layout, 1, text.line(1), rows);
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -164,10 +166,11 @@ void BM_Validate(benchmark::State& state)
 {
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     const LineView pane = LineView::whole(text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(validateData(pane, classifier, types).badRecord);
+        benchmark::DoNotOptimize(validateData(pane, classifier).badRecord);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
 }
 BENCHMARK(BM_Validate);
@@ -178,12 +181,13 @@ void BM_CheckLines(benchmark::State& state)
 {
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     const LineView pane = LineView::whole(text);
     LineCheckOptions options;
     options.listProblems = state.range(0) != 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkLines(pane, classifier, types, options).total);
+        benchmark::DoNotOptimize(checkLines(pane, classifier, options).total);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.lineCount()));
 }
 BENCHMARK(BM_CheckLines)->Arg(0)->Arg(1)->ArgNames({"list"});
@@ -232,12 +236,13 @@ void BM_Export(benchmark::State& state)
 {
     const DataText text = DataText::fromBytes(benchBytes());
     const auto types = benchTypes();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     const LineView pane = LineView::ofRecordType(text, classifier, 1);
     const auto format = state.range(0) ? ExportFormat::Html : ExportFormat::Csv;
     NullSink sink;
     for (auto _ : state)
-        writeRecords(format, {pane, types[1]}, sink);
+        writeRecords(format, {pane, checkedLayout, 1}, sink);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pane.lineCount()));
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->ArgNames({"html"});
@@ -268,6 +273,7 @@ BENCHMARK(BM_ReadLargeLayout)->Unit(benchmark::kMillisecond);
 struct BigTable {
     DataText text;
     std::vector<RecordType> types;
+    CheckedLayout layout;
     LineView pane;
     std::vector<RecordColumn> columns;
 };
@@ -282,13 +288,14 @@ const BigTable* bigTable()
         auto t = std::make_unique<BigTable>();
         t->types = readLayout(std::string(layout)).layout.recordTypes;
         t->text = DataText::load(data);
-        const RecordClassifier classifier(t->types);
+        t->layout = CheckedLayout::ofRecordTypes(t->types);
+        const RecordClassifier classifier(t->layout);
         std::vector<size_t> counts(t->types.size());
         for (size_t i = 0; i < t->text.lineCount(); ++i)
             ++counts[size_t(classifier.find(t->text.line(i)))];
         const int common = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
         t->pane = LineView::ofRecordType(t->text, classifier, common);
-        t->columns = recordColumns(t->types[size_t(common)]);
+        t->columns = *recordColumns(t->layout, size_t(common));
         return t;
     }();
     return table.get();

@@ -8,8 +8,8 @@
 #include "export/DecodedRow.h"
 #include "export/TableExport.h"
 #include "layout/LayoutFile.h"
+#include "mainframe/CheckedLayout.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/LayoutDecoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ constexpr size_t kRecordLength = 150;
 
 struct Bank {
     Layout layout;
-    std::unique_ptr<LayoutDecoder> decoder;
+    std::unique_ptr<CheckedLayout> decoder;
     std::string bytes; // kRecords records of kRecordLength bytes
 };
 
@@ -69,7 +69,7 @@ const Bank& bank()
     static const std::unique_ptr<Bank> b = [] {
         auto out = std::make_unique<Bank>();
         out->layout = readLayout(std::string(LINDREL_BENCH_DIR) + "/mainframe/record.ldf").layout;
-        out->decoder = std::make_unique<LayoutDecoder>(out->layout);
+        out->decoder = std::make_unique<CheckedLayout>(CheckedLayout::check(out->layout).take());
         const CodePage& page = *out->decoder->settings().codePage;
         const char* names[] = {"JOSÉ SILVA", "ØSTERGÅRD, ANNE", "STRAßE \"GMBH\"", "MARIA SANTOS",
                                "  LEADING BLANKS"};
@@ -111,7 +111,7 @@ void BM_DecodeField(benchmark::State& state)
 {
     const Bank& b = bank();
     const auto field = static_cast<size_t>(state.range(0));
-    const LayoutDecoder::Field& f = b.decoder->fields(0)[field];
+    const CheckedLayout::Field& f = b.decoder->fields(0)[field];
     state.SetLabel(f.pictureText);
     std::string value;
     for (auto _ : state) {
@@ -131,7 +131,7 @@ BENCHMARK(BM_DecodeField)->Arg(1)->Arg(3)->Arg(5)->Arg(9)->Arg(10);
 void BM_WriteNumber(benchmark::State& state)
 {
     const Bank& b = bank();
-    const LayoutDecoder::Field& f = b.decoder->fields(0)[static_cast<size_t>(state.range(0))];
+    const CheckedLayout::Field& f = b.decoder->fields(0)[static_cast<size_t>(state.range(0))];
     state.SetLabel(f.pictureText);
     char room[kNumberRoom];
     for (auto _ : state) {
@@ -187,7 +187,7 @@ void BM_DecodedExport(benchmark::State& state)
                                                       : ExportFormat::JsonLines;
     for (auto _ : state) {
         NullSink sink;
-        writeRecords(format, {pane, b.layout.recordTypes[0], b.decoder.get(), 0}, sink);
+        writeRecords(format, {pane, *b.decoder}, sink);
         benchmark::DoNotOptimize(sink.written);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));

@@ -20,7 +20,7 @@
 #include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "os/FileRead.h"
 #include "os/ProgramFolder.h"
 #include "text/Error.h"
@@ -129,23 +129,11 @@ Layout loadLayout(const std::string& path)
 
 // The loaded data and the pane that a command works on.
 struct Session {
-    Layout layout;
+    CheckedLayout layout;
     DataText text;
     int recordType = -1; // -1: every line
     LineView pane;
-    // For a layout read by its pictures, encoding or record format: the
-    // checked layout, and its record types as the length checks see them.
-    std::optional<LayoutDecoder> decoder;
-    std::vector<RecordType> checkedTypes;
-    const std::vector<RecordType>& checkTypes() const
-    {
-        return decoder ? checkedTypes : layout.recordTypes;
-    }
-    RecordClassifier classifier() const
-    {
-        return decoder ? RecordClassifier(layout.recordTypes, *decoder)
-                       : RecordClassifier(layout.recordTypes);
-    }
+    RecordClassifier classifier() const { return RecordClassifier(layout); }
 };
 
 // The --type option, from 1 (0 when it is missing), checked against the layout.
@@ -172,15 +160,11 @@ enum class PaneLines { OfRecordType, All };
 
 void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRecordType)
 {
-    s.layout = loadLayout(args.positional[0]);
-    const int64_t k = recordTypeOption(args, s.layout);
+    const Layout layout = loadLayout(args.positional[0]);
+    const int64_t k = recordTypeOption(args, layout);
+    s.layout = CheckedLayout::check(layout).take();
     DataText::ReadOptions options;
-    if (readsRecordsOrPictures(s.layout)) {
-        s.decoder.emplace(s.layout);
-        applyPictures(s.layout, *s.decoder);
-        s.checkedTypes = checkedRecordTypes(s.layout, *s.decoder);
-        options.framing = s.decoder->framing();
-    }
+    options.framing = s.layout.framing();
     s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0 || lines == PaneLines::All) {
@@ -316,17 +300,12 @@ int cmdShow(const Args& args)
     std::string& b = out.buf();
     std::vector<DetailRow> rows;
     std::string description;
-    if (!s.layout.recordTypes.empty()) {
-        const RecordType& rt = s.layout.recordTypes[static_cast<size_t>(t)];
-        description = rt.description;
-        if (!s.decoder)
-            cutRecord(rt, line, rows);
+    if (s.layout.recordTypeCount() > 0) {
+        description = s.layout.recordType(static_cast<size_t>(t)).description;
+        cutRecord(s.layout, static_cast<size_t>(t), line, rows);
     }
     b += "Record Type: " + description + "\n";
     b += "Record Count: " + std::to_string(n) + "/" + std::to_string(count) + "\n";
-    if (s.decoder && !s.layout.recordTypes.empty())
-        appendDecodedRows(b, s.layout.recordTypes[static_cast<size_t>(t)], *s.decoder,
-                          static_cast<size_t>(t), line);
     for (const DetailRow& row : rows) {
         b += row.number + "\t" + row.name + "\t" + row.value.value_or("") + "\n";
     }
@@ -337,20 +316,20 @@ int cmdShow(const Args& args)
 // Every line of the pane of a wrong length, then the count.
 int validateAll(const Session& s, const RecordClassifier& classifier)
 {
-    if (s.layout.recordTypes.empty() && s.pane.lineCount() > 0)
+    if (s.layout.recordTypeCount() == 0 && s.pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
-    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes());
+    const LineCheckResult result = checkLines(s.pane, classifier);
     Output out;
     std::string& b = out.buf();
     size_t invalidRecords = 0;
-    if (s.decoder && s.decoder->decodes()) {
-        invalidRecords = appendInvalidData(b, s.pane, *s.decoder, classifier);
+    if (s.layout.decodes()) {
+        invalidRecords = appendInvalidData(b, s.pane, s.layout, classifier);
     }
     for (const LineProblem& p : result.problems) {
         if (!p.wrongLength())
             continue;
         appendRow(b, {Decimal(int64_t(p.line) + 1), Decimal(int64_t(p.recordType) + 1),
-                      s.layout.recordTypes[p.recordType].description, Decimal(p.expected),
+                      s.layout.recordType(p.recordType).description, Decimal(p.expected),
                       Decimal(p.actual)});
         out.maybeFlush();
     }
@@ -376,7 +355,7 @@ int cmdValidate(const Args& args)
     const RecordClassifier classifier = s.classifier();
     if (args.has("--all"))
         return validateAll(s, classifier);
-    const ValidationResult result = validateData(s.pane, classifier, s.checkTypes());
+    const ValidationResult result = validateData(s.pane, classifier);
     Output out;
     out.buf() = result.message() + "\n";
     out.flush();
@@ -390,12 +369,12 @@ int cmdStats(const Args& args)
     const RecordClassifier classifier = s.classifier();
     LineCheckOptions options;
     options.listProblems = false;
-    const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes(), options);
+    const LineCheckResult result = checkLines(s.pane, classifier, options);
     Output out;
     std::string& b = out.buf();
     for (size_t k = 0; k < result.recordTypes.size(); ++k) {
         const RecordTypeLines& r = result.recordTypes[k];
-        appendRow(b, {"record-type", Decimal(int64_t(k) + 1), s.layout.recordTypes[k].description,
+        appendRow(b, {"record-type", Decimal(int64_t(k) + 1), s.layout.recordType(k).description,
                       Decimal(int64_t(r.lines)), Decimal(int64_t(r.wrongLength))});
         out.maybeFlush();
     }
@@ -444,8 +423,7 @@ int cmdExport(const Args& args)
     const RecordClassifier classifier = s.classifier();
     const LineChoice only = chooseLines(s, classifier);
     const auto k = static_cast<size_t>(s.recordType);
-    const ExportedRecords records{s.pane, s.layout.recordTypes[k],
-                                  s.decoder ? &*s.decoder : nullptr, k, only};
+    const ExportedRecords records{s.pane, s.layout, k, only};
     if (const std::string* target = args.option("-o")) {
         exportRecordsToFile(f, records, *target);
     } else {
@@ -473,8 +451,9 @@ int cmdSql(const Args& args)
     if (readsRecordsOrPictures(layout))
         throw Error(sqlRefusal());
     const int64_t k = recordTypeOption(args, layout);
+    const CheckedLayout checked = CheckedLayout::check(layout).take();
     Output out;
-    out.buf() = sqlQuery(layout.recordTypes, static_cast<size_t>(k - 1), options);
+    out.buf() = sqlQuery(checked, static_cast<size_t>(k - 1), options);
     out.flush();
     return kExitOk;
 }

@@ -4,8 +4,8 @@
 #include "checks/InvalidData.h"
 #include "data/LineView.h"
 #include "export/ByteSink.h"
+#include "mainframe/CheckedLayout.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/LayoutDecoder.h"
 #include "text/Text.h"
 
 #include <cstdint>
@@ -45,33 +45,7 @@ void writeRecordsAsTheyStand(const LineView& pane, ByteSink& sink)
     writer.flush();
 }
 
-void appendDecodedRows(std::string& out, const RecordType& recordType, const LayoutDecoder& decoder,
-                       size_t k, std::string_view record)
-{
-    const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
-    std::string value;
-    size_t next = 0;
-    for (size_t row = 0; row < recordType.fields.size(); ++row) {
-        out += std::to_string(row + 1);
-        out += '\t';
-        out += recordType.fields[row].name;
-        out += ":\t";
-        if (next < fields.size() && fields[next].row == row) {
-            const LayoutDecoder::Field& f = fields[next];
-            const FieldState state = decoder.value(k, next, record, value);
-            if (state == FieldState::Invalid) {
-                out += "invalid ";
-                appendHex(out, record.substr(f.start, f.width));
-            } else {
-                out += value;
-            }
-            ++next;
-        }
-        out += '\n';
-    }
-}
-
-size_t appendInvalidData(std::string& out, const LineView& pane, const LayoutDecoder& decoder,
+size_t appendInvalidData(std::string& out, const LineView& pane, const CheckedLayout& decoder,
                          const RecordClassifier& classifier)
 {
     size_t records = 0;
@@ -79,7 +53,7 @@ size_t appendInvalidData(std::string& out, const LineView& pane, const LayoutDec
     findInvalidData(pane, classifier, decoder, [&](const InvalidField& f) {
         records += f.line != lastLine ? 1 : 0;
         lastLine = f.line;
-        const LayoutDecoder::Field& field = decoder.fields(f.recordType)[f.field];
+        const CheckedLayout::Field& field = decoder.fields(f.recordType)[f.field];
         out += std::to_string(f.line + 1);
         out += '\t';
         out += std::to_string(f.recordType + 1);

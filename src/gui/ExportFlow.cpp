@@ -61,9 +61,7 @@ void ExportFlow::exportRecords(QWidget* parent, ExportFormat format, Records rec
     auto write = [records = std::move(records), format, path = toPath(*target),
                   cannotCreate](BackgroundRunner::Control& job) {
         const Expected<bool> written = tryExportRecordsToFile(
-            format,
-            {records.lines, records.recordType, records.decoder.get(), records.recordTypeIndex},
-            path, job.asProgress());
+            format, {records.lines, *records.layout, records.recordType}, path, job.asProgress());
         if (!written) {
             if (written.refusal().kind != Error::Kind::CannotCreateFile)
                 written.refusal().raise();

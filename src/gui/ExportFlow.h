@@ -15,7 +15,7 @@ class QWidget;
 namespace lindrel {
 
 class BackgroundRunner;
-class LayoutDecoder;
+class CheckedLayout;
 
 // The exports of the Export Data menu and of the records table, as the user
 // runs them: the save dialog, proposing a name after the data file; the file
@@ -27,18 +27,15 @@ class LayoutDecoder;
 // while another job runs, an export does not start.
 class ExportFlow {
   public:
-    // What an export writes: `lines` of `text`, cut as records of
-    // `recordType`; `dataFile` names the data file, after which the file to
-    // write is named. With `decoder`, HTML and CSV tables and workbooks hold the decoded
-    // values of record type `recordTypeIndex`, as lindrel-cli's export writes
-    // them.
+    // What an export writes: `lines` of `text`, cut as records of record
+    // type `recordType` of `layout`, as lindrel-cli's export writes them;
+    // `dataFile` names the data file, after which the file to write is named.
     struct Records {
         std::shared_ptr<const DataText> text;
         LineView lines;
-        RecordType recordType;
+        std::shared_ptr<const CheckedLayout> layout;
+        size_t recordType = 0;
         QString dataFile;
-        std::shared_ptr<const LayoutDecoder> decoder = nullptr;
-        size_t recordTypeIndex = 0;
     };
 
     explicit ExportFlow(BackgroundRunner& runner);

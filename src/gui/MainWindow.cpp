@@ -80,9 +80,9 @@ const std::vector<std::string>& MainWindow::layoutPaths() const
     return layoutList_->paths();
 }
 
-const std::vector<RecordType>& MainWindow::recordTypes() const
+const CheckedLayout& MainWindow::layout() const
 {
-    return recordView_->recordTypes();
+    return *recordView_->layout();
 }
 
 const DataText& MainWindow::loadedText() const
@@ -307,8 +307,9 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows
     if (read.recordTypeCountRead) {
         recordFilterCombo_->clear();
         recordFilterCombo_->addItem(QStringLiteral("No Filter"));
-        for (const RecordType& rt : recordView_->recordTypes())
-            recordFilterCombo_->addItem(fromBytes(rt.description));
+        const CheckedLayout& layout = *recordView_->layout();
+        for (size_t k = 0; k < layout.recordTypeCount(); ++k)
+            recordFilterCombo_->addItem(fromBytes(layout.recordType(k).description));
     }
     if (!read.error.empty() || !decoding.empty())
         throw Error(read.error.empty() ? decoding : read.error);
@@ -440,27 +441,26 @@ void MainWindow::activateLayout(const std::string& path)
     chooseLayout();
 }
 
-const RecordType* MainWindow::filteredRecordType()
+std::optional<size_t> MainWindow::filteredRecordType()
 {
     const int item = recordFilterCombo_->currentIndex();
     if (item < 1) {
         Dialogs::instance().information(this, fromBytes(msg::kSelectFilterFirst));
-        return nullptr;
+        return std::nullopt;
     }
-    if (size_t(item) > recordView_->recordTypes().size())
+    if (size_t(item) > layout().recordTypeCount())
         throw Error(std::string(msg::kNoRecordTypes));
-    return &recordView_->recordTypes()[size_t(item - 1)];
+    return size_t(item - 1);
 }
 
 std::optional<ExportFlow::Records> MainWindow::exportedRecords()
 {
-    const RecordType* recordType = filteredRecordType();
+    const std::optional<size_t> recordType = filteredRecordType();
     if (!recordType)
         return std::nullopt;
     const TextPane* pane = recordView_->textPane();
-    return ExportFlow::Records{
-        pane->text(),          pane->pane(),           *recordType,
-        dataFileEdit_->text(), recordView_->decoder(), size_t(recordType - recordTypes().data())};
+    return ExportFlow::Records{pane->text(), pane->pane(), recordView_->layout(), *recordType,
+                               dataFileEdit_->text()};
 }
 
 void MainWindow::exportHtml()
@@ -490,11 +490,9 @@ void MainWindow::openRecordsTable()
 RecordsTableLink::Choice MainWindow::recordsTableChoice() const
 {
     const int item = recordFilterCombo_->currentIndex();
-    const std::vector<RecordType>& recordTypes = recordView_->recordTypes();
-    const RecordType* chosen =
-        item < 1 || size_t(item) > recordTypes.size() ? nullptr : &recordTypes[size_t(item - 1)];
-    return {layoutCombo_->currentText(), chosen, dataFileEdit_->text(), recordView_->decoder(),
-            size_t(std::max(item - 1, 0))};
+    const bool chosen = item >= 1 && size_t(item) <= layout().recordTypeCount();
+    return {layoutCombo_->currentText(), recordView_->layout(), chosen ? item - 1 : -1,
+            dataFileEdit_->text()};
 }
 
 void MainWindow::openLayoutEditor()

@@ -50,8 +50,8 @@ class MainWindow : public QMainWindow {
     void setLayoutEditor(LayoutEditor* editor) { layoutEditor_ = editor; }
     void setAboutDialog(AboutDialog* about) { aboutDialog_ = about; }
 
-    // The active layout's record types, and the layout paths in list order.
-    const std::vector<RecordType>& recordTypes() const;
+    // The active layout, and the layout paths in list order.
+    const CheckedLayout& layout() const;
     const std::vector<std::string>& layoutPaths() const;
     // The whole text of the loaded data file (while it loads, what has been
     // read so far).
@@ -117,9 +117,10 @@ class MainWindow : public QMainWindow {
     void loadDataFile();
     // While a job runs, the controls that would start other work are off.
     void enableWorkControls(bool enabled);
-    // The record type the record filter chooses for an export or the records
-    // table; null, after telling the user, when the filter shows every line.
-    const RecordType* filteredRecordType();
+    // The record type (from 0) the record filter chooses for an export or
+    // the records table; none, after telling the user, when the filter
+    // shows every line.
+    std::optional<size_t> filteredRecordType();
     // What an export of the record filter's lines writes; nothing when
     // filteredRecordType() refuses.
     std::optional<ExportFlow::Records> exportedRecords();

@@ -6,8 +6,8 @@
 #include "CoreStrings.h"
 #include "checks/InvalidData.h"
 #include "data/RecordClassifier.h"
+#include "mainframe/CheckedLayout.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/LayoutDecoder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 
@@ -47,14 +47,14 @@ QString summaryText(const LineCheckResult& result, const QStringList& descriptio
 // The fields of the pane's records whose data does not fit their pictures,
 // in pane order. Stops early, with what it found, when the job is cancelled.
 std::vector<InvalidData> invalidData(const LineView& pane, const RecordClassifier& classifier,
-                                     const LayoutDecoder& decoder,
+                                     const CheckedLayout& decoder,
                                      BackgroundRunner::Control& control)
 {
     std::vector<InvalidData> found;
     findInvalidData(
         pane, classifier, decoder,
         [&found, &decoder](const InvalidField& f) {
-            const LayoutDecoder::Field& field = decoder.fields(f.recordType)[f.field];
+            const CheckedLayout::Field& field = decoder.fields(f.recordType)[f.field];
             std::string hex;
             appendHex(hex, f.bytes);
             found.push_back({uint32_t(f.line), uint32_t(f.recordType), field.name,
@@ -167,48 +167,34 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent)
 }
 
 void ProblemsPanel::check(BackgroundRunner& runner, std::shared_ptr<const DataText> text,
-                          const LineView& pane, std::vector<RecordType> recordTypes,
-                          std::shared_ptr<const LayoutDecoder> decoder,
-                          std::vector<RecordType> checkedTypes)
+                          const LineView& pane, std::shared_ptr<const CheckedLayout> layout)
 {
-    if (recordTypes.empty() && pane.lineCount() > 0)
+    if (layout->recordTypeCount() == 0 && pane.lineCount() > 0)
         throw Error(std::string(msg::kNoRecordTypes));
     if (runner.running())
         return;
     QStringList descriptions;
-    for (const RecordType& rt : recordTypes)
-        descriptions << fromBytes(rt.description);
+    for (size_t k = 0; k < layout->recordTypeCount(); ++k)
+        descriptions << fromBytes(layout->recordType(k).description);
     model_->setProblems({}, descriptions);
     summaryLabel_->setText(QStringLiteral("Checking lines..."));
 
     struct Check {
         std::shared_ptr<const DataText> text;
         LineView pane;
-        std::vector<RecordType> recordTypes;
-        std::shared_ptr<const LayoutDecoder> decoder;
-        std::vector<RecordType> checkedTypes;
+        std::shared_ptr<const CheckedLayout> layout;
         LineCheckResult result;
         std::vector<InvalidData> invalid;
     };
-    if (!decoder || checkedTypes.empty())
-        checkedTypes = recordTypes;
-    auto state = std::make_shared<Check>(Check{std::move(text),
-                                               pane,
-                                               std::move(recordTypes),
-                                               std::move(decoder),
-                                               std::move(checkedTypes),
-                                               {},
-                                               {}});
+    auto state = std::make_shared<Check>(Check{std::move(text), pane, std::move(layout), {}, {}});
     auto work = [state](BackgroundRunner::Control& control) {
-        const LayoutDecoder* recordDecoder = state->decoder.get();
-        const RecordClassifier classifier =
-            recordDecoder ? RecordClassifier(state->recordTypes, *recordDecoder)
-                          : RecordClassifier(state->recordTypes);
+        const CheckedLayout& checked = *state->layout;
+        const RecordClassifier classifier(checked);
         LineCheckOptions options;
         options.progress = control.asProgress();
-        state->result = checkLines(state->pane, classifier, state->checkedTypes, options);
-        if (recordDecoder && !state->result.cancelled)
-            state->invalid = invalidData(state->pane, classifier, *recordDecoder, control);
+        state->result = checkLines(state->pane, classifier, options);
+        if (checked.readsRecordsOrPictures() && !state->result.cancelled)
+            state->invalid = invalidData(state->pane, classifier, checked, control);
     };
     // A failed check's error box comes from the job.
     runner.start({QString(), QStringLiteral("Checking")}, std::move(work), {},
@@ -217,7 +203,7 @@ void ProblemsPanel::check(BackgroundRunner& runner, std::shared_ptr<const DataTe
                          summaryLabel_->clear();
                      else
                          showResult(std::move(state->result), std::move(state->invalid),
-                                    state->decoder != nullptr, descriptions,
+                                    state->layout->readsRecordsOrPictures(), descriptions,
                                     state->pane.lineCount());
                      emit checkEnded();
                  });

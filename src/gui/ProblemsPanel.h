@@ -22,7 +22,7 @@ namespace lindrel {
 
 class DataText;
 class BackgroundRunner;
-class LayoutDecoder;
+class CheckedLayout;
 
 // A field of a record whose data does not fit its picture.
 struct InvalidData {
@@ -85,14 +85,10 @@ class ProblemsPanel final : public QWidget {
     // check with its error in the error box. Throws Error("The layout has no
     // record types.") for a pane with lines under a layout without record
     // types, as Validate Data does. Nothing happens while another job runs.
-    // With `decoder`, records are classified by their decoded condition
-    // fields, and every field whose data does not fit its picture is listed
-    // and counted too; the lengths are then checked against `checkedTypes`
-    // (see checkedRecordTypes), the record types as the length checks see them.
+    // In a layout that reads records or pictures, every field whose data
+    // does not fit its picture is listed and counted too.
     void check(BackgroundRunner& runner, std::shared_ptr<const DataText> text, const LineView& pane,
-               std::vector<RecordType> recordTypes,
-               std::shared_ptr<const LayoutDecoder> decoder = nullptr,
-               std::vector<RecordType> checkedTypes = {});
+               std::shared_ptr<const CheckedLayout> layout);
     // Forgets the problems, whose pane has changed.
     void clear();
 

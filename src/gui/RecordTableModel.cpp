@@ -3,7 +3,7 @@
 
 #include "CoreStrings.h"
 #include "TextPane.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,7 +87,7 @@ QString RecordTableModel::cellText(int row, int column) const
     const RecordColumn& c = columns_[size_t(column - 1)];
     const std::string_view value = cellValue(c, pane_->line(line), scratch_);
     // Values decoded through a code page are UTF-8.
-    if (c.decoder && c.decoder->hasEncoding())
+    if (c.layout->hasEncoding())
         return QString::fromUtf8(value.data(), qsizetype(value.size()));
     return TextPane::displayText(value);
 }

@@ -18,7 +18,6 @@
 #include "data/TextFind.h"
 #include "mainframe/CheckedLayout.h"
 #include "mainframe/CodePage.h"
-#include "mainframe/LayoutDecoder.h"
 #include "os/MappedFile.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -51,28 +50,6 @@ const QKeySequence kTextPaneKey(Qt::ALT | Qt::Key_T);
 // Design width of the labels in front of the record's boxes.
 constexpr int kRecordLabelWidth = 110;
 
-// Lines are classified by their decoded condition fields when the layout
-// decodes.
-RecordClassifier classifierFor(const std::vector<RecordType>& recordTypes,
-                               const std::shared_ptr<const LayoutDecoder>& decoder)
-{
-    return decoder ? RecordClassifier(recordTypes, *decoder) : RecordClassifier(recordTypes);
-}
-
-// True when the layout says how its bytes lie or are decoded.
-bool readsRecords(const Layout& layout)
-{
-    if (!trim(layout.encoding).empty() || !trim(layout.recordFormat).empty())
-        return true;
-    for (const RecordType& rt : layout.recordTypes) {
-        for (const FieldRow& row : rt.fields) {
-            if (!trim(row.picture).empty() || !trim(row.dependsOn).empty())
-                return true;
-        }
-    }
-    return false;
-}
-
 bool sameFraming(const RecordFraming& a, const RecordFraming& b)
 {
     return a.format == b.format && a.recordLength == b.recordLength &&
@@ -80,12 +57,6 @@ bool sameFraming(const RecordFraming& a, const RecordFraming& b)
 }
 
 // "X'<hex of bytes>'".
-QString hexOf(std::string_view bytes)
-{
-    std::string hex;
-    appendHex(hex, bytes);
-    return QString::fromLatin1(hex.data(), qsizetype(hex.size()));
-}
 
 } // namespace
 
@@ -214,41 +185,25 @@ void RecordView::setStartSizes()
 std::string RecordView::setLayout(const Layout& layout)
 {
     std::string error;
-    std::shared_ptr<const LayoutDecoder> decoder;
-    if (readsRecords(layout)) {
-        try {
-            decoder = std::make_shared<const LayoutDecoder>(layout);
-        } catch (const Error& e) {
-            error = e.what();
-        }
+    Expected<CheckedLayout> checked = CheckedLayout::check(layout);
+    if (checked) {
+        layout_ = std::make_shared<const CheckedLayout>(std::move(*checked));
+    } else {
+        // The record types still cut the lines as they stand.
+        error = checked.refusal().message;
+        layout_ =
+            std::make_shared<const CheckedLayout>(CheckedLayout::ofRecordTypes(layout.recordTypes));
     }
-    recordTypes_ = layout.recordTypes;
-    checkedTypes_ = layout.recordTypes;
-    if (decoder) {
-        // A V or VB record may end inside a table of OCCURS DEPENDING ON.
-        Layout checked = layout;
-        applyPictures(checked, *decoder);
-        checkedTypes_ = checkedRecordTypes(checked, *decoder);
-        // A field is as wide as its picture, whatever the layout's Size says.
-        for (size_t k = 0; k < decoder->recordTypeCount(); ++k) {
-            for (const LayoutDecoder::Field& f : decoder->fields(k)) {
-                if (f.picture)
-                    recordTypes_[k].fields[f.row].width = std::to_string(f.width);
-            }
-        }
-    }
-    // The pane's classifier refers to the decoder: both change together.
-    textPane_->setCodePage(decoder ? decoder->settings().codePage : nullptr);
-    textPane_->setRecordTypes(recordTypes_, decoder.get());
-    decoder_ = std::move(decoder);
+    // The pane's classifier refers to the layout: both change together.
+    textPane_->setCodePage(layout_->settings().codePage);
+    textPane_->setLayout(*layout_);
     hexRows_->update();
     return error;
 }
 
 bool RecordView::needsReload() const
 {
-    return !loadedText_->path().empty() &&
-           !sameFraming(loadedText_->framing(), decoder_ ? decoder_->framing() : RecordFraming{});
+    return !loadedText_->path().empty() && !sameFraming(loadedText_->framing(), layout_->framing());
 }
 
 void RecordView::setLoadObserver(size_t pieceBytes, std::function<void()> pieceRead)
@@ -277,8 +232,7 @@ bool RecordView::loadDataFile(const QString& path, std::function<void()> then)
 
     DataText::ReadOptions options;
     options.pieceBytes = loadPieceBytes_;
-    if (decoder_)
-        options.framing = decoder_->framing();
+    options.framing = layout_->framing();
     auto read = [text, path = toPath(path), options,
                  pieceRead = pieceRead_](BackgroundRunner::Control& job) mutable {
         options.progress = [&job, &pieceRead](uint64_t done, uint64_t total) {
@@ -351,9 +305,9 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     LineView lines = LineView::forRecordType(*text);
     textPane_->setPane(text, lines);
     BackgroundRunner::releaseInBackground(std::move(shown));
-    auto filter = [text, lines, recordTypes = recordTypes_, decoder = decoder_,
+    auto filter = [text, lines, layout = layout_,
                    filterItem](BackgroundRunner::Control& job) mutable {
-        const RecordClassifier classifier = classifierFor(recordTypes, decoder);
+        const RecordClassifier classifier(*layout);
         lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
     };
     auto finished = [this, then = std::move(then)](BackgroundRunner::Outcome outcome) {
@@ -385,14 +339,14 @@ void RecordView::showCurrentRecord()
         dropChangedDataFile();
         return;
     }
-    const int t = classifierFor(recordTypes_, decoder_).find(line);
-    if (recordTypes_.empty()) {
+    const int t = RecordClassifier(*layout_).find(line);
+    if (layout_->recordTypeCount() == 0) {
         // No record types: the count alone.
         recordTypeEdit_->clear();
         fieldTable_->setRowCount(0);
         return;
     }
-    const RecordType& rt = recordTypes_[size_t(t)];
+    const RecordType& rt = layout_->recordType(size_t(t));
     recordTypeEdit_->setText(fromBytes(rt.description));
     fieldTable_->setRowCount(int(rt.fields.size()));
     std::vector<DetailRow> rows;
@@ -409,13 +363,9 @@ void RecordView::showCurrentRecord()
             // The failing row keeps its old value; a row without a width shows none.
             if (failed && r + 1 == rows.size())
                 continue;
-            bool invalid = false;
-            setCell(int(r), 2,
-                    decoder_ && size_t(t) < decoder_->recordTypeCount()
-                        ? decodedValue(size_t(t), r, line, invalid)
-                        : TextPane::displayText(rows[r].value.value_or(std::string())));
-            fieldTable_->item(int(r), 2)->setForeground(invalid ? QBrush(errorTextColour(palette()))
-                                                                : QBrush());
+            setCell(int(r), 2, shownValue(rows[r]));
+            fieldTable_->item(int(r), 2)->setForeground(
+                rows[r].invalid ? QBrush(errorTextColour(palette())) : QBrush());
         }
         // Below a failing row nothing was cut: those rows name their fields
         // and show no value, never the values of an earlier record.
@@ -426,7 +376,7 @@ void RecordView::showCurrentRecord()
         }
     };
     try {
-        cutRecord(rt, line, rows);
+        cutRecord(*layout_, size_t(t), line, rows);
     } catch (...) {
         show(true);
         throw;
@@ -435,24 +385,14 @@ void RecordView::showCurrentRecord()
     followCaret();
 }
 
-QString RecordView::decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const
+QString RecordView::shownValue(const DetailRow& row) const
 {
-    const std::vector<LayoutDecoder::Field>& fields = decoder_->fields(k);
-    const auto field = std::find_if(fields.begin(), fields.end(),
-                                    [row](const LayoutDecoder::Field& f) { return f.row == row; });
-    // A row without a width holds no data.
-    if (field == fields.end())
-        return QString();
-    std::string value;
-    const FieldState state = decoder_->value(k, size_t(field - fields.begin()), record, value);
-    invalid = state == FieldState::Invalid;
-    if (invalid) {
-        const std::string_view bytes =
-            record.substr(std::min<size_t>(field->start, record.size()), field->width);
-        return QStringLiteral("invalid ") + hexOf(bytes);
-    }
-    return decoder_->hasEncoding() ? QString::fromUtf8(value.data(), qsizetype(value.size()))
-                                   : TextPane::displayText(value);
+    const std::string& value = row.value ? *row.value : std::string();
+    // Decoded text is UTF-8; a text layout's bytes are shown as the pane
+    // shows them.
+    if (row.invalid || layout_->hasEncoding())
+        return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    return TextPane::displayText(value);
 }
 
 void RecordView::dropChangedDataFile()
@@ -488,20 +428,26 @@ void RecordView::followCaret()
             .arg(at.line + 1)
             .arg(at.column + 1);
     const TextPane::FieldAt field = textPane_->fieldAt(at);
-    if (field.row >= 0 && size_t(field.recordType) < recordTypes_.size()) {
-        const FieldRow& row = recordTypes_[size_t(field.recordType)].fields[size_t(field.row)];
+    if (field.row >= 0 && size_t(field.recordType) < layout_->recordTypeCount()) {
+        const size_t k = size_t(field.recordType);
+        const FieldRow& row = layout_->recordType(k).fields[size_t(field.row)];
         text += QStringLiteral("   %1 (%2-%3)")
                     .arg(fromBytes(trim(row.name)))
                     .arg(field.first + 1)
                     .arg(field.last + 1);
         // A decoded field adds its picture and its value as COBOL reads it.
-        if (decoder_ && size_t(field.recordType) < decoder_->recordTypeCount()) {
+        if (layout_->readsRecordsOrPictures()) {
             if (const std::string_view picture = trim(row.picture); !picture.empty())
                 text += QLatin1Char(' ') + fromBytes(picture);
-            bool invalid = false;
-            text +=
-                QStringLiteral(" = ") + decodedValue(size_t(field.recordType), size_t(field.row),
-                                                     textPane_->lineText(at.line), invalid);
+            const std::vector<CheckedLayout::Field>& fields = layout_->fields(k);
+            const auto f = std::find_if(fields.begin(), fields.end(), [&](const auto& each) {
+                return each.row == size_t(field.row);
+            });
+            DetailRow value;
+            if (f != fields.end())
+                value.value = detailValue(*layout_, k, size_t(f - fields.begin()),
+                                          textPane_->lineText(at.line), value.invalid);
+            text += QStringLiteral(" = ") + shownValue(value);
         }
     } else if (field.pastEnd) {
         text += QStringLiteral("   past the end of the record");
@@ -610,11 +556,10 @@ void RecordView::goToLine()
 void RecordView::validateData()
 {
     auto result = std::make_shared<ValidationResult>();
-    auto check = [text = textPane_->text(), pane = textPane_->pane(), recordTypes = recordTypes_,
-                  checkedTypes = checkedTypes_, decoder = decoder_,
+    auto check = [text = textPane_->text(), pane = textPane_->pane(), layout = layout_,
                   result](BackgroundRunner::Control& job) {
-        const RecordClassifier classifier = classifierFor(recordTypes, decoder);
-        *result = lindrel::validateData(pane, classifier, checkedTypes, job.asProgress());
+        const RecordClassifier classifier(*layout);
+        *result = lindrel::validateData(pane, classifier, job.asProgress());
     };
     runner_.start({QString(), QStringLiteral("Validating")}, std::move(check), {},
                   [this, result](BackgroundRunner::Outcome outcome) {
@@ -635,8 +580,7 @@ void RecordView::checkAllLines()
         problemsPanel_->show();
         splitter_->setSizes({room - height, height, sizes[2]});
     }
-    problemsPanel_->check(runner_, textPane_->text(), textPane_->pane(), recordTypes_, decoder_,
-                          checkedTypes_);
+    problemsPanel_->check(runner_, textPane_->text(), textPane_->pane(), layout_);
 }
 
 void RecordView::chooseNextProblem()

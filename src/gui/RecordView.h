@@ -3,6 +3,7 @@
 
 #include "data/DataText.h"
 #include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ namespace lindrel {
 class FindBar;
 class HexRows;
 class BackgroundRunner;
-class LayoutDecoder;
+struct DetailRow;
 class ProblemsPanel;
 class TextPane;
 
@@ -47,9 +48,9 @@ class RecordView final : public QWidget {
     // The whole text of the loaded data file (while it loads, what has been
     // read so far).
     const std::shared_ptr<const DataText>& loadedText() const { return loadedText_; }
-    // The active layout's record types, by which lines are classified, shaded
-    // and cut into fields.
-    const std::vector<RecordType>& recordTypes() const { return recordTypes_; }
+    // The active layout, by whose record types lines are classified, shaded
+    // and cut into fields; one without record types before the first.
+    const std::shared_ptr<const CheckedLayout>& layout() const { return layout_; }
     // Takes the layout's record types. A layout that says how its bytes lie
     // or are decoded (an Encoding, a RecordFormat, pictures) is read by it:
     // files load as its F, V or VB records, the text shows through its code
@@ -57,9 +58,6 @@ class RecordView final : public QWidget {
     // such a layout that cannot be read (its record types then cut plain
     // lines); empty when all is well.
     std::string setLayout(const Layout& layout);
-    // The decoder of the layout's pictures and encoding; null for a layout
-    // of text lines.
-    const std::shared_ptr<const LayoutDecoder>& decoder() const { return decoder_; }
     // True when the loaded data file's records lie otherwise than the
     // layout says, so that the file must be read again.
     bool needsReload() const;
@@ -165,9 +163,8 @@ class RecordView final : public QWidget {
     // selection, going round the pane's end; tells in the bar when there is
     // none and in the status bar when the search went round.
     void find(bool forward);
-    // The value of field row `row` of record type `k` in `record` as the field
-    // table shows it, and whether the data does not fit the field's picture.
-    QString decodedValue(size_t k, size_t row, std::string_view record, bool& invalid) const;
+    // A detail row's value as the field grid shows it.
+    QString shownValue(const DetailRow& row) const;
 
     BackgroundRunner& runner_;
     QSplitter* splitter_ = nullptr;
@@ -184,11 +181,7 @@ class RecordView final : public QWidget {
     // mark the field in the line then.
     bool followingCaret_ = false;
 
-    std::vector<RecordType> recordTypes_;
-    // The record types as the length checks see them (see
-    // checkedRecordTypes); the record types themselves without a decoder.
-    std::vector<RecordType> checkedTypes_;
-    std::shared_ptr<const LayoutDecoder> decoder_;
+    std::shared_ptr<const CheckedLayout> layout_ = std::make_shared<const CheckedLayout>();
     std::shared_ptr<const DataText> loadedText_;
     size_t loadPieceBytes_ = size_t(1) << 20;
     std::function<void()> pieceRead_;

@@ -116,21 +116,22 @@ void RecordsTable::createControls()
     connectHandler(exportButton_, &QPushButton::clicked, this, &RecordsTable::exportShown);
 }
 
-void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& recordType,
-                               const LineView& pane, const QString& dataFile,
-                               std::shared_ptr<const LayoutDecoder> decoder, size_t k)
+Expected<void> RecordsTable::showRecords(const QString& layoutTitle,
+                                         std::shared_ptr<const CheckedLayout> layout, size_t k,
+                                         const LineView& pane, const QString& dataFile)
 {
-    std::vector<RecordColumn> columns = recordColumns(recordType);
-    if (decoder)
-        decodeColumns(columns, *decoder, k);
+    Expected<std::vector<RecordColumn>> columns = recordColumns(*layout, k);
+    if (!columns)
+        return columns.refusal();
+    const RecordType& recordType = layout->recordType(k);
     saveColumnWidths();
     // The table's own widths are not the user's.
     const QScopedValueRollback<bool> settingWidths(settingWidths_, true);
     detach();
-    recordType_ = recordType;
+    recordType_ = k;
     dataFile_ = dataFile;
-    model_->setRecords(pane, std::move(columns));
-    decoder_ = std::move(decoder);
+    model_->setRecords(pane, std::move(*columns));
+    layout_ = std::move(layout);
     setWindowTitle(QStringLiteral("Records Table - %1 - %2 - %3 rows")
                        .arg(layoutTitle, fromBytes(recordType.description))
                        .arg(pane.lineCount()));
@@ -169,6 +170,7 @@ void RecordsTable::showRecords(const QString& layoutTitle, const RecordType& rec
     setStatusText(QString());
     searchRows();
     showCounts();
+    return {};
 }
 
 void RecordsTable::detach()
@@ -364,9 +366,9 @@ void RecordsTable::exportShown()
     if (!model_->pane())
         return;
     // The main window keeps its lines as they are while its job runs.
-    exports_.exportRecords(
-        this, ExportFormat::Csv,
-        {nullptr, LineView::subset(*model_->pane(), model_->shownLines()), recordType_, dataFile_});
+    exports_.exportRecords(this, ExportFormat::Csv,
+                           {nullptr, LineView::subset(*model_->pane(), model_->shownLines()),
+                            layout_, recordType_, dataFile_});
 }
 
 void RecordsTable::setStatusText(const QString& text)

@@ -5,6 +5,7 @@
 #include "data/RecordSearch.h"
 #include "data/RecordSort.h"
 #include "layout/Layout.h"
+#include "text/Refusal.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ class QTimer;
 namespace lindrel {
 
 class ExportFlow;
-class LayoutDecoder;
+class CheckedLayout;
 class LineView;
 class RecordTableModel;
 
@@ -44,14 +45,15 @@ class RecordsTable final : public QWidget {
     explicit RecordsTable(ExportFlow& exports, QWidget* parent = nullptr);
     ~RecordsTable() override;
 
-    // Shows the lines of `pane` as records of `recordType`; the pane must
-    // stay as it is until detach() or the next call. `dataFile` names the
-    // exported file. Throws Error for a width or decimal count that is not a
-    // whole number. With `decoder`, the cells hold the values it decodes for
-    // record type `k`, by which they also sort and are searched.
-    void showRecords(const QString& layoutTitle, const RecordType& recordType, const LineView& pane,
-                     const QString& dataFile,
-                     std::shared_ptr<const LayoutDecoder> decoder = nullptr, size_t k = 0);
+    // Shows the lines of `pane` as records of record type `k` of `layout`,
+    // the cells as the field grid shows them (decoded, in a layout that
+    // reads records or pictures), by which they also sort and are searched.
+    // The pane must stay as it is until detach() or the next call.
+    // `dataFile` names the exported file. Refuses, changing nothing, a width
+    // or decimal count that is not a whole number.
+    Expected<void> showRecords(const QString& layoutTitle,
+                               std::shared_ptr<const CheckedLayout> layout, size_t k,
+                               const LineView& pane, const QString& dataFile);
     // Stops the work in progress and lets go of the pane.
     void detach();
 
@@ -95,10 +97,10 @@ class RecordsTable final : public QWidget {
     QTimer* progressTimer_ = nullptr;
 
     RecordTableModel* model_ = nullptr;
-    RecordType recordType_;
+    size_t recordType_ = 0;
     QString dataFile_;
     // What the columns decode with, kept while they refer to it.
-    std::shared_ptr<const LayoutDecoder> decoder_;
+    std::shared_ptr<const CheckedLayout> layout_;
     // Whose column widths the table shows, and whether the user changed them.
     QString widthsKey_;
     bool widthsChanged_ = false;

@@ -29,8 +29,10 @@ void RecordsTableLink::open()
         connect(view_, &RecordView::linesChanged, this,
                 [this] { guarded(window_, [this] { refresh(); }); });
     }
-    table_->showRecords(chosen.layoutTitle, *chosen.recordType, view_->textPane()->pane(),
-                        chosen.dataFile, chosen.decoder, chosen.recordTypeIndex);
+    table_
+        ->showRecords(chosen.layoutTitle, chosen.layout, size_t(chosen.recordType),
+                      view_->textPane()->pane(), chosen.dataFile)
+        .take();
     table_->show();
     table_->raise();
     table_->activateWindow();
@@ -41,16 +43,16 @@ void RecordsTableLink::refresh()
     if (!table_->isVisible())
         return;
     const Choice chosen = choice_();
-    if (!chosen.recordType) {
+    if (chosen.recordType < 0) {
         table_->close();
         return;
     }
-    try {
-        table_->showRecords(chosen.layoutTitle, *chosen.recordType, view_->textPane()->pane(),
-                            chosen.dataFile, chosen.decoder, chosen.recordTypeIndex);
-    } catch (...) {
+    const Expected<void> shown =
+        table_->showRecords(chosen.layoutTitle, chosen.layout, size_t(chosen.recordType),
+                            view_->textPane()->pane(), chosen.dataFile);
+    if (!shown) {
         table_->close();
-        throw;
+        shown.refusal().raise();
     }
 }
 

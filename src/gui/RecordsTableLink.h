@@ -12,7 +12,7 @@ class QWidget;
 namespace lindrel {
 
 class ExportFlow;
-class LayoutDecoder;
+class CheckedLayout;
 class RecordView;
 class RecordsTable;
 struct RecordType;
@@ -24,16 +24,14 @@ struct RecordType;
 class RecordsTableLink final : public QObject {
     Q_OBJECT
   public:
-    // What the table shows: the layout's title, the record type chosen
-    // (null when the record filter shows every line) and the data file.
-    // With `decoder`, the table shows the values it decodes for record
-    // type `recordTypeIndex`.
+    // What the table shows: the layout's title, the layout and its record
+    // type chosen (-1 when the record filter shows every line), and the
+    // data file.
     struct Choice {
         QString layoutTitle;
-        const RecordType* recordType = nullptr;
+        std::shared_ptr<const CheckedLayout> layout;
+        int recordType = -1;
         QString dataFile;
-        std::shared_ptr<const LayoutDecoder> decoder;
-        size_t recordTypeIndex = 0;
     };
 
     // `choice` tells what the window has chosen at the time of asking; the

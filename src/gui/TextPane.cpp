@@ -5,7 +5,6 @@
 #include "FixedPitchFont.h"
 #include "TextPaneAccessible.h"
 #include "data/RecordClassifier.h"
-#include "layout/ExportFields.h"
 #include "mainframe/CodePage.h"
 #include "os/MappedFile.h"
 
@@ -448,29 +447,25 @@ void TextPane::drawColumns(QPainter& painter, std::string_view line, size_t from
     }
 }
 
-void TextPane::setRecordTypes(const std::vector<RecordType>& recordTypes,
-                              const LayoutDecoder* decoder)
+void TextPane::setLayout(const CheckedLayout& layout)
 {
-    classifier_ = decoder ? std::make_unique<RecordClassifier>(recordTypes, *decoder)
-                          : std::make_unique<RecordClassifier>(recordTypes);
+    classifier_ = std::make_unique<RecordClassifier>(layout);
     shapes_.clear();
-    for (const RecordType& rt : recordTypes) {
+    for (size_t k = 0; k < layout.recordTypeCount(); ++k) {
         RecordShape& shape = shapes_.emplace_back();
-        size_t column = 0;
         bool readable = true;
         // Rows with a blank width take no columns and are not listed.
-        for (const ExportField& f : exportedFields(rt)) {
+        for (const CheckedLayout::Field& f : layout.fields(k)) {
             if (f.error) {
                 readable = false;
                 break;
             }
-            if (f.width <= 0)
+            if (f.width == 0)
                 continue;
-            shape.fields.push_back({column, column + size_t(f.width), f.row - 1});
-            column += size_t(f.width);
+            shape.fields.push_back({size_t(f.start), size_t(f.start + f.width), int(f.row)});
         }
         if (readable)
-            shape.length = column;
+            shape.length = size_t(layout.length(k));
     }
     shownField_ = -1;
     viewport()->update();
@@ -504,13 +499,12 @@ int TextPane::recordTypeOf(std::string_view line) const
 {
     if (shapes_.empty())
         return -1;
-    try {
-        return classifier_->find(line);
-    } catch (...) {
-        // A width that cannot be read stops classification; the window
-        // reports it when the line becomes the current record.
+    if (!classifier_->readsLines())
         return 0;
-    }
+    // A width that cannot be read stops classification (a line of the first
+    // record type); the window reports it when the line becomes the current
+    // record.
+    return std::max(classifier_->tryMatch(line), 0);
 }
 
 const TextPane::RecordShape* TextPane::shapeOf(std::string_view line) const

@@ -18,7 +18,7 @@ class QPainter;
 namespace lindrel {
 
 class CodePage;
-class LayoutDecoder;
+class CheckedLayout;
 class RecordClassifier;
 
 // The read-only text pane of the main window. It shows the lines of a pane
@@ -108,13 +108,11 @@ class TextPane : public QAbstractScrollArea {
     // the column boundary nearest to it, clamped to the text.
     Position positionAt(const QPointF& point) const;
 
-    // The record types by which lines are shaded field by field; none: no
-    // shading. A record type whose widths cannot be read is shaded up to the
-    // first such width and gets no record length.
-    // With `decoder`, records are classified by their decoded condition
-    // fields; `decoder` must outlive its use here (until the next call).
-    void setRecordTypes(const std::vector<RecordType>& recordTypes,
-                        const LayoutDecoder* decoder = nullptr);
+    // The layout whose record types shade lines field by field; one without
+    // record types: no shading. A record type whose widths cannot be read is
+    // shaded up to the first such width and gets no record length. `layout`
+    // must outlive its use here (until the next call).
+    void setLayout(const CheckedLayout& layout);
     // Whether the field colours are painted (at start they are).
     void setFieldColoursShown(bool shown);
     bool fieldColoursShown() const { return fieldColoursShown_; }

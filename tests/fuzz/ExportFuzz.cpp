@@ -8,7 +8,7 @@
 #include "data/LineView.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
-#include "layout/ExportFields.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 #include "text/Text.h"
 
@@ -71,11 +71,33 @@ std::vector<Record> readCsv(std::string_view text)
 }
 
 // The values of a line as the fields cut it, trimmed.
-Record trimmedValues(const std::vector<ExportField>& fields, std::string_view line)
+// A field that an export writes, read from the field rows on their own: a
+// row with a width.
+struct CutField {
+    std::string_view name;
+    int64_t width = 0;
+};
+
+// The fields of `rt`; `badWidth` tells a width that is not a whole number.
+std::vector<CutField> cutFields(const RecordType& rt, bool& badWidth)
+{
+    std::vector<CutField> fields;
+    badWidth = false;
+    for (const FieldRow& row : rt.fields) {
+        if (isBlank(row.width))
+            continue;
+        int32_t width = 0;
+        badWidth = badWidth || !tryToInt(row.width, width);
+        fields.push_back({row.name, width});
+    }
+    return fields;
+}
+
+Record trimmedValues(const std::vector<CutField>& fields, std::string_view line)
 {
     Record values;
     int64_t position = 1;
-    for (const ExportField& f : fields) {
+    for (const CutField& f : fields) {
         values.emplace_back(trim(cut(line, position, f.width)));
         position += f.width;
     }
@@ -141,12 +163,11 @@ std::vector<Record> readHtml(std::string_view html)
 
 void checkExport(ExportFormat format, const LineView& pane, const RecordType& rt)
 {
-    const std::vector<ExportField> fields = exportedFields(rt);
-    const bool badWidth = std::any_of(fields.begin(), fields.end(),
-                                      [](const ExportField& f) { return bool(f.error); });
+    bool badWidth = false;
+    const std::vector<CutField> fields = cutFields(rt, badWidth);
     StringSink sink;
     try {
-        writeRecords(format, {pane, rt}, sink);
+        writeRecords(format, {pane, CheckedLayout::ofRecordTypes({rt})}, sink);
     } catch (const Error&) {
         // Only a bad width fails, and then before the first byte.
         FUZZ_CHECK(badWidth && pane.lineCount() > 0);
@@ -160,7 +181,7 @@ void checkExport(ExportFormat format, const LineView& pane, const RecordType& rt
         const std::vector<Record> records = readCsv(sink.text);
         FUZZ_CHECK(records.size() == n + 1);
         Record header;
-        for (const ExportField& f : fields)
+        for (const CutField& f : fields)
             header.emplace_back(trim(f.name));
         if (header.empty())
             header.emplace_back();

@@ -31,14 +31,14 @@ bool isWithin(std::string_view part, std::string_view line)
     return part.empty() || line.find(part) != std::string_view::npos;
 }
 
-void cutEveryRecordType(const Layout& layout, std::string_view line)
+void cutEveryRecordType(const CheckedLayout& layout, std::string_view line)
 {
     std::vector<DetailRow> rows;
-    const size_t n = std::min(layout.recordTypes.size(), kMaxRecordTypes);
+    const size_t n = std::min(layout.recordTypeCount(), kMaxRecordTypes);
     for (size_t k = 0; k < n; ++k) {
-        const RecordType& rt = layout.recordTypes[k];
+        const RecordType& rt = layout.recordType(k);
         try {
-            cutRecord(rt, line, rows);
+            cutRecord(layout, k, line, rows);
         } catch (const Error&) {
             // The failing row is there with its number and name, no value.
             FUZZ_CHECK(!rows.empty() && !rows.back().value);
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fuzz::fieldRowCount(layout) > 2000)
         return 0;
     const DataText text = DataText::fromBytes(input.data);
-    const RecordClassifier classifier(layout.recordTypes);
+    const CheckedLayout checked = CheckedLayout::ofRecordTypes(layout.recordTypes);
+    const RecordClassifier classifier(checked);
     FUZZ_CHECK(classifier.size() == layout.recordTypes.size());
 
     const size_t lines = std::min(text.lineCount(), kMaxLines);
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(t == 0 || size_t(t) < layout.recordTypes.size());
         } catch (const Error&) {
         }
-        cutEveryRecordType(layout, line);
+        cutEveryRecordType(checked, line);
     }
 
     // Validation and the line check over the whole text: where both come to
@@ -90,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LineView whole = LineView::whole(text);
     std::optional<ValidationResult> validation;
     try {
-        validation = validateData(whole, classifier, layout.recordTypes);
+        validation = validateData(whole, classifier);
         FUZZ_CHECK(validation->badRecord <= text.lineCount());
     } catch (const Error&) {
     }
     try {
-        const LineCheckResult check = checkLines(whole, classifier, layout.recordTypes);
+        const LineCheckResult check = checkLines(whole, classifier);
         FUZZ_CHECK(check.total == text.lineCount());
         size_t classified = check.unmatched;
         for (const RecordTypeLines& r : check.recordTypes)

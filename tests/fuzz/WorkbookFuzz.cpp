@@ -8,7 +8,7 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "export/TableExport.h"
-#include "layout/ExportFields.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 
 #include <algorithm>
@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::LayoutAndData input = fuzz::splitInput(data, size);
     if (input.layout.recordTypes.empty())
         return 0;
-    const RecordType& rt = input.layout.recordTypes[0];
-    if (exportedFields(rt).size() > kMaxFields)
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({input.layout.recordTypes[0]});
+    if (layout.fields(0).size() > kMaxFields)
         return 0;
     // A small pane: the first lines of the data.
     size_t end = 0;
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t filesBefore = openFiles();
     bool saved = false;
     try {
-        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), rt}, path);
+        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), layout}, path);
         saved = true;
     } catch (const Error&) {
     }

@@ -822,7 +822,7 @@ class LayoutEditorTest : public QObject {
         QCOMPARE(named<QLineEdit>(&viewer, "EditRecordType")->text(), QStringLiteral("Only"));
         QCOMPARE(named<QTableWidget>(&viewer, "sgCampos")->item(1, 2)->text(),
                  QStringLiteral("123.45"));
-        QCOMPARE(viewer.recordTypes()[0].conditionField, std::string("Kind"));
+        QCOMPARE(viewer.layout().recordType(0).conditionField, std::string("Kind"));
     }
 
     void headerListsTheCodePagesAndRecordFormats()

@@ -1174,7 +1174,7 @@ class MainWindowTest : public QObject, private test::WindowFixture {
         choose(layoutCombo(), indexOf(layout));
         QCOMPARE(dialogs->take(), QStringList{"error: 'abc' is not a valid integer value."});
         QCOMPARE(recordFilterCombo()->count(), 3);
-        QVERIFY(window->recordTypes().empty());
+        QCOMPARE(window->layout().recordTypeCount(), size_t(0));
         QCOMPARE(textPane()->lineCount(), size_t(4)); // the view stays
     }
 

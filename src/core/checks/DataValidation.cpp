@@ -13,27 +13,6 @@
 #include <optional>
 
 namespace lindrel {
-RecordLength recordLength(const RecordType& rt)
-{
-    RecordLength result;
-    bool table = false;
-    for (const FieldRow& row : rt.fields) {
-        if (!table && !isBlank(row.dependsOn)) {
-            table = true;
-            result.shortest = result.length;
-        }
-        int32_t width = 0;
-        if (!tryToInt(row.width, width)) {
-            result.error = msg::notAnInteger(row.width);
-            break;
-        }
-        result.length += width;
-    }
-    if (!table)
-        result.shortest = result.length;
-    return result;
-}
-
 std::string ValidationResult::message() const
 {
     if (ok())
@@ -42,12 +21,13 @@ std::string ValidationResult::message() const
 }
 
 ValidationResult validateData(const LineView& pane, const RecordClassifier& classifier,
-                              const std::vector<RecordType>& recordTypes, const Progress& progress)
+                              const Progress& progress)
 {
+    const CheckedLayout& layout = classifier.layout();
     std::vector<RecordLength> lengths;
-    lengths.reserve(recordTypes.size());
-    for (const RecordType& rt : recordTypes)
-        lengths.push_back(recordLength(rt));
+    lengths.reserve(layout.recordTypeCount());
+    for (size_t k = 0; k < layout.recordTypeCount(); ++k)
+        lengths.push_back(layout.recordLength(k));
     // When every record type takes the same lengths and classification
     // cannot fail, a line's record type does not change whether it fits: the
     // index alone answers, and no line is classified.

@@ -3,7 +3,7 @@
 
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 namespace lindrel {
 
 bool findInvalidData(const LineView& pane, const RecordClassifier& classifier,
-                     const LayoutDecoder& decoder,
+                     const CheckedLayout& decoder,
                      const std::function<void(const InvalidField&)>& found,
                      const Progress& progress)
 {
@@ -24,9 +24,9 @@ bool findInvalidData(const LineView& pane, const RecordClassifier& classifier,
         const auto k = static_cast<size_t>(classifier.find(record));
         if (k >= decoder.recordTypeCount())
             continue;
-        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+        const std::vector<CheckedLayout::Field>& fields = decoder.fields(k);
         for (size_t j = 0; j < fields.size(); ++j) {
-            const LayoutDecoder::Field& f = fields[j];
+            const CheckedLayout::Field& f = fields[j];
             if (!f.picture || decoder.value(k, j, record, value) != FieldState::Invalid)
                 continue;
             found({i, k, j, record.substr(std::min<size_t>(f.start, record.size()), f.width)});

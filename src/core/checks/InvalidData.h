@@ -12,7 +12,7 @@
 
 namespace lindrel {
 
-class LayoutDecoder;
+class CheckedLayout;
 class LineView;
 class RecordClassifier;
 
@@ -30,7 +30,7 @@ struct InvalidField {
 // done of the pane's lines every 65536 lines; when it answers false the search
 // stops there and the answer is false (true when every line was searched).
 bool findInvalidData(const LineView& pane, const RecordClassifier& classifier,
-                     const LayoutDecoder& decoder,
+                     const CheckedLayout& decoder,
                      const std::function<void(const InvalidField&)>& found,
                      const Progress& progress = {});
 

@@ -8,7 +8,6 @@
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
 #include "mainframe/CheckedLayout.h"
-#include "mainframe/LayoutDecoder.h"
 #include "os/FileRead.h"
 #include "text/Error.h"
 
@@ -26,26 +25,18 @@ constexpr size_t kStretchesPerReport = 8;
 
 // One layout under check; `checker` is empty once the layout has failed. The
 // checker refers to the members before it, so a candidate stays in its place.
-// A layout read by its pictures, encoding or record format has its decoder
-// and is checked by its checked record types.
 struct Candidate {
-    Candidate(Layout read, std::optional<LayoutDecoder> readDecoder)
-        : layout(std::move(read)), decoder(std::move(readDecoder)),
-          recordTypes(decoder ? checkedRecordTypes(layout, *decoder) : layout.recordTypes),
-          classifier(decoder ? RecordClassifier(layout.recordTypes, *decoder)
-                             : RecordClassifier(layout.recordTypes)),
-          checker(std::in_place, classifier, recordTypes, false)
+    explicit Candidate(CheckedLayout read)
+        : layout(std::move(read)), classifier(layout), checker(std::in_place, classifier, false)
     {
     }
     Candidate(const Candidate&) = delete;
     Candidate& operator=(const Candidate&) = delete;
 
     // True when the layout's records are F, V or VB records, not the lines.
-    bool readsRecords() const { return decoder && decoder->framing().isRecords(); }
+    bool readsRecords() const { return layout.framing().isRecords(); }
 
-    const Layout layout;
-    const std::optional<LayoutDecoder> decoder;
-    const std::vector<RecordType> recordTypes;
+    const CheckedLayout layout;
     const RecordClassifier classifier;
     std::optional<LineChecker> checker;
     // What the check of F, V or VB records found.
@@ -62,16 +53,10 @@ std::unique_ptr<Candidate> readCandidate(const std::string& path)
     LayoutReadResult read = readLayout(IniFile::fromText(std::move(bytes)));
     if (!read.error.empty())
         return nullptr;
-    try {
-        std::optional<LayoutDecoder> decoder;
-        if (readsRecordsOrPictures(read.layout)) {
-            decoder.emplace(read.layout);
-            applyPictures(read.layout, *decoder);
-        }
-        return std::make_unique<Candidate>(std::move(read.layout), std::move(decoder));
-    } catch (const Error&) {
+    Expected<CheckedLayout> checked = CheckedLayout::check(read.layout);
+    if (!checked)
         return nullptr;
-    }
+    return std::make_unique<Candidate>(std::move(checked).take());
 }
 
 // Checks the F, V or VB records that a candidate finds in the text's file
@@ -82,17 +67,16 @@ bool checkRecords(Candidate& c, const DataText& text, const Progress& progress)
     try {
         DataText records;
         if (text.path().empty()) {
-            records = DataText::fromBytes(text.bytes(), c.decoder->framing());
+            records = DataText::fromBytes(text.bytes(), c.layout.framing());
         } else {
             DataText::ReadOptions options;
-            options.framing = c.decoder->framing();
+            options.framing = c.layout.framing();
             records.read(text.path(), options);
         }
         LineCheckOptions options;
         options.listProblems = false;
         options.progress = [&](uint64_t, uint64_t) { return progress(0, text.lineCount()); };
-        LineCheckResult result =
-            checkLines(LineView::whole(records), c.classifier, c.recordTypes, options);
+        LineCheckResult result = checkLines(LineView::whole(records), c.classifier, options);
         if (result.cancelled)
             return false;
         c.records = std::move(result);
@@ -135,8 +119,7 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
                 part.checkers.resize(candidates.size());
                 for (size_t c = 0; c < candidates.size(); ++c) {
                     if (candidates[c] && !candidates[c]->readsRecords())
-                        part.checkers[c].emplace(candidates[c]->classifier,
-                                                 candidates[c]->recordTypes, false);
+                        part.checkers[c].emplace(candidates[c]->classifier, false);
                 }
             }
             part.failed.assign(candidates.size(), 0);
@@ -147,11 +130,8 @@ rankLayouts(const DataText& text, const std::vector<std::string>& paths, const P
                 for (size_t c = 0; c < candidates.size(); ++c) {
                     if (!part.checkers[c] || part.failed[c])
                         continue;
-                    try {
-                        part.checkers[c]->check(part.lines, from);
-                    } catch (const Error&) {
+                    if (!part.checkers[c]->check(part.lines, from))
                         part.failed[c] = 1;
-                    }
                 }
             }
         },

@@ -29,34 +29,40 @@ size_t LineCheckResult::fitting() const
     return n;
 }
 
-LineChecker::LineChecker(const RecordClassifier& classifier,
-                         const std::vector<RecordType>& recordTypes, bool listProblems)
+LineChecker::LineChecker(const RecordClassifier& classifier, bool listProblems)
     : classifier_(classifier), listProblems_(listProblems)
 {
-    result_.recordTypes.resize(recordTypes.size());
-    lengths_.reserve(recordTypes.size());
-    shortest_.reserve(recordTypes.size());
-    errors_.reserve(recordTypes.size());
-    for (const RecordType& rt : recordTypes) {
-        RecordLength length = recordLength(rt);
+    const CheckedLayout& layout = classifier.layout();
+    result_.recordTypes.resize(layout.recordTypeCount());
+    lengths_.reserve(layout.recordTypeCount());
+    shortest_.reserve(layout.recordTypeCount());
+    errors_.reserve(layout.recordTypeCount());
+    for (size_t k = 0; k < layout.recordTypeCount(); ++k) {
+        const RecordLength& length = layout.recordLength(k);
         lengths_.push_back(length.length);
         shortest_.push_back(length.shortest);
-        errors_.push_back(std::move(length.error).value_or(std::string()));
+        errors_.push_back(length.error.value_or(std::string()));
     }
 }
 
-void LineChecker::check(std::span<const std::string_view> lines, size_t first)
+bool LineChecker::check(std::span<const std::string_view> lines, size_t first)
 {
     for (size_t j = 0; j < lines.size(); ++j) {
         const std::string_view line = lines[j];
-        const int m = classifier_.match(line);
+        const int m = classifier_.tryMatch(line);
+        if (m == RecordClassifier::kFailed) {
+            error_ = classifier_.failure();
+            return false;
+        }
         if (lengths_.empty()) {
             ++result_.unmatched;
             continue;
         }
         const size_t t = m < 0 ? 0 : static_cast<size_t>(m);
-        if (!errors_[t].empty())
-            throw Error(errors_[t]);
+        if (!errors_[t].empty()) {
+            error_ = errors_[t];
+            return false;
+        }
         const int64_t expected = lengths_[t];
         const auto actual = static_cast<int64_t>(line.size());
         const bool wrong = actual < shortest_[t] || actual > expected;
@@ -74,6 +80,7 @@ void LineChecker::check(std::span<const std::string_view> lines, size_t first)
                                         expected, actual});
     }
     result_.total += lines.size();
+    return true;
 }
 
 LineCheckResult LineChecker::takeResult()
@@ -105,14 +112,13 @@ void LineChecker::reserveProblems(size_t lines)
 }
 
 LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
-                           const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options)
 {
     // Ranges of lines are checked on several threads, each range by a
     // checker of its own, and their counts and problems are added up in file
     // order: the problems stay in pane order, and the first error in file
     // order is the one thrown.
-    LineChecker checker(classifier, recordTypes, options.listProblems);
+    LineChecker checker(classifier, options.listProblems);
     const size_t n = pane.lineCount();
     checker.reserveProblems(n);
     LineCheckResult& total = checker.result_;
@@ -124,10 +130,11 @@ LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classif
         n, kBlock,
         [&](Part& part, size_t from, size_t to) {
             if (!part.checker)
-                part.checker.emplace(classifier, recordTypes, options.listProblems);
+                part.checker.emplace(classifier, options.listProblems);
             const auto local = pane.localCopy(from, to);
             pane.lines(from, to, part.lines);
-            part.checker->check(part.lines, from);
+            if (!part.checker->check(part.lines, from))
+                throw Error(part.checker->error());
         },
         [&](Part& part, size_t, size_t to) {
             LineCheckResult& r = part.checker->result_;

@@ -74,21 +74,23 @@ struct LineCheckOptions {
 // Under a layout without record types every line is unmatched, and none is
 // listed as a problem: there is no length to measure it against.
 LineCheckResult checkLines(const LineView& pane, const RecordClassifier& classifier,
-                           const std::vector<RecordType>& recordTypes,
                            const LineCheckOptions& options = {});
 
 // The check of checkLines, a stretch of lines at a time, so that one pass over
 // a text can drive several checkers (one per layout) with the lines found
-// once. Throws as checkLines does.
+// once. A width that cannot be read fails it (check answers false).
 class LineChecker {
   public:
-    // The classifier and the record types must outlive the checker.
-    LineChecker(const RecordClassifier& classifier, const std::vector<RecordType>& recordTypes,
-                bool listProblems);
+    // The classifier must outlive the checker; the lengths are its layout's
+    // (CheckedLayout::recordLength).
+    LineChecker(const RecordClassifier& classifier, bool listProblems);
 
     // Checks a stretch of lines that starts at line `first` of the pane;
-    // stretches come in pane order.
-    void check(std::span<const std::string_view> lines, size_t first);
+    // stretches come in pane order. False when a line needs a width that is
+    // not a whole number: error() then says which, and the checker must not
+    // be used further.
+    bool check(std::span<const std::string_view> lines, size_t first);
+    const std::string& error() const { return error_; }
     // Makes room for the problems of `lines` lines, when they are listed, so
     // that a file full of problems is not copied as the list grows. Only the
     // room that problems take is ever touched.
@@ -99,7 +101,7 @@ class LineChecker {
 
   private:
     friend LineCheckResult checkLines(const LineView&, const RecordClassifier&,
-                                      const std::vector<RecordType>&, const LineCheckOptions&);
+                                      const LineCheckOptions&);
 
     const RecordClassifier& classifier_;
     std::vector<int64_t> lengths_;
@@ -107,6 +109,7 @@ class LineChecker {
     std::vector<int64_t> shortest_;
     // The conversion error of each record type's length, where it has one.
     std::vector<std::string> errors_;
+    std::string error_;
     bool listProblems_;
     LineCheckResult result_;
 };

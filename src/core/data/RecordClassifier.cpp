@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/RecordClassifier.h"
 
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -26,35 +26,35 @@ bool sameText(std::string_view a, std::string_view b)
 
 } // namespace
 
-RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes)
+RecordClassifier::RecordClassifier(const CheckedLayout& layout) : layout_(&layout)
 {
-    plans_.reserve(recordTypes.size());
-    for (const RecordType& rt : recordTypes) {
+    plans_.reserve(layout.recordTypeCount());
+    for (size_t k = 0; k < layout.recordTypeCount(); ++k) {
         Plan& plan = plans_.emplace_back();
-        const std::string_view name = trim(rt.conditionField);
-        if (rt.takesOtherRecords && name.empty()) {
-            plan.kind = Plan::Kind::Always;
+        const RecordCondition& condition = layout.condition(k);
+        plan.kind = condition.kind;
+        plan.start = condition.start;
+        plan.width = condition.width;
+        plan.value = condition.value;
+        if (!layout.decodes() || condition.kind != Plan::Kind::Compare || condition.field < 0)
             continue;
-        }
-        int64_t sum = 0;
-        for (const FieldRow& row : rt.fields) {
-            int32_t width = 0;
-            if (!tryToInt(row.width, width)) {
-                plan.kind = Plan::Kind::Fail;
-                plan.value = msg::notAnInteger(row.width);
-                break;
-            }
-            if (trim(row.name) == name) {
-                plan.kind = Plan::Kind::Compare;
-                plan.start = sum + 1;
-                plan.width = width;
-                plan.value = std::string(trim(rt.conditionValue));
-                break;
-            }
-            sum += width;
+        plan.decodedField = condition.field;
+        const CodePage* page = layout.settings().codePage;
+        const CheckedLayout::Field& f = layout.fields(k)[static_cast<size_t>(condition.field)];
+        const bool text = f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N';
+        if (page && text && f.dependsOn < 0 && page->encode(plan.value, plan.encoded)) {
+            plan.compareEncoded = true;
+            plan.start = static_cast<int64_t>(f.start) + 1;
+            plan.width = static_cast<int64_t>(f.width);
         }
     }
     onlyOne_ = plans_.size() == 1 && plans_[0].kind != Plan::Kind::Fail;
+    for (const Plan& plan : plans_) {
+        if (plan.kind == Plan::Kind::Fail) {
+            failure_ = plan.value;
+            break;
+        }
+    }
 }
 
 bool RecordClassifier::canFail() const
@@ -63,44 +63,18 @@ bool RecordClassifier::canFail() const
                        [](const Plan& plan) { return plan.kind == Plan::Kind::Fail; });
 }
 
-RecordClassifier::RecordClassifier(const std::vector<RecordType>& recordTypes,
-                                   const LayoutDecoder& decoder)
-    : RecordClassifier(recordTypes)
+void RecordClassifier::raiseFailure() const
 {
-    if (!decoder.decodes())
-        return;
-    decoder_ = &decoder;
-    for (size_t k = 0; k < plans_.size(); ++k) {
-        Plan& plan = plans_[k];
-        if (plan.kind != Plan::Kind::Compare)
-            continue;
-        const std::string_view name = trim(recordTypes[k].conditionField);
-        const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
-        for (size_t j = 0; j < fields.size(); ++j) {
-            if (fields[j].name == name) {
-                plan.decodedField = static_cast<int>(j);
-                const CodePage* page = decoder.settings().codePage;
-                const LayoutDecoder::Field& f = fields[j];
-                const bool text =
-                    f.picture ? f.picture->kind == PictureKind::Alphanumeric : f.type != 'N';
-                if (page && text && f.dependsOn < 0 && page->encode(plan.value, plan.encoded)) {
-                    plan.compareEncoded = true;
-                    plan.start = static_cast<int64_t>(f.start) + 1;
-                    plan.width = static_cast<int64_t>(f.width);
-                }
-                break;
-            }
-        }
-    }
+    throw Error(failure_);
 }
 
-int RecordClassifier::match(std::string_view line) const
+int RecordClassifier::tryMatch(std::string_view line) const
 {
     for (size_t i = 0; i < plans_.size(); ++i) {
         const Plan& plan = plans_[i];
         if (plan.compareEncoded) {
             std::string_view field = cut(line, plan.start, plan.width);
-            const CodePage& page = *decoder_->settings().codePage;
+            const CodePage& page = *layout_->settings().codePage;
             while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.front())))
                 field.remove_prefix(1);
             while (!field.empty() && page.isTrimmed(static_cast<unsigned char>(field.back())))
@@ -109,7 +83,7 @@ int RecordClassifier::match(std::string_view line) const
                 return static_cast<int>(i);
         } else if (plan.decodedField >= 0) {
             thread_local std::string value;
-            decoder_->value(i, static_cast<size_t>(plan.decodedField), line, value);
+            layout_->value(i, static_cast<size_t>(plan.decodedField), line, value);
             if (sameText(trim(value), plan.value))
                 return static_cast<int>(i);
         } else if (plan.kind == Plan::Kind::Compare) {
@@ -122,7 +96,7 @@ int RecordClassifier::match(std::string_view line) const
         } else if (plan.kind == Plan::Kind::Always) {
             return static_cast<int>(i);
         } else if (plan.kind == Plan::Kind::Fail) {
-            throw Error(plan.value);
+            return kFailed;
         }
     }
     return -1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -11,21 +11,16 @@
 namespace lindrel {
 
 // Tells which record type a line is: the first record type whose condition
-// field, cut out of the line and trimmed, equals its trimmed condition value.
-// The condition field is the topmost row whose trimmed name equals the trimmed
-// condition field name; it starts one past the sum of the widths above it.
-// A record type that takes other records (RecordType::takesOtherRecords)
-// matches every line. A line that matches nothing, and any line when there are no record types,
-// is record type 0.
-class LayoutDecoder;
-
+// (CheckedLayout::condition) matches it: the condition field cut out of the
+// line and trimmed equals the trimmed condition value; in a layout that
+// decodes, the field's decoded value (text decoded and trimmed, a number as
+// decimal text) does. A record type that takes other records matches every
+// line. A line that matches nothing, and any line when there are no record
+// types, is record type 0.
 class RecordClassifier {
   public:
-    explicit RecordClassifier(const std::vector<RecordType>& recordTypes);
-    // For a layout read by its pictures and encoding: the condition field's
-    // decoded value (text decoded and trimmed, a number as decimal text) is
-    // compared with the condition value. `decoder` must outlive the classifier.
-    RecordClassifier(const std::vector<RecordType>& recordTypes, const LayoutDecoder& decoder);
+    // `layout` must outlive the classifier.
+    explicit RecordClassifier(const CheckedLayout& layout);
 
     // The record type index of `line`. Throws Error("'<w>' is not a valid
     // integer value") when a record type tried before a match has a width
@@ -46,21 +41,38 @@ class RecordClassifier {
 
     // The index of the record type whose condition `line` matches first, or
     // -1 when it matches none. Throws as find() does.
-    int match(std::string_view line) const;
+    int match(std::string_view line) const
+    {
+        const int t = tryMatch(line);
+        if (t == kFailed)
+            raiseFailure();
+        return t;
+    }
+    // As match(), but answers kFailed where match() throws: the first
+    // record type whose plan fails was reached (failure() says why).
+    static constexpr int kFailed = -2;
+    int tryMatch(std::string_view line) const;
+    // The error of the first record type whose plan fails; empty for none.
+    const std::string& failure() const { return failure_; }
 
     size_t size() const { return plans_.size(); }
+    const CheckedLayout& layout() const { return *layout_; }
 
     // What classification does for one record type, worked out once from the
     // layout: compare the cut stretch with a value, never match (no field row
     // of the condition's name), always match (a mainframe record type with no
     // condition field takes the records left), or fail with the conversion
     // error of a width read on the way.
+    // What classification does for one record type, worked out once from the
+    // layout (see RecordCondition); with the encoded value to compare when
+    // that is quicker.
     struct Plan {
-        enum class Kind { Compare, Never, Always, Fail } kind = Kind::Never;
+        using Kind = RecordCondition::Kind;
+        Kind kind = Kind::Never;
         int64_t start = 1; // 1-based position of the condition field
         int64_t width = 0;
         std::string value;     // the condition value, trimmed; or the error
-        int decodedField = -1; // the decoder's field to compare, when it decodes
+        int decodedField = -1; // the layout's field to compare, when it decodes
         // A text field in a code page: its bytes, trimmed of the bytes that
         // decode to spaces and controls, are compared with the value's bytes.
         bool compareEncoded = false;
@@ -71,8 +83,10 @@ class RecordClassifier {
 
   private:
     std::vector<Plan> plans_;
-    const LayoutDecoder* decoder_ = nullptr;
+    const CheckedLayout* layout_ = nullptr;
     bool onlyOne_ = false; // one record type, whose plan does not fail
+    std::string failure_;
+    [[noreturn]] void raiseFailure() const;
 };
 
 // The lines that a pass over a pane takes: every line, or, with a

@@ -1,30 +1,43 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/RecordDetail.h"
 
-#include "layout/NumericField.h"
-#include "text/Text.h"
+#include "mainframe/FieldDecoder.h"
+
+#include <algorithm>
 
 namespace lindrel {
 
-void cutRecord(const RecordType& recordType, std::string_view line, std::vector<DetailRow>& rows)
+std::string detailValue(const CheckedLayout& layout, size_t k, size_t field,
+                        std::string_view record, bool& invalid)
 {
+    thread_local std::string scratch;
+    FieldState state = FieldState::Value;
+    const std::string_view value = layout.shown(k, field, record, scratch, state);
+    invalid = state == FieldState::Invalid;
+    if (!invalid)
+        return std::string(value);
+    const CheckedLayout::Field& f = layout.fields(k)[field];
+    std::string text = "invalid ";
+    appendHex(text, record.substr(std::min<size_t>(f.start, record.size()), f.width));
+    return text;
+}
+
+void cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
+               std::vector<DetailRow>& rows)
+{
+    const RecordType& recordType = layout.recordType(k);
+    const std::vector<CheckedLayout::Field>& fields = layout.fields(k);
     rows.clear();
     rows.reserve(recordType.fields.size());
-    int64_t position = 1;
-    int number = 0;
-    for (const FieldRow& field : recordType.fields) {
+    size_t next = 0;
+    for (size_t r = 0; r < recordType.fields.size(); ++r) {
         DetailRow& row = rows.emplace_back();
-        row.number = std::to_string(++number);
-        row.name = field.name + ":";
-        if (isBlank(field.width))
+        row.number = std::to_string(r + 1);
+        row.name = recordType.fields[r].name + ":";
+        if (next >= fields.size() || fields[next].row != r)
             continue;
-        const int64_t width = toInt(field.width);
-        const std::string_view value = cut(line, position, width);
-        if (trim(field.type) == "N")
-            row.value = numericValue(value, width, field.decimals);
-        else
-            row.value = std::string(value);
-        position += width;
+        row.value = detailValue(layout, k, next, record, row.invalid);
+        ++next;
     }
 }
 

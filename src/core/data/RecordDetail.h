@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <optional>
 #include <string>
@@ -16,13 +16,23 @@ struct DetailRow {
     std::string number;
     std::string name;
     std::optional<std::string> value;
+    // The data does not fit the field's picture: the value is
+    // "invalid X'<hex of the field's bytes>'".
+    bool invalid = false;
 };
 
-// Cuts `line` into the fields of `recordType`, one row per field row. Rows
-// with a blank width take no characters; a numeric field ("N") without a
-// point gets one before its last `Dec.` characters, counted from its declared
-// width. Throws Error on a width or decimal count that is not a whole number;
-// `rows` then holds the rows above complete and the failing row's number and
-// name.
-void cutRecord(const RecordType& recordType, std::string_view line, std::vector<DetailRow>& rows);
+// Cuts `record` into the fields of record type `k` of `layout`, one row per
+// field row, each value as the grid shows it (CheckedLayout::shown). Rows
+// with a blank width take no bytes. Throws Error on a width or decimal count
+// that is not a whole number; `rows` then holds the rows above complete and
+// the failing row's number and name.
+void cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
+               std::vector<DetailRow>& rows);
+
+// The value of field `field` (of layout.fields(k)) of `record` as a row of
+// the detail view holds it; `invalid` tells data that does not fit its
+// picture. Throws as cutRecord does.
+std::string detailValue(const CheckedLayout& layout, size_t k, size_t field,
+                        std::string_view record, bool& invalid);
+
 } // namespace lindrel

@@ -6,7 +6,7 @@
 #include "export/ByteSink.h"
 #include "export/DecodedRow.h"
 #include "export/TableExport.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Text.h"
 #include "text/Utf8.h"
 
@@ -88,10 +88,12 @@ bool appendJsonNumber(std::string& out, std::string_view text)
 
 } // namespace
 
-void writeDecodedTable(ExportFormat format, const LineView& pane, const LayoutDecoder& decoder,
-                       const RecordType& recordType, size_t k, ByteSink& sink)
+void writeDecodedTable(ExportFormat format, const LineView& pane, const CheckedLayout& decoder,
+                       size_t k, ByteSink& sink)
 {
-    const std::vector<LayoutDecoder::Field>& fields = decoder.fields(k);
+    decoder.requireWidths(k);
+    const RecordType& recordType = decoder.recordType(k);
+    const std::vector<CheckedLayout::Field>& fields = decoder.fields(k);
     BufferedOutput writer(sink);
     std::string& frame = writer.buf();
     const bool html = format == ExportFormat::Html;
@@ -112,7 +114,7 @@ void writeDecodedTable(ExportFormat format, const LineView& pane, const LayoutDe
         if (utf8)
             frame += "<meta charset=\"utf-8\">\r\n";
         frame += "<table border=1>\r\n<tr>";
-        for (const LayoutDecoder::Field& f : fields) {
+        for (const CheckedLayout::Field& f : fields) {
             frame += "<td>";
             appendHtml(frame, recordType.fields[f.row].name);
         }
@@ -152,7 +154,7 @@ void writeDecodedTable(ExportFormat format, const LineView& pane, const LayoutDe
                     out += '{';
                     bool first = true;
                     for (size_t j = 0; j < fields.size(); ++j) {
-                        const LayoutDecoder::Field& f = fields[j];
+                        const CheckedLayout::Field& f = fields[j];
                         if (f.filler)
                             continue;
                         const FieldState state = decoder.value(k, j, record, value);

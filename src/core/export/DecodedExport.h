@@ -10,14 +10,15 @@
 namespace lindrel {
 
 class ByteSink;
-class LayoutDecoder;
+class CheckedLayout;
 class LineView;
 
 // The decoded tables of writeRecords (export/TableExport.h), which is how
 // the program writes them: every record of the pane as record type
-// `recordTypeIndex` of the decoder, in format Html, Csv or JsonLines as
-// writeRecords tells.
-void writeDecodedTable(ExportFormat format, const LineView& pane, const LayoutDecoder& decoder,
-                       const RecordType& recordType, size_t recordTypeIndex, ByteSink& sink);
+// `recordType` of the layout, in format Html, Csv or JsonLines as
+// writeRecords tells. Throws Error, before anything is written, for a width
+// of the record type that is not a whole number.
+void writeDecodedTable(ExportFormat format, const LineView& pane, const CheckedLayout& layout,
+                       size_t recordType, ByteSink& sink);
 
 } // namespace lindrel

@@ -3,8 +3,8 @@
 
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
+#include "mainframe/CheckedLayout.h"
 #include "mainframe/FieldDecoder.h"
-#include "mainframe/LayoutDecoder.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ bool needsEscape(char32_t c)
 
 } // namespace
 
-DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size_t recordType)
+DecodedRowWriter::DecodedRowWriter(bool html, const CheckedLayout& decoder, size_t recordType)
     : decoder_(decoder), recordType_(recordType), html_(html)
 {
     const CodePage* page = decoder.settings().codePage;
@@ -68,10 +68,10 @@ DecodedRowWriter::DecodedRowWriter(bool html, const LayoutDecoder& decoder, size
     }
     std::memset(&spaces_, space, sizeof spaces_);
 
-    const std::vector<LayoutDecoder::Field>& fields = decoder.fields(recordType);
+    const std::vector<CheckedLayout::Field>& fields = decoder.fields(recordType);
     rowRoom_ = 16 + sizeof(Glyph); // the row's start and end, and a glyph's spill
     for (size_t j = 0; j < fields.size(); ++j) {
-        const LayoutDecoder::Field& f = fields[j];
+        const CheckedLayout::Field& f = fields[j];
         Cell cell;
         cell.field = j;
         cell.start = f.start;

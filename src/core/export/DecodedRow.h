@@ -10,7 +10,7 @@
 namespace lindrel {
 
 class ByteRoom;
-class LayoutDecoder;
+class CheckedLayout;
 struct Picture;
 
 // Writes records of one record type as rows of the CSV or HTML export, with
@@ -23,7 +23,7 @@ struct Picture;
 // once an Other cell's value has grown to the longest.
 class DecodedRowWriter {
   public:
-    DecodedRowWriter(bool html, const LayoutDecoder& decoder, size_t recordType);
+    DecodedRowWriter(bool html, const CheckedLayout& decoder, size_t recordType);
 
     // Appends the row of `record` to `out`: its cells and its line end ("\n"
     // for CSV, "<tr>" before and "\r\n" after for HTML).
@@ -58,7 +58,7 @@ class DecodedRowWriter {
     char* writeText(const Cell& cell, std::string_view record, char* p) const;
     char* writeOther(const Cell& cell, std::string_view record, ByteRoom& out, char* p);
 
-    const LayoutDecoder& decoder_;
+    const CheckedLayout& decoder_;
     size_t recordType_;
     bool html_;
     bool ebcdic_ = false;

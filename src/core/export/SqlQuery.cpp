@@ -2,7 +2,6 @@
 #include "export/SqlQuery.h"
 
 #include "data/RecordClassifier.h"
-#include "layout/ExportFields.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 namespace lindrel {
 namespace {
@@ -134,13 +134,12 @@ std::optional<SqlDialect> sqlDialectNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string sqlQuery(const std::vector<RecordType>& recordTypes, size_t recordType,
-                     const SqlQueryOptions& options)
+std::string sqlQuery(const CheckedLayout& layout, size_t recordType, const SqlQueryOptions& options)
 {
     const SqlDialect dialect = options.dialect;
 
     // Classification: one WHEN for each record type that can match, in order.
-    const RecordClassifier classifier(recordTypes);
+    const RecordClassifier classifier(layout);
     std::string whens;
     for (size_t i = 0; i < classifier.plans().size(); ++i) {
         const RecordClassifier::Plan& plan = classifier.plans()[i];
@@ -169,26 +168,24 @@ std::string sqlQuery(const std::vector<RecordType>& recordTypes, size_t recordTy
         whens += then;
     }
 
-    const std::vector<ExportField> fields = exportedFields(recordTypes.at(recordType));
-    for (const ExportField& f : fields) {
-        if (f.error)
-            throw Error(*f.error);
-    }
+    if (recordType >= layout.recordTypeCount())
+        throw std::out_of_range("record type");
+    layout.requireWidths(recordType);
+    const std::vector<CheckedLayout::Field>& fields = layout.fields(recordType);
     if (fields.empty())
         throw Error(std::string(msg::kNoExportedFields));
 
     std::string out = "SELECT\n";
-    int64_t position = 1;
     for (size_t j = 0; j < fields.size(); ++j) {
-        const ExportField& f = fields[j];
+        const CheckedLayout::Field& f = fields[j];
         out += "  ";
-        if (f.width <= 0)
+        if (f.width == 0)
             out += "''";
         else
-            appendField(out, std::max<int64_t>(position, 1), f.width, dialect);
-        position += f.width;
+            appendField(out, static_cast<int64_t>(f.start) + 1, static_cast<int64_t>(f.width),
+                        dialect);
         out += " AS ";
-        appendIdentifier(out, trim(f.name), dialect);
+        appendIdentifier(out, f.name, dialect);
         out += j + 1 < fields.size() ? ",\n" : "\n";
     }
     out += "FROM " + source(options);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "layout/Layout.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <optional>
 #include <string>
@@ -43,7 +43,8 @@ struct SqlQueryOptions {
 // has: first the record types' conditions in their order, then the exported
 // fields in row order. Throws Error(msg::kNoExportedFields) when the record
 // type has no field row with a width, as a statement needs a column.
-std::string sqlQuery(const std::vector<RecordType>& recordTypes, size_t recordType,
+// `layout` is one of text lines (it neither decodes nor frames records).
+std::string sqlQuery(const CheckedLayout& layout, size_t recordType,
                      const SqlQueryOptions& options);
 
 } // namespace lindrel

@@ -7,8 +7,7 @@
 #include "export/DecodedExport.h"
 #include "export/TableRowWriter.h"
 #include "export/WorkbookExport.h"
-#include "layout/ExportFields.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Refusal.h"
@@ -107,29 +106,27 @@ bool takesALine(const LineView& pane, const LineChoice& only)
 
 // The CSV or HTML table of a text layout's lines, cut as they stand: the
 // lines are chosen as they are written.
-void writeTextTable(bool html, const LineView& pane, const RecordType& recordType, ByteSink& sink,
-                    const LineChoice& only)
+void writeTextTable(bool html, const LineView& pane, const CheckedLayout& layout, size_t k,
+                    ByteSink& sink, const LineChoice& only)
 {
-    const std::vector<ExportField> fields = exportedFields(recordType);
-    const bool badWidth = std::any_of(fields.begin(), fields.end(),
-                                      [](const ExportField& f) { return f.error.has_value(); });
-    if (badWidth && takesALine(pane, only))
-        checkWidths(fields);
+    const std::vector<CheckedLayout::Field>& fields = layout.fields(k);
+    if (layout.widthError(k) && takesALine(pane, only))
+        layout.requireWidths(k);
     const std::string_view eol = html ? "\r\n" : "\n";
     BufferedOutput writer(sink);
     std::string& out = writer.buf();
 
     if (html) {
         out += "<table border=1>\r\n<tr>";
-        for (const ExportField& f : fields) {
+        for (const CheckedLayout::Field& f : fields) {
             out += "<td>";
-            appendHtml(out, f.name);
+            appendHtml(out, layout.recordType(k).fields[f.row].name);
         }
     } else {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i)
                 out += ',';
-            appendCsv(out, trim(fields[i].name));
+            appendCsv(out, fields[i].name);
         }
     }
     out += eol;
@@ -203,25 +200,15 @@ bool writeRecords(ExportFormat format, const ExportedRecords& records, ByteSink&
                   const Progress& progress)
 {
     const bool table = format == ExportFormat::Html || format == ExportFormat::Csv;
-    if (table && !records.decoder) {
-        writeTextTable(format == ExportFormat::Html, records.lines, records.recordType, sink,
-                       records.only);
+    if (table && !records.layout.readsRecordsOrPictures()) {
+        writeTextTable(format == ExportFormat::Html, records.lines, records.layout,
+                       records.recordType, sink, records.only);
         return true;
     }
     const LineView pane = chosenLines(records);
     if (format == ExportFormat::Xlsx)
-        return writeWorkbook(pane, records.recordType, sink, progress, records.decoder,
-                             records.recordTypeIndex);
-    if (records.decoder) {
-        writeDecodedTable(format, pane, *records.decoder, records.recordType,
-                          records.recordTypeIndex, sink);
-        return true;
-    }
-    // JSON lines of a text layout: its one record type read as it stands.
-    Layout own;
-    own.recordTypes.push_back(records.recordType);
-    const LayoutDecoder decoder(own);
-    writeDecodedTable(format, pane, decoder, records.recordType, 0, sink);
+        return writeWorkbook(pane, records.layout, records.recordType, sink, progress);
+    writeDecodedTable(format, pane, records.layout, records.recordType, sink);
     return true;
 }
 

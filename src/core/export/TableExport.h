@@ -12,7 +12,7 @@
 namespace lindrel {
 
 class ByteSink;
-class LayoutDecoder;
+class CheckedLayout;
 class LineView;
 
 // The formats of an export: the HTML table, CSV, JSON lines (one object a
@@ -23,14 +23,11 @@ enum class ExportFormat { Html, Csv, JsonLines, Xlsx };
 struct ExportedRecords {
     // The lines, of which those that `only` takes are written.
     const LineView& lines;
-    // The fields that cut them: the rows with a width, each starting where
-    // the one before it ends.
-    const RecordType& recordType;
-    // A layout read by its pictures or its encoding: the values are decoded
-    // as record type `recordTypeIndex` of it. Without one, a text layout's
-    // lines are cut as they stand.
-    const LayoutDecoder* decoder = nullptr;
-    size_t recordTypeIndex = 0;
+    // The layout and the record type whose fields cut them. A layout read by
+    // its pictures, its encoding or its record format decodes the values; a
+    // text layout's lines are cut as they stand.
+    const CheckedLayout& layout;
+    size_t recordType = 0;
     LineChoice only = {};
 };
 
@@ -40,7 +37,7 @@ struct ExportedRecords {
 // trimmed names, one row a record, RFC 4180 quoting where a value holds a
 // comma, a quote, CR or LF, LF line ends. Both throw Error, before the first
 // byte, when a line is taken and an exported width is not a whole number.
-// With a decoder the values are decoded: text through the code page and
+// In a layout that reads records or pictures the values are decoded: text through the code page and
 // trimmed, numbers as decimal text, data that does not fit its picture
 // empty, and every field that takes bytes is written; HTML declares UTF-8
 // when the layout has an encoding.

@@ -35,17 +35,16 @@ bool isSpecial(const char* set, char c)
 
 } // namespace
 
-TableRowWriter::TableRowWriter(bool html, const std::vector<ExportField>& fields) : html_(html)
+TableRowWriter::TableRowWriter(bool html, const std::vector<CheckedLayout::Field>& fields)
+    : html_(html)
 {
-    int64_t position = 1;
-    for (const ExportField& f : fields) {
+    for (const CheckedLayout::Field& f : fields) {
         Cell cell;
         if (f.width > 0) {
-            cell.begin = static_cast<size_t>(std::max<int64_t>(position, 1) - 1);
+            cell.begin = static_cast<size_t>(f.start);
             cell.end = cell.begin + static_cast<size_t>(f.width);
             widths_ += static_cast<size_t>(f.width);
         }
-        position += f.width;
         reach_ = std::max(reach_, cell.end);
         cells_.push_back(cell);
     }

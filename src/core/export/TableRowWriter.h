@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include "layout/ExportFields.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,8 @@ class ByteRoom;
 // One writer serves one thread.
 class TableRowWriter {
   public:
-    // `fields` must have whole-number widths (checkWidths).
-    TableRowWriter(bool html, const std::vector<ExportField>& fields);
+    // `fields` must have whole-number widths (CheckedLayout::requireWidths).
+    TableRowWriter(bool html, const std::vector<CheckedLayout::Field>& fields);
 
     // Appends the row of `line` with its line end ("\n" for CSV, "<tr>"
     // before and "\r\n" after for HTML).

@@ -5,8 +5,7 @@
 #include "data/ParallelRanges.h"
 #include "export/ByteSink.h"
 #include "export/XlsxWriter.h"
-#include "layout/ExportFields.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
@@ -36,7 +35,7 @@ struct Column {
     std::optional<uint32_t> style;
 };
 
-Column decodedColumn(const LayoutDecoder::Field& f)
+Column decodedColumn(const CheckedLayout::Field& f)
 {
     Column c;
     c.index = static_cast<uint32_t>(f.row);
@@ -100,20 +99,21 @@ std::string tempFolder()
 
 } // namespace
 
-bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink& sink,
-                   const Progress& progress, const LayoutDecoder* decoder, size_t recordTypeIndex)
+bool writeWorkbook(const LineView& pane, const CheckedLayout& layout, size_t recordTypeIndex,
+                   ByteSink& sink, const Progress& progress)
 {
-    const std::vector<ExportField> fields = exportedFields(recordType);
+    const CheckedLayout* decoder = layout.readsRecordsOrPictures() ? &layout : nullptr;
+    const std::vector<CheckedLayout::Field>& fields = layout.fields(recordTypeIndex);
     // Line i goes to row i + 2. Refused at once, not after every row that
     // fits has been written.
     const size_t n = pane.lineCount();
     if (n + 1 > size_t(XlsxWriter::kRows))
         throw Error(msg::rowOutsideSheet(XlsxWriter::kRows + 1, XlsxWriter::kRows));
     if (n > 0)
-        checkWidths(fields);
-    for (const ExportField& f : fields) {
-        if (uint32_t(f.row) > XlsxWriter::kColumns)
-            throw Error(msg::columnOutsideSheet(f.row, XlsxWriter::kColumns));
+        layout.requireWidths(recordTypeIndex);
+    for (const CheckedLayout::Field& f : fields) {
+        if (f.row + 1 > XlsxWriter::kColumns)
+            throw Error(msg::columnOutsideSheet(f.row + 1, XlsxWriter::kColumns));
     }
 
     const std::string scratch = tempFolder();
@@ -127,18 +127,18 @@ bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink&
 
     // The titles are texts; a field keeps the column of its row number.
     std::string title;
-    for (const ExportField& f : fields) {
+    for (const CheckedLayout::Field& f : fields) {
         title.clear();
-        appendLatin1AsUtf8(title, trim(f.name));
-        putText(0, uint32_t(f.row - 1), title);
+        appendLatin1AsUtf8(title, f.name);
+        putText(0, uint32_t(f.row), title);
     }
     std::vector<Column> columns;
     if (decoder) {
-        for (const LayoutDecoder::Field& f : decoder->fields(recordTypeIndex))
+        for (const CheckedLayout::Field& f : decoder->fields(recordTypeIndex))
             columns.push_back(decodedColumn(f));
     } else {
-        for (const ExportField& f : fields)
-            columns.emplace_back().index = uint32_t(f.row - 1);
+        for (const CheckedLayout::Field& f : fields)
+            columns.emplace_back().index = uint32_t(f.row);
     }
     // A layout's own bytes are read as Latin-1; the text of a code page is
     // UTF-8 already.
@@ -163,11 +163,8 @@ bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink&
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = pane.line(i);
                 if (!decoder) {
-                    int64_t position = 1;
-                    for (const ExportField& f : fields) {
-                        addText(trim(cut(line, position, f.width)));
-                        position += f.width;
-                    }
+                    for (size_t j = 0; j < fields.size(); ++j)
+                        addText(trim(layout.bytes(recordTypeIndex, j, line)));
                     continue;
                 }
                 for (size_t j = 0; j < columns.size(); ++j) {

@@ -9,12 +9,12 @@
 namespace lindrel {
 
 class ByteSink;
-class LayoutDecoder;
+class CheckedLayout;
 class LineView;
 
 // The workbook of writeRecords (export/TableExport.h), which is how the
-// program writes one: every line of the pane, cut by the fields of
-// `recordType`, into the one sheet of a workbook (.xlsx) written to `sink`.
+// program writes one: every line of the pane, cut by the fields of record
+// type `recordType` of `layout`, into the one sheet of a workbook (.xlsx) written to `sink`.
 // Row 1 holds the trimmed names, row i + 2 line i; a field goes to the column
 // of its row number, so a row with a blank width leaves its column empty.
 // Every cell is a text, the line's bytes read as Latin-1.
@@ -31,8 +31,8 @@ class LineView;
 // none "No room for a new workbook in <folder>", and one that fails as they
 // are written or read back "Unable to write to <sink's name>"; the sink
 // throws what it throws.
-// With a `decoder` the cells hold the values of record type
-// `recordTypeIndex` decoded and trimmed, as the decoded CSV export has them:
+// In a layout that reads records or pictures the cells hold the values
+// decoded and trimmed, as the decoded CSV export has them:
 // the text of a layout with an Encoding goes in as the UTF-8 of its code
 // page, and blank data and data that does not fit its picture leave the cell
 // empty. A field of a numeric picture is a number cell shown with the
@@ -40,8 +40,7 @@ class LineView;
 // spreadsheet's General), unless its value has more than 15 significant
 // digits, which a spreadsheet's number does not keep, or the picture more
 // than 30 decimals, which its formats do not show: such a value is a text.
-bool writeWorkbook(const LineView& pane, const RecordType& recordType, ByteSink& sink,
-                   const Progress& progress = {}, const LayoutDecoder* decoder = nullptr,
-                   size_t recordTypeIndex = 0);
+bool writeWorkbook(const LineView& pane, const CheckedLayout& layout, size_t recordType,
+                   ByteSink& sink, const Progress& progress = {});
 
 } // namespace lindrel

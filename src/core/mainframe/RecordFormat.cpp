@@ -23,7 +23,7 @@ std::string lower(std::string_view text)
 
 } // namespace
 
-RecordFraming recordFraming(const Layout& layout, uint64_t longestRecordType)
+Expected<RecordFraming> recordFraming(const Layout& layout, uint64_t longestRecordType)
 {
     RecordFraming framing;
     const std::string format = lower(layout.recordFormat);
@@ -36,18 +36,19 @@ RecordFraming recordFraming(const Layout& layout, uint64_t longestRecordType)
     else if (format == "vb")
         framing.format = RecordFormat::Blocked;
     else
-        throw Error(msg::unknownLayoutValue("RecordFormat", layout.recordFormat, "F, V or VB"));
+        return Refusal{msg::unknownLayoutValue("RecordFormat", layout.recordFormat, "F, V or VB")};
 
     const std::string order = lower(layout.rdwByteOrder);
     if (order == "little")
         framing.littleEndian = true;
     else if (!order.empty() && order != "big")
-        throw Error(msg::unknownLayoutValue("RdwByteOrder", layout.rdwByteOrder, "big or little"));
+        return Refusal{
+            msg::unknownLayoutValue("RdwByteOrder", layout.rdwByteOrder, "big or little")};
     const std::string length = lower(layout.rdwLength);
     if (length == "data")
         framing.lengthOmitsDescriptor = true;
     else if (!length.empty() && length != "total")
-        throw Error(msg::unknownLayoutValue("RdwLength", layout.rdwLength, "total or data"));
+        return Refusal{msg::unknownLayoutValue("RdwLength", layout.rdwLength, "total or data")};
 
     if (framing.format == RecordFormat::Fixed) {
         const std::string& text = layout.recordLength;
@@ -59,10 +60,10 @@ RecordFraming recordFraming(const Layout& layout, uint64_t longestRecordType)
             const size_t last = text.find_last_not_of(' ') + 1;
             auto [end, ec] = std::from_chars(text.data() + first, text.data() + last, value);
             if (ec != std::errc{} || end != text.data() + last)
-                throw Error(msg::notAnInteger(text));
+                return Refusal{msg::notAnInteger(text)};
         }
         if (value == 0)
-            throw Error(std::string(msg::kNoRecordLength));
+            return Refusal{std::string(msg::kNoRecordLength)};
         framing.recordLength = value;
     }
     return framing;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "layout/Layout.h"
+#include "text/Refusal.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ struct RecordFraming {
 
 // The framing a layout's RecordFormat, RecordLength, RdwByteOrder and RdwLength
 // say; an F layout without a RecordLength takes `longestRecordType`. Letter
-// case is free. Throws Error with a clear message for a value it does not know.
-RecordFraming recordFraming(const Layout& layout, uint64_t longestRecordType);
+// case is free. Refuses with a clear message a value it does not know.
+Expected<RecordFraming> recordFraming(const Layout& layout, uint64_t longestRecordType);
 
 } // namespace lindrel

@@ -4,6 +4,7 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ const std::vector<RecordType> kTypes = {
 
 LineCheckResult check(const DataText& text, const LineCheckOptions& options = {})
 {
-    const RecordClassifier classifier(kTypes);
-    return checkLines(LineView::whole(text), classifier, kTypes, options);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(kTypes);
+    const RecordClassifier classifier(checkedLayout);
+    return checkLines(LineView::whole(text), classifier, options);
 }
 
 } // namespace

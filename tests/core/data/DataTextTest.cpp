@@ -4,6 +4,7 @@
 #include "data/DataText.h"
 #include "data/LineView.h"
 #include "data/RecordClassifier.h"
+#include "mainframe/CheckedLayout.h"
 #include "os/MappedFile.h"
 #include "text/Error.h"
 
@@ -436,7 +437,8 @@ TEST(LineView, wholeTextAndRecordTypeViews)
 {
     const DataText text = DataText::fromBytes("A1\r\nB2\r\nA3\r\nC4");
     const std::vector<RecordType> types = kindsAAndB();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
 
     const LineView all = LineView::whole(text);
     EXPECT_EQ(all.lineCount(), 4u);
@@ -466,7 +468,8 @@ TEST(LineView, readersSeeTheLinesFoundSoFar)
         bytes += (i % 2 == 0 ? 'A' : 'B') + numberedLine(i) + '\n';
     const DataText text = DataText::fromBytes(bytes);
     const std::vector<RecordType> types = kindsAAndB();
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
 
     LineView odd = LineView::forRecordType(text);
     std::atomic<bool> done{false};

@@ -5,6 +5,7 @@
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
 #include "layout/NumericField.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(CutRecord, laysTheLineOutFieldByField)
                          {"Date", "D", "8", "", ""},
                          {"Past", "N", "4", "2", ""}}};
     std::vector<DetailRow> rows;
-    cutRecord(rt, "S0012345123202612", rows);
+    cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "S0012345123202612", rows);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].number, "1");
     EXPECT_EQ(rows[0].name, "Kind:");
@@ -75,7 +76,7 @@ TEST(CutRecord, errorKeepsTheRowsAboveAndTheFailingRowsName)
     const RecordType rt{
         "", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}, {"C", "C", "1", "", ""}}};
     std::vector<DetailRow> rows;
-    EXPECT_THROW(cutRecord(rt, "abc", rows), Error);
+    EXPECT_THROW(cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "abc", rows), Error);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].value, "a");
     EXPECT_EQ(rows[1].name, "B:");
@@ -97,10 +98,11 @@ ValidationResult validate(const std::string& bytes, const std::vector<RecordType
                           int filter = -1)
 {
     const DataText text = DataText::fromBytes(bytes);
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     const LineView pane =
         filter < 0 ? LineView::whole(text) : LineView::ofRecordType(text, classifier, filter);
-    return validateData(pane, classifier, types);
+    return validateData(pane, classifier);
 }
 
 } // namespace
@@ -160,8 +162,11 @@ TEST(ValidateData, recordTypesOfTheSameLengthsAndOfOtherLengths)
     EXPECT_EQ(validate("H12\nD3\nH45\n", sameLength).badRecord, 2u);
     EXPECT_EQ(validate("H12\nx34\nD56\n", sameLength).badRecord, 0u);
 
+    // A line has one length: only V and VB records end inside a table of
+    // OCCURS DEPENDING ON.
     std::vector<RecordType> table = sameLength;
     table[1].fields = {
-        {"K", "C", "1", "", ""}, {"N", "N", "1", "", ""}, {"T", "C", "1", "", "", "", "N"}};
-    EXPECT_EQ(validate("D1\nH12\nH1\n", table).badRecord, 3u);
+        {"K", "C", "1", "", ""}, {"N", "N", "1", "", ""}, {"T", "C", "1", "", "", "", "N 1"}};
+    EXPECT_EQ(validate("D11\nH12\nH1\n", table).badRecord, 3u);
+    EXPECT_EQ(validate("D1\nH12\n", table).badRecord, 1u);
 }

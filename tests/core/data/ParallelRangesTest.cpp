@@ -13,7 +13,7 @@
 #include "data/RecordSearch.h"
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +122,8 @@ std::string sheetOf(std::string_view zip)
 // Everything that runs over ranges, from one text.
 std::string everything(const DataText& text)
 {
-    const RecordClassifier classifier(kTypes);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(kTypes);
+    const RecordClassifier classifier(checkedLayout);
     const LineView whole = LineView::whole(text);
     const LineView details = LineView::ofRecordType(text, classifier, 1);
     std::string out = indexOf(text) + "\n";
@@ -130,8 +131,8 @@ std::string everything(const DataText& text)
         out += "pane of " + std::to_string(pane->lineCount()) + ":";
         for (size_t i = 0; i < pane->lineCount(); ++i)
             out += " " + std::to_string(pane->textLine(i));
-        out += "\n" + validateData(*pane, classifier, kTypes).message() + "\n";
-        const LineCheckResult check = checkLines(*pane, classifier, kTypes);
+        out += "\n" + validateData(*pane, classifier).message() + "\n";
+        const LineCheckResult check = checkLines(*pane, classifier);
         out += std::to_string(check.total) + " checked, " + std::to_string(check.wrongLength) +
                " wrong, " + std::to_string(check.unmatched) + " unmatched, " +
                std::to_string(check.fitting()) + " fit; problems:";
@@ -139,7 +140,7 @@ std::string everything(const DataText& text)
             out += " " + std::to_string(p.line) + "/" + std::to_string(p.recordType) + "/" +
                    std::to_string(p.matched) + "/" + std::to_string(p.actual);
         out += "\n";
-        const std::vector<RecordColumn> columns = recordColumns(kTypes[1]);
+        const std::vector<RecordColumn> columns = *recordColumns(checkedLayout, 1);
         for (const char* needle : {"d", "00", ""}) {
             const std::optional<RowMask> found = searchRows(*pane, columns, -1, needle, false);
             out += "search ";
@@ -152,19 +153,16 @@ std::string everything(const DataText& text)
         }
         for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
-            writeRecords(format, {*pane, kTypes[1]}, sink);
+            writeRecords(format, {*pane, checkedLayout, 1}, sink);
             // And the pane's details, told as the lines are read.
-            writeRecords(format, {*pane, kTypes[1], nullptr, 0, LineChoice{&classifier, 1}}, sink);
+            writeRecords(format, {*pane, checkedLayout, 1, LineChoice{&classifier, 1}}, sink);
             out += sink.text;
         }
-        Layout layout;
-        layout.recordTypes = kTypes;
-        const LayoutDecoder decoder(layout);
         StringSink json;
-        writeRecords(ExportFormat::JsonLines, {*pane, kTypes[1], &decoder, 1}, json);
+        writeRecords(ExportFormat::JsonLines, {*pane, checkedLayout, 1}, json);
         out += json.text;
         StringSink workbook;
-        writeRecords(ExportFormat::Xlsx, {*pane, kTypes[1]}, workbook);
+        writeRecords(ExportFormat::Xlsx, {*pane, checkedLayout, 1}, workbook);
         out += sheetOf(workbook.text) + "\n";
     }
     return out;

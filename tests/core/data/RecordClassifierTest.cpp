@@ -43,7 +43,8 @@ class ClassifyTest : public ::testing::TestWithParam<ClassifyCase> {};
 TEST_P(ClassifyTest, findsTheFirstMatchingRecordType)
 {
     const ClassifyCase& c = GetParam();
-    EXPECT_EQ(RecordClassifier(c.types).find(c.line), c.expected) << c.name;
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes(c.types);
+    EXPECT_EQ(RecordClassifier(layout).find(c.line), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,9 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordClassifier, badWidthReadForALineRaisesTheConversionError)
 {
-    const RecordClassifier c({type("A", "H", kThree),
-                              type("B", "D", {field("A", "1"), field("Bad", " "), field("B", "1")}),
-                              type("A", "T", kThree)});
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes(
+        {type("A", "H", kThree),
+         type("B", "D", {field("A", "1"), field("Bad", " "), field("B", "1")}),
+         type("A", "T", kThree)});
+    const RecordClassifier c(layout);
     EXPECT_EQ(c.find("H"), 0);
     try {
         c.find("T");

@@ -4,7 +4,7 @@
 #include "data/RecordColumns.h"
 #include "data/RecordSearch.h"
 #include "data/RecordSort.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ TEST(RecordColumns, areTheRowsWithAWidthPlacedOneAfterAnother)
                          {"Note", "C", " ", "", ""},
                          {"Amount", " N ", "7", "2", ""},
                          {"Date", "D", "8", "", ""}}};
-    const std::vector<RecordColumn> c = recordColumns(rt);
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({rt});
+    const std::vector<RecordColumn> c = *recordColumns(layout, 0);
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0].name, "K");
     EXPECT_EQ(c[1].name, "Amount");
@@ -70,9 +71,14 @@ TEST(RecordColumns, areTheRowsWithAWidthPlacedOneAfterAnother)
 
 TEST(RecordColumns, refuseAWidthOrDecimalsThatAreNotWholeNumbers)
 {
-    EXPECT_THROW(recordColumns(oneColumn("C", "x", "")), Error);
-    EXPECT_THROW(recordColumns(oneColumn("N", "3", "y")), Error);
-    EXPECT_NO_THROW(recordColumns(oneColumn("C", "3", "y"))); // text ignores decimals
+    const auto columnsOf = [](const RecordType& rt) {
+        return recordColumns(CheckedLayout::ofRecordTypes({rt}), 0);
+    };
+    EXPECT_EQ(columnsOf(oneColumn("C", "x", "")).refusal().message,
+              "'x' is not a valid integer value");
+    EXPECT_EQ(columnsOf(oneColumn("N", "3", "y")).refusal().message,
+              "'y' is not a valid integer value");
+    EXPECT_TRUE(columnsOf(oneColumn("C", "3", "y"))); // text ignores decimals
 }
 
 struct SortCase {
@@ -92,7 +98,9 @@ TEST_P(SortRowsTest, ordersLinesByTheColumnAndKeepsTiesInOrder)
     const SortCase& c = GetParam();
     const DataText text = DataText::fromBytes(joined(c.lines));
     const LineView pane = LineView::whole(text);
-    const std::vector<RecordColumn> columns = recordColumns(oneColumn(c.type, c.width, c.decimals));
+    const CheckedLayout layout =
+        CheckedLayout::ofRecordTypes({oneColumn(c.type, c.width, c.decimals)});
+    const std::vector<RecordColumn> columns = *recordColumns(layout, 0);
     const std::optional<RowOrder> order = sortRows(pane, RowOrder(), &columns[0], c.descending);
     ASSERT_TRUE(order);
     EXPECT_EQ(rows(*order, c.lines.size()), c.order);
@@ -156,7 +164,8 @@ TEST(SortRows, startsFromTheCurrentOrderSoTiesKeepIt)
     const DataText text = DataText::fromBytes("a2\nb1\na1\nb2\n");
     const LineView pane = LineView::whole(text);
     const RecordType rt{"T", "K", "", {{"K", "C", "1", "", ""}, {"N", "N", "1", "", ""}}};
-    const std::vector<RecordColumn> c = recordColumns(rt);
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({rt});
+    const std::vector<RecordColumn> c = *recordColumns(layout, 0);
     const std::optional<RowOrder> byNumber = sortRows(pane, RowOrder(), &c[1], false);
     ASSERT_TRUE(byNumber);
     EXPECT_EQ(rows(*byNumber, 4), (std::vector<uint32_t>{1, 2, 0, 3}));
@@ -188,7 +197,8 @@ TEST(SortRows, textOfFewOrManyDistinctValuesSortsAsAStableSort)
         }
         const DataText text = DataText::fromBytes(bytes);
         const LineView pane = LineView::whole(text);
-        const std::vector<RecordColumn> c = recordColumns(oneColumn("C", "24", ""));
+        const CheckedLayout layout = CheckedLayout::ofRecordTypes({oneColumn("C", "24", "")});
+        const std::vector<RecordColumn> c = *recordColumns(layout, 0);
         const size_t n = values.size();
         const RowOrder current = RowOrder::reversed(n);
         for (const bool descending : {false, true}) {
@@ -216,11 +226,10 @@ TEST(SortRows, decodedNumbersSortAsAStableSortOfTheirValues)
     RecordType& rt = layout.recordTypes.emplace_back();
     rt.description = "T";
     rt.fields = {FieldRow("V", "N", "9", "0", "", "9(9)")};
-    const LayoutDecoder decoder(layout);
-    std::vector<RecordColumn> c = recordColumns(rt);
-    decodeColumns(c, decoder, 0);
+    const CheckedLayout decoder = CheckedLayout::check(layout).take();
+    std::vector<RecordColumn> c = *recordColumns(decoder, 0);
     ASSERT_EQ(c.size(), 1u);
-    ASSERT_EQ(c[0].decoder, &decoder);
+    ASSERT_EQ(c[0].layout, &decoder);
     std::mt19937 random(11);
     std::vector<int64_t> values; // -1: blank
     std::string bytes;
@@ -255,7 +264,8 @@ TEST(SortRows, stopsWhenCancelledAndReportsProgress)
         bytes += std::to_string(i % 977) + "\n";
     const DataText text = DataText::fromBytes(bytes);
     const LineView pane = LineView::whole(text);
-    const std::vector<RecordColumn> c = recordColumns(oneColumn("N", "3", ""));
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({oneColumn("N", "3", "")});
+    const std::vector<RecordColumn> c = *recordColumns(layout, 0);
     std::vector<uint64_t> percents;
     bool stop = true;
     const Progress progress = [&](uint64_t done, uint64_t total) {
@@ -295,7 +305,8 @@ TEST_P(SearchRowsTest, keepsTheLinesWhoseCellHoldsTheText)
                                               "12345\nabc\n");
     const LineView pane = LineView::whole(text);
     const RecordType rt{"T", "K", "", {{"Name", "C", "3", "", ""}, {"Amount", "N", "5", "2", ""}}};
-    const std::vector<RecordColumn> columns = recordColumns(rt);
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({rt});
+    const std::vector<RecordColumn> columns = *recordColumns(layout, 0);
     const std::optional<RowMask> mask = searchRows(pane, columns, c.column, c.text, c.matchCase);
     ASSERT_TRUE(mask);
     std::vector<size_t> kept;
@@ -324,7 +335,8 @@ TEST(SearchRows, stopsWhenProgressAnswersFalse)
         bytes += "abc\n";
     const DataText text = DataText::fromBytes(bytes);
     const LineView pane = LineView::whole(text);
-    const std::vector<RecordColumn> c = recordColumns(oneColumn("C", "3", ""));
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({oneColumn("C", "3", "")});
+    const std::vector<RecordColumn> c = *recordColumns(layout, 0);
     std::vector<uint64_t> reports;
     const Progress stopAtSecond = [&](uint64_t done, uint64_t total) {
         EXPECT_EQ(total, 200000u);

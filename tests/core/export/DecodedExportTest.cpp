@@ -4,7 +4,7 @@
 #include "export/ByteSink.h"
 #include "export/TableExport.h"
 #include "layout/Layout.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +49,13 @@ TEST_P(JsonLinesCut, cutsTheFieldsOfTheCsvExport)
     layout.recordTypes.push_back({"T", "", "", c.fields});
     const DataText data = DataText::fromBytes(std::string(c.line) + "\n");
     const LineView pane = LineView::whole(data);
+    const CheckedLayout checked = CheckedLayout::check(layout).take();
     StringSink csv;
-    writeRecords(ExportFormat::Csv, {pane, layout.recordTypes[0]}, csv);
+    writeRecords(ExportFormat::Csv, {pane, checked}, csv);
     EXPECT_EQ(csv.text, c.csv);
     // A text layout's JSON lines, as lindrel-cli writes them.
     StringSink json;
-    writeRecords(ExportFormat::JsonLines, {pane, layout.recordTypes[0]}, json);
+    writeRecords(ExportFormat::JsonLines, {pane, checked}, json);
     EXPECT_EQ(json.text, std::string(c.json) + "\n");
 }
 

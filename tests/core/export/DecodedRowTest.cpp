@@ -8,7 +8,7 @@
 #include "export/TableExport.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutFile.h"
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,10 @@ Layout fixedLayout(const char* encoding, int recordLength, const std::vector<Fie
 
 std::string exported(ExportFormat format, const Layout& layout, const std::string& bytes)
 {
-    const LayoutDecoder decoder(layout);
+    const CheckedLayout decoder = CheckedLayout::check(layout).take();
     const DataText text = DataText::fromBytes(bytes, decoder.framing());
     StringSink sink;
-    writeRecords(format, {LineView::whole(text), layout.recordTypes[0], &decoder}, sink);
+    writeRecords(format, {LineView::whole(text), decoder}, sink);
     return sink.text;
 }
 

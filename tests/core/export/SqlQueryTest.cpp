@@ -28,7 +28,7 @@ std::string query(const std::vector<RecordType>& types, size_t k, SqlDialect dia
 {
     SqlQueryOptions options;
     options.dialect = dialect;
-    return sqlQuery(types, k, options);
+    return sqlQuery(CheckedLayout::ofRecordTypes(types), k, options);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ std::string table(ExportFormat format, const std::string& bytes, const RecordTyp
 {
     const DataText text = DataText::fromBytes(bytes);
     StringSink sink;
-    writeRecords(format, {LineView::whole(text), rt}, sink);
+    writeRecords(format, {LineView::whole(text), CheckedLayout::ofRecordTypes({rt})}, sink);
     return sink.text;
 }
 
@@ -79,7 +79,8 @@ TEST(TableExport, badWidthFailsBeforeTheFirstByteOnlyWhenThereAreLines)
         const DataText text = DataText::fromBytes("ab\n");
         StringSink sink;
         try {
-            writeRecords(format, {LineView::whole(text), bad}, sink);
+            writeRecords(format, {LineView::whole(text), CheckedLayout::ofRecordTypes({bad})},
+                         sink);
             FAIL() << "the export did not fail";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "'x' is not a valid integer value");
@@ -106,18 +107,24 @@ TEST(TableExportFile, replacesTheTargetOnlyWhenComplete)
     const std::string path = dir.file("out.html");
     writeFile(path, "old");
     const DataText text = DataText::fromBytes("001Ann  07\n");
-    exportRecordsToFile(ExportFormat::Html, {LineView::whole(text), kOrder}, path);
+    exportRecordsToFile(ExportFormat::Html,
+                        {LineView::whole(text), CheckedLayout::ofRecordTypes({kOrder})}, path);
     EXPECT_EQ(readFile(path).rfind("<table border=1>\r\n", 0), 0u);
 
     writeFile(path, "old");
     AtomicFile::failWritesAfterForTesting(5);
-    EXPECT_THROW(exportRecordsToFile(ExportFormat::Html, {LineView::whole(text), kOrder}, path),
-                 Error);
+    EXPECT_THROW(
+        exportRecordsToFile(ExportFormat::Html,
+                            {LineView::whole(text), CheckedLayout::ofRecordTypes({kOrder})}, path),
+        Error);
     AtomicFile::failWritesAfterForTesting(SIZE_MAX);
     EXPECT_EQ(readFile(path), "old");
 
     const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
-    EXPECT_THROW(exportRecordsToFile(ExportFormat::Csv, {LineView::whole(text), bad}, path), Error);
+    EXPECT_THROW(exportRecordsToFile(ExportFormat::Csv,
+                                     {LineView::whole(text), CheckedLayout::ofRecordTypes({bad})},
+                                     path),
+                 Error);
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -155,15 +162,16 @@ TEST(TableExportFile, fileThatCannotBeCreated)
              Case{ExportFormat::Xlsx, "/dev/full", "Unable to write to /dev/full", kOther},
          }) {
         try {
-            exportRecordsToFile(c.format, {LineView::whole(text), kOrder}, c.path);
+            exportRecordsToFile(
+                c.format, {LineView::whole(text), CheckedLayout::ofRecordTypes({kOrder})}, c.path);
             FAIL() << c.path;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
             EXPECT_EQ(e.kind(), c.kind) << c.path;
         }
         // The file that cannot be created is refused, not thrown.
-        const Expected<bool> refused =
-            tryExportRecordsToFile(c.format, {LineView::whole(text), kOrder}, c.path);
+        const Expected<bool> refused = tryExportRecordsToFile(
+            c.format, {LineView::whole(text), CheckedLayout::ofRecordTypes({kOrder})}, c.path);
         ASSERT_FALSE(refused) << c.path;
         EXPECT_EQ(refused.refusal().message, c.message);
         EXPECT_EQ(refused.refusal().kind, c.kind) << c.path;
@@ -251,7 +259,7 @@ TEST(TableExport, cellsAreFoundWhereverTheyLieInTheLine)
           fields({"5", "0", "-3", "10", "200", "-250", "17"})}) {
         for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
             StringSink sink;
-            writeRecords(format, {LineView::whole(text), rt}, sink);
+            writeRecords(format, {LineView::whole(text), CheckedLayout::ofRecordTypes({rt})}, sink);
             EXPECT_EQ(sink.text, expectedTable(format, lines, rt))
                 << rt.fields.size() << " fields, "
                 << (format == ExportFormat::Html ? "HTML" : "CSV");
@@ -265,16 +273,18 @@ TEST(TableExport, aChoiceOfLinesWritesWhatThePaneOfTheRecordTypeWrites)
         {"Header", "CODE", "H", {{"CODE", "C", "1", "", ""}, {"TITLE", "C", "4", "", ""}}},
         {"Order", "CODE", "0", {{"CODE", "C", "1", "", ""}, {"QTY", "C", "x", "", ""}}},
         kOrder};
-    const RecordClassifier classifier(types);
+    const CheckedLayout checkedLayout = CheckedLayout::ofRecordTypes(types);
+    const RecordClassifier classifier(checkedLayout);
     const DataText text =
         DataText::fromBytes("HTEST\r\n001Ann  07\r\nZ\r\n   Eve  03\r\n002Bob  11\r\nH\r\n");
     const LineView all = LineView::whole(text);
     for (ExportFormat format : {ExportFormat::Csv, ExportFormat::Html}) {
         for (int type : {0, 2}) {
             StringSink chosen, ofType;
-            const RecordType& rt = types[static_cast<size_t>(type)];
-            writeRecords(format, {all, rt, nullptr, 0, LineChoice{&classifier, type}}, chosen);
-            writeRecords(format, {LineView::ofRecordType(text, classifier, type), rt}, ofType);
+            const auto k = static_cast<size_t>(type);
+            writeRecords(format, {all, checkedLayout, k, LineChoice{&classifier, type}}, chosen);
+            writeRecords(format, {LineView::ofRecordType(text, classifier, type), checkedLayout, k},
+                         ofType);
             EXPECT_EQ(chosen.text, ofType.text) << type;
             EXPECT_NE(chosen.text.find(type == 0 ? "TEST" : "Eve"), std::string::npos);
         }
@@ -282,15 +292,14 @@ TEST(TableExport, aChoiceOfLinesWritesWhatThePaneOfTheRecordTypeWrites)
         StringSink none, header;
         const DataText headerOnly = DataText::fromBytes("HTEST\r\n");
         const DataText empty = DataText::fromBytes("");
-        writeRecords(
-            format, {LineView::whole(headerOnly), types[1], nullptr, 0, LineChoice{&classifier, 1}},
-            none);
-        writeRecords(format, {LineView::whole(empty), types[1]}, header);
+        writeRecords(format,
+                     {LineView::whole(headerOnly), checkedLayout, 1, LineChoice{&classifier, 1}},
+                     none);
+        writeRecords(format, {LineView::whole(empty), checkedLayout, 1}, header);
         EXPECT_EQ(none.text, header.text);
         StringSink some;
         EXPECT_THROW(
-            writeRecords(format, {all, types[1], nullptr, 0, LineChoice{&classifier, 1}}, some),
-            Error);
+            writeRecords(format, {all, checkedLayout, 1, LineChoice{&classifier, 1}}, some), Error);
         EXPECT_EQ(some.text, "");
     }
 }

@@ -7,7 +7,6 @@
 #include "export/TableExport.h"
 #include "layout/Layout.h"
 #include "mainframe/CheckedLayout.h"
-#include "mainframe/LayoutDecoder.h"
 #include "os/AtomicFile.h"
 #include "text/Error.h"
 
@@ -76,13 +75,11 @@ std::string decodedCellsOf(const std::vector<DecodedCell>& cells)
         record += c.bytes;
     }
     layout.recordLength = std::to_string(record.size());
-    const LayoutDecoder decoder(layout);
-    applyPictures(layout, decoder);
+    const CheckedLayout decoder = CheckedLayout::check(layout).take();
     const DataText text = DataText::fromBytes(record, decoder.framing());
     TempDir dir;
     const std::string path = dir.file("customers.xlsx");
-    exportRecordsToFile(ExportFormat::Xlsx,
-                        {LineView::whole(text), layout.recordTypes[0], &decoder, 0}, path);
+    exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), decoder}, path);
     return cellsOf(path);
 }
 
@@ -150,7 +147,8 @@ std::string workbookOf(const std::string& bytes, const RecordType& rt = kType)
     const std::string path = dir.file("book.xlsx");
     const DataText text = DataText::fromBytes(bytes);
     try {
-        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), rt}, path);
+        exportRecordsToFile(ExportFormat::Xlsx,
+                            {LineView::whole(text), CheckedLayout::ofRecordTypes({rt})}, path);
     } catch (const Error& e) {
         return std::string("error: ") + e.what() +
                (std::filesystem::exists(path) ? " (a file written)" : "");
@@ -198,8 +196,9 @@ TEST(WorkbookExport, reportsProgressBeforeEveryTenthLine)
         bytes += "001xx02\n";
     const DataText text = DataText::fromBytes(bytes);
     std::vector<uint64_t> seen;
-    EXPECT_TRUE(exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path,
-                                    [&](uint64_t done, uint64_t total) {
+    EXPECT_TRUE(exportRecordsToFile(ExportFormat::Xlsx,
+                                    {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})},
+                                    path, [&](uint64_t done, uint64_t total) {
                                         EXPECT_EQ(total, 25u);
                                         seen.push_back(done);
                                         return true;
@@ -226,7 +225,8 @@ TEST(WorkbookExport, refusesMoreLinesThanASheetHasRowsBeforeStarting)
         std::string message;
         try {
             // Stopped at its first line, once it has begun.
-            writeRecords(ExportFormat::Xlsx, {LineView::whole(text), kType}, sink,
+            writeRecords(ExportFormat::Xlsx,
+                         {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})}, sink,
                          [&](uint64_t, uint64_t) {
                              started = true;
                              return false;
@@ -252,13 +252,16 @@ TEST(WorkbookExport, failureLeavesTheOldFileAndNoWorkbook)
     writeFile(path, "old");
     const RecordType bad{"", "", "", {{"A", "C", "x", "", ""}}};
     const DataText text = DataText::fromBytes("a\n");
-    EXPECT_THROW(exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), bad}, path),
+    EXPECT_THROW(exportRecordsToFile(ExportFormat::Xlsx,
+                                     {LineView::whole(text), CheckedLayout::ofRecordTypes({bad})},
+                                     path),
                  Error);
     EXPECT_EQ(readFile(path), "old");
 
     std::filesystem::create_directory(dir.file("folder.xlsx"));
     try {
-        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType},
+        exportRecordsToFile(ExportFormat::Xlsx,
+                            {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})},
                             dir.file("folder.xlsx"));
         FAIL();
     } catch (const Error& e) {
@@ -284,7 +287,8 @@ TEST(WorkbookExport, failedWriteLeavesTheOldFileAndNoTemporaryFile)
     const DataText text = DataText::fromBytes("00712\n");
     AtomicFile::failWritesAfterForTesting(100);
     try {
-        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+        exportRecordsToFile(ExportFormat::Xlsx,
+                            {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})}, path);
         ADD_FAILURE() << "the write did not fail";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
@@ -299,7 +303,8 @@ TEST(WorkbookExport, failedWriteLeavesTheOldFileAndNoTemporaryFile)
     const std::string gone = temp.file("gone");
     ::setenv("TMPDIR", gone.c_str(), 1);
     try {
-        exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+        exportRecordsToFile(ExportFormat::Xlsx,
+                            {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})}, path);
         ADD_FAILURE() << "a workbook without room was written";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "No room for a new workbook in " + gone);
@@ -307,7 +312,8 @@ TEST(WorkbookExport, failedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(readFile(path), "old");
 
     ::setenv("TMPDIR", temp.path().c_str(), 1);
-    exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(text), kType}, path);
+    exportRecordsToFile(ExportFormat::Xlsx,
+                        {LineView::whole(text), CheckedLayout::ofRecordTypes({kType})}, path);
     EXPECT_EQ(readFile(path).substr(0, 2), "PK");
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
     if (oldTmp)
@@ -335,7 +341,8 @@ TEST(WorkbookExport, stoppedExportClosesEveryFileItOpened)
     for (int i = 0; i < 30; ++i)
         bytes += "00712\n";
     const DataText text = DataText::fromBytes(bytes);
-    const ExportedRecords records{LineView::whole(text), kType};
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes({kType});
+    const ExportedRecords records{LineView::whole(text), layout};
     struct Stopped {};
     const size_t before = openFiles();
     for (int run = 0; run < 3; ++run) {
@@ -358,7 +365,8 @@ TEST(WorkbookExport, stoppedExportClosesEveryFileItOpened)
     // A sheet without a cell: no field and no line.
     const RecordType noFields{"E", "", "", {}};
     const DataText none = DataText::fromBytes("");
-    exportRecordsToFile(ExportFormat::Xlsx, {LineView::whole(none), noFields}, path);
+    exportRecordsToFile(ExportFormat::Xlsx,
+                        {LineView::whole(none), CheckedLayout::ofRecordTypes({noFields})}, path);
     EXPECT_EQ(openFiles(), before);
     EXPECT_EQ(cellsOf(path), "");
 }

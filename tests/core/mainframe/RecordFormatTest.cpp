@@ -33,15 +33,12 @@ TEST_P(FramingOfLayout, readsTheKeys)
     layout.rdwByteOrder = c.byteOrder;
     layout.rdwLength = c.rdwLength;
     if (*c.error) {
-        try {
-            recordFraming(layout, 10);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.what;
-        }
+        const Expected<RecordFraming> refused = recordFraming(layout, 10);
+        ASSERT_FALSE(refused) << c.what << ": no error";
+        EXPECT_EQ(refused.refusal().message, c.error) << c.what;
         return;
     }
-    const RecordFraming framing = recordFraming(layout, 10);
+    const RecordFraming framing = *recordFraming(layout, 10);
     EXPECT_EQ(framing.format, c.expected) << c.what;
     EXPECT_EQ(framing.recordLength, c.recordLength) << c.what;
     EXPECT_EQ(framing.littleEndian, c.littleEndian) << c.what;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "mainframe/LayoutDecoder.h"
+#include "mainframe/CheckedLayout.h"
 #include "text/Error.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ Layout tableLayout()
     return layout;
 }
 
-std::string valueOf(const LayoutDecoder& decoder, size_t field, std::string_view record,
+std::string valueOf(const CheckedLayout& decoder, size_t field, std::string_view record,
                     FieldState& state)
 {
     std::string out;
@@ -31,9 +31,9 @@ std::string valueOf(const LayoutDecoder& decoder, size_t field, std::string_view
     return out;
 }
 
-TEST(LayoutDecoder, anElementBeyondTheCountIsAbsentAndUnchecked)
+TEST(CheckedLayout, anElementBeyondTheCountIsAbsentAndUnchecked)
 {
-    const LayoutDecoder decoder(tableLayout());
+    const CheckedLayout decoder = CheckedLayout::check(tableLayout()).take();
     ASSERT_EQ(decoder.fields(0).size(), 5u);
     EXPECT_EQ(decoder.length(0), 10u);
     EXPECT_EQ(decoder.shortestLength(0), 3u);
@@ -51,11 +51,11 @@ TEST(LayoutDecoder, anElementBeyondTheCountIsAbsentAndUnchecked)
     EXPECT_EQ(state, FieldState::Invalid);
 }
 
-TEST(LayoutDecoder, textComesThroughTheCodePage)
+TEST(CheckedLayout, textComesThroughTheCodePage)
 {
     Layout layout = tableLayout();
     layout.encoding = "cp1047";
-    const LayoutDecoder decoder(layout);
+    const CheckedLayout decoder = CheckedLayout::check(layout).take();
     FieldState state;
     EXPECT_EQ(valueOf(decoder, 0, "\xC1\xAD"s, state), "A[");
     EXPECT_EQ(valueOf(decoder, 4, "\xC1\xAD\xF0\x40\x40\x40\x40\xC1\xBA\xBB"s, state),
@@ -80,14 +80,14 @@ TEST_P(PlainNumber, readsAsATextLayoutWritesIt)
     layout.encoding = "cp037";
     RecordType& rt = layout.recordTypes.emplace_back();
     rt.fields = {FieldRow("CODE", "C", "1", "", ""), FieldRow("AMOUNT", "N", "3", "2", "")};
-    const LayoutDecoder decoder(layout);
+    const CheckedLayout decoder = CheckedLayout::check(layout).take();
     FieldState state;
     EXPECT_EQ(valueOf(decoder, 1, GetParam().record, state), GetParam().value);
     EXPECT_EQ(state, GetParam().state);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LayoutDecoder, PlainNumber,
+    CheckedLayout, PlainNumber,
     testing::Values(PlainNumberCase{"digits", "\xC1\xF1\xF2\xF5"s, "1.25", FieldState::Value},
                     PlainNumberCase{"blankDecimals", "\xC1\xF5\x40\x40"s, "5", FieldState::Value},
                     PlainNumberCase{"blank", "\xC1\x40\x40\x40"s, "", FieldState::Empty},
@@ -112,12 +112,9 @@ class LayoutRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(LayoutRefused, saysWhy)
 {
-    try {
-        LayoutDecoder decoder(GetParam().layout);
-        ADD_FAILURE() << GetParam().what;
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), GetParam().message) << GetParam().what;
-    }
+    const Expected<CheckedLayout> checked = CheckedLayout::check(GetParam().layout);
+    ASSERT_FALSE(checked) << GetParam().what;
+    EXPECT_EQ(checked.refusal().message, GetParam().message) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
