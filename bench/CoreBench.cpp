@@ -156,7 +156,7 @@ void BM_CutRecord(benchmark::State& state)
     const DataText text = DataText::fromBytes(benchBytes());
     std::vector<DetailRow> rows;
     for (auto _ : state) {
-        cutRecord(layout, 1, text.line(1), rows);
+        benchmark::DoNotOptimize(cutRecord(layout, 1, text.line(1), rows));
         benchmark::DoNotOptimize(rows.data());
     }
 }

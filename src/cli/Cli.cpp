@@ -302,7 +302,7 @@ int cmdShow(const Args& args)
     std::string description;
     if (s.layout.recordTypeCount() > 0) {
         description = s.layout.recordType(static_cast<size_t>(t)).description;
-        cutRecord(s.layout, static_cast<size_t>(t), line, rows);
+        cutRecord(s.layout, static_cast<size_t>(t), line, rows).take();
     }
     b += "Record Type: " + description + "\n";
     b += "Record Count: " + std::to_string(n) + "/" + std::to_string(count) + "\n";

@@ -375,13 +375,9 @@ void RecordView::showCurrentRecord()
             setCell(int(r), 2, QString());
         }
     };
-    try {
-        cutRecord(*layout_, size_t(t), line, rows);
-    } catch (...) {
-        show(true);
-        throw;
-    }
-    show(false);
+    const Expected<void> cut = cutRecord(*layout_, size_t(t), line, rows);
+    show(!cut);
+    cut.take();
     followCaret();
 }
 

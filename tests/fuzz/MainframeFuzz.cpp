@@ -41,8 +41,8 @@ bool isDecimalText(std::string_view text)
     return !places.empty() && places.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::vector<RecordSpan> splitInPieces(std::string_view file, const RecordFraming& framing,
-                                      size_t piece)
+std::optional<std::vector<RecordSpan>> splitInPieces(std::string_view file,
+                                                     const RecordFraming& framing, size_t piece)
 {
     std::vector<RecordSpan> records;
     RecordSplitter splitter(framing);
@@ -53,6 +53,8 @@ std::vector<RecordSpan> splitInPieces(std::string_view file, const RecordFraming
         at = splitter.split(file.substr(0, known), at, final, [&](uint64_t rdw, uint32_t length) {
             records.push_back({rdw + 4, length});
         });
+        if (!splitter.failure().empty())
+            return std::nullopt;
         if (final)
             return records;
     }
@@ -77,13 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     framing.littleEndian = options & 4;
     framing.lengthOmitsDescriptor = options & 8;
 
-    std::vector<RecordSpan> records;
-    bool refused = false;
-    try {
-        records = splitRecords(file, framing);
-    } catch (const Error&) {
-        refused = true;
-    }
+    const Expected<std::vector<RecordSpan>> split = splitRecords(file, framing);
+    const bool refused = !split;
+    const std::vector<RecordSpan> records = split ? *split : std::vector<RecordSpan>{};
     uint64_t end = 0;
     for (const RecordSpan& r : records) {
         FUZZ_CHECK(r.offset >= end);
@@ -92,12 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     if (framing.hasDescriptors()) {
         const size_t piece = 1 + (options >> 4);
-        try {
-            FUZZ_CHECK(splitInPieces(file, framing, piece) == records);
-            FUZZ_CHECK(!refused);
-        } catch (const Error&) {
-            FUZZ_CHECK(refused);
-        }
+        const std::optional<std::vector<RecordSpan>> pieces = splitInPieces(file, framing, piece);
+        FUZZ_CHECK(pieces.has_value() == !refused);
+        FUZZ_CHECK(!pieces || *pieces == records);
     }
 
     const std::optional<Picture> picture = parsePicture(pictureText);

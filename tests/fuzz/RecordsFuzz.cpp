@@ -37,9 +37,7 @@ void cutEveryRecordType(const CheckedLayout& layout, std::string_view line)
     const size_t n = std::min(layout.recordTypeCount(), kMaxRecordTypes);
     for (size_t k = 0; k < n; ++k) {
         const RecordType& rt = layout.recordType(k);
-        try {
-            cutRecord(layout, k, line, rows);
-        } catch (const Error&) {
+        if (!cutRecord(layout, k, line, rows)) {
             // The failing row is there with its number and name, no value.
             FUZZ_CHECK(!rows.empty() && !rows.back().value);
         }

@@ -431,16 +431,15 @@ size_t DataText::indexRecords(size_t from, size_t to, bool final)
             throw std::length_error("too many records");
         return at;
     }
-    try {
-        at = splitter_.split(std::string_view(data_, to), from, final,
-                             [this](uint64_t rdw, uint32_t length) {
-                                 pushRecordStart(static_cast<size_t>(rdw), length);
-                             });
-    } catch (const Error&) {
+    at = splitter_.split(std::string_view(data_, to), from, final,
+                         [this](uint64_t rdw, uint32_t length) {
+                             pushRecordStart(static_cast<size_t>(rdw), length);
+                         });
+    if (!splitter_.failure().empty()) {
         // The records before a bad descriptor are whole: readers see them.
         size_.store(to, std::memory_order_release);
         publish();
-        throw;
+        throw Error(splitter_.failure());
     }
     if (starts_.size() > UINT32_MAX) [[unlikely]]
         throw std::length_error("too many records");

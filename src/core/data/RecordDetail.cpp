@@ -22,8 +22,8 @@ std::string detailValue(const CheckedLayout& layout, size_t k, size_t field,
     return text;
 }
 
-void cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
-               std::vector<DetailRow>& rows)
+Expected<void> cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
+                         std::vector<DetailRow>& rows)
 {
     const RecordType& recordType = layout.recordType(k);
     const std::vector<CheckedLayout::Field>& fields = layout.fields(k);
@@ -36,9 +36,12 @@ void cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
         row.name = recordType.fields[r].name + ":";
         if (next >= fields.size() || fields[next].row != r)
             continue;
+        if (const std::string* error = layout.shownError(k, next, record))
+            return Refusal{*error};
         row.value = detailValue(layout, k, next, record, row.invalid);
         ++next;
     }
+    return {};
 }
 
 } // namespace lindrel

@@ -23,15 +23,15 @@ struct DetailRow {
 
 // Cuts `record` into the fields of record type `k` of `layout`, one row per
 // field row, each value as the grid shows it (CheckedLayout::shown). Rows
-// with a blank width take no bytes. Throws Error on a width or decimal count
-// that is not a whole number; `rows` then holds the rows above complete and
-// the failing row's number and name.
-void cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
-               std::vector<DetailRow>& rows);
+// with a blank width take no bytes. Refuses a width or decimal count that
+// is not a whole number; `rows` then holds the rows above complete and the
+// failing row's number and name.
+Expected<void> cutRecord(const CheckedLayout& layout, size_t k, std::string_view record,
+                         std::vector<DetailRow>& rows);
 
 // The value of field `field` (of layout.fields(k)) of `record` as a row of
 // the detail view holds it; `invalid` tells data that does not fit its
-// picture. Throws as cutRecord does.
+// picture. Throws Error where cutRecord refuses.
 std::string detailValue(const CheckedLayout& layout, size_t k, size_t field,
                         std::string_view record, bool& invalid);
 

@@ -1,31 +1,35 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "data/RecordSplitter.h"
 
-#include "text/Error.h"
 #include "text/Messages.h"
 
 #include <algorithm>
 
 namespace lindrel {
 
-void RecordSplitter::bad(uint64_t offset, std::string_view reason)
+size_t RecordSplitter::bad(uint64_t offset, std::string_view reason)
 {
-    throw Error(msg::badRecordDescriptor(offset, reason));
+    failure_ = msg::badRecordDescriptor(offset, reason);
+    return static_cast<size_t>(offset);
 }
 
-uint32_t RecordSplitter::dataLength(const char* rdw, size_t offset) const
+std::optional<uint32_t> RecordSplitter::dataLength(const char* rdw, size_t offset)
 {
     const Descriptor d = readDescriptor(rdw, framing_.littleEndian);
-    if (!d.reservedZero)
+    if (!d.reservedZero) {
         bad(offset, "reserved bytes not zero");
+        return std::nullopt;
+    }
     if (framing_.lengthOmitsDescriptor)
         return d.length;
-    if (d.length < 4)
+    if (d.length < 4) {
         bad(offset, "length under 4");
+        return std::nullopt;
+    }
     return d.length - 4;
 }
 
-std::vector<RecordSpan> splitRecords(std::string_view bytes, const RecordFraming& framing)
+Expected<std::vector<RecordSpan>> splitRecords(std::string_view bytes, const RecordFraming& framing)
 {
     std::vector<RecordSpan> records;
     if (framing.format == RecordFormat::Fixed) {
@@ -36,6 +40,8 @@ std::vector<RecordSpan> splitRecords(std::string_view bytes, const RecordFraming
         splitter.split(bytes, 0, true, [&](uint64_t rdw, uint32_t length) {
             records.push_back({rdw + 4, length});
         });
+        if (!splitter.failure().empty())
+            return Refusal{splitter.failure()};
     }
     return records;
 }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "mainframe/RecordFormat.h"
+#include "text/Refusal.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +29,11 @@ inline Descriptor readDescriptor(const char* p, bool littleEndian)
 
 // Finds the records of V and VB files in the bytes as they arrive. A record is
 // reported by the offset of its RDW; its data are the RDW's length of bytes
-// after the RDW's 4. Throws Error("Bad record descriptor at byte <offset>:
-// <reason>"), the offset from 0 being the descriptor's, the reason one of
-// "length under 4", "reserved bytes not zero", "running past its block",
-// "running past the end of the file".
+// after the RDW's 4. A bad descriptor stops it for good, with the failure
+// "Bad record descriptor at byte <offset>: <reason>", the offset from 0
+// being the descriptor's, the reason one of "length under 4", "reserved
+// bytes not zero", "running past its block", "running past the end of the
+// file".
 class RecordSplitter {
   public:
     explicit RecordSplitter(const RecordFraming& framing) : framing_(framing) {}
@@ -38,19 +42,26 @@ class RecordSplitter {
     // is where the last call stopped, and calls onRecord(rdwOffset,
     // dataLength) for each whole record found. `final`: `bytes` is the whole
     // file, so whatever does not fit is an error. Returns where it stopped:
-    // the start of the first descriptor or record not yet whole.
+    // the start of the first descriptor or record not yet whole, or the bad
+    // descriptor (failure() then tells it; the records before it are whole).
     template <class OnRecord>
     size_t split(std::string_view bytes, size_t from, bool final, OnRecord&& onRecord);
 
+    // Why the last split stopped at a bad descriptor; empty when none did.
+    const std::string& failure() const { return failure_; }
+
   private:
-    [[noreturn]] static void bad(uint64_t offset, std::string_view reason);
-    uint32_t dataLength(const char* rdw, size_t offset) const;
+    // Records the failure of the descriptor at `offset`; answers `offset`.
+    size_t bad(uint64_t offset, std::string_view reason);
+    // The data length of the RDW at `rdw`, or nothing when it is bad.
+    std::optional<uint32_t> dataLength(const char* rdw, size_t offset);
 
     RecordFraming framing_;
     // The end of the VB block being read; 0 before the first.
     uint64_t blockEnd_ = 0;
     uint64_t blockStart_ = 0;
     bool inBlock_ = false;
+    std::string failure_;
 };
 
 template <class OnRecord>
@@ -63,7 +74,7 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
             inBlock_ = false;
             if (size - at < 4) {
                 if (final)
-                    bad(at, "running past the end of the file");
+                    return bad(at, "running past the end of the file");
                 return at;
             }
             const char* p = bytes.data() + at;
@@ -81,13 +92,13 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
             } else {
                 const Descriptor d = readDescriptor(p, framing_.littleEndian);
                 if (!d.reservedZero)
-                    bad(at, "reserved bytes not zero");
+                    return bad(at, "reserved bytes not zero");
                 length = d.length;
             }
             if (length < 4)
-                bad(at, "length under 4");
+                return bad(at, "length under 4");
             if (length > size - at && final)
-                bad(at, "running past the end of the file");
+                return bad(at, "running past the end of the file");
             blockStart_ = at;
             blockEnd_ = at + length;
             inBlock_ = true;
@@ -96,16 +107,19 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
         }
         if (size - at < 4) {
             if (final)
-                bad(at, "running past the end of the file");
+                return bad(at, "running past the end of the file");
             return at;
         }
-        const uint32_t length = dataLength(bytes.data() + at, at);
+        const std::optional<uint32_t> data = dataLength(bytes.data() + at, at);
+        if (!data)
+            return at;
+        const uint32_t length = *data;
         const uint64_t end = at + 4 + uint64_t{length};
         if (blocked && end > blockEnd_)
-            bad(at, "running past its block");
+            return bad(at, "running past its block");
         if (end > size) {
             if (final)
-                bad(at, "running past the end of the file");
+                return bad(at, "running past the end of the file");
             return at;
         }
         onRecord(at, length);
@@ -113,7 +127,7 @@ size_t RecordSplitter::split(std::string_view bytes, size_t at, bool final, OnRe
     }
     // A block that the file ends inside, found before the file's end was known.
     if (final && blocked && inBlock_ && blockEnd_ > size)
-        bad(blockStart_, "running past the end of the file");
+        return bad(blockStart_, "running past the end of the file");
     return at;
 }
 
@@ -126,7 +140,8 @@ struct RecordSpan {
 
 // Every record of a whole file in order: F records of the record length (the
 // last one perhaps shorter), V and VB records by their descriptors, and for
-// Lines nothing. Throws as RecordSplitter does.
-std::vector<RecordSpan> splitRecords(std::string_view bytes, const RecordFraming& framing);
+// Lines nothing. Refuses a bad descriptor as RecordSplitter tells it.
+Expected<std::vector<RecordSpan>> splitRecords(std::string_view bytes,
+                                               const RecordFraming& framing);
 
 } // namespace lindrel

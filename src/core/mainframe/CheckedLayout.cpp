@@ -306,17 +306,30 @@ std::string_view CheckedLayout::shown(size_t recordType, size_t field, std::stri
         return scratch;
     }
     state = FieldState::Value;
+    if (const std::string* error = shownError(recordType, field, record))
+        throw Error(*error);
     const Field& f = recordTypes_[recordType].fields[field];
     const std::string_view value = bytes(recordType, field, record);
-    if (f.type != 'N' || value.find('.') != std::string_view::npos)
-        return value;
-    if (f.decimalsError)
-        throw Error(*f.decimalsError);
-    if (f.decimals <= 0)
+    if (f.type != 'N' || f.decimals <= 0 || value.find('.') != std::string_view::npos)
         return value;
     scratch.clear();
     appendNumericValue(scratch, value, static_cast<int64_t>(f.width), f.decimals);
     return scratch;
+}
+
+const std::string* CheckedLayout::shownError(size_t recordType, size_t field,
+                                             std::string_view record) const
+{
+    const Field& f = recordTypes_[recordType].fields[field];
+    if (f.error)
+        return &*f.error;
+    // The decimal count is needed only to put the point into a value
+    // without one.
+    if (readsRecords_ || f.type != 'N' || !f.decimalsError)
+        return nullptr;
+    const std::string_view value =
+        cut(record, static_cast<int64_t>(f.start) + 1, static_cast<int64_t>(f.width));
+    return value.find('.') == std::string_view::npos ? &*f.decimalsError : nullptr;
 }
 
 FieldState CheckedLayout::appendValue(size_t recordType, size_t field, std::string_view record,

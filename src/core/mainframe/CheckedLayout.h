@@ -183,6 +183,9 @@ class CheckedLayout {
     // decimal count's when the point is put in.
     std::string_view shown(size_t recordType, size_t field, std::string_view record,
                            std::string& scratch, FieldState& state) const;
+    // The error that shown() raises for this field of `record`; null when
+    // there is none.
+    const std::string* shownError(size_t recordType, size_t field, std::string_view record) const;
 
   private:
     struct Type {

@@ -58,7 +58,7 @@ TEST(CutRecord, laysTheLineOutFieldByField)
                          {"Date", "D", "8", "", ""},
                          {"Past", "N", "4", "2", ""}}};
     std::vector<DetailRow> rows;
-    cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "S0012345123202612", rows);
+    ASSERT_TRUE(cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "S0012345123202612", rows));
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].number, "1");
     EXPECT_EQ(rows[0].name, "Kind:");
@@ -76,7 +76,9 @@ TEST(CutRecord, errorKeepsTheRowsAboveAndTheFailingRowsName)
     const RecordType rt{
         "", "", "", {{"A", "C", "1", "", ""}, {"B", "C", "x", "", ""}, {"C", "C", "1", "", ""}}};
     std::vector<DetailRow> rows;
-    EXPECT_THROW(cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "abc", rows), Error);
+    const Expected<void> cut = cutRecord(CheckedLayout::ofRecordTypes({rt}), 0, "abc", rows);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.refusal().message, "'x' is not a valid integer value");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].value, "a");
     EXPECT_EQ(rows[1].name, "B:");

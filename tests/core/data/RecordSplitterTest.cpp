@@ -34,15 +34,12 @@ TEST_P(Split, findsTheRecordsOrTheBadDescriptor)
 {
     const SplitCase& c = GetParam();
     if (*c.error) {
-        try {
-            splitRecords(c.bytes, c.framing);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.what;
-        }
+        const Expected<std::vector<RecordSpan>> refused = splitRecords(c.bytes, c.framing);
+        ASSERT_FALSE(refused) << c.what << ": no error";
+        EXPECT_EQ(refused.refusal().message, c.error) << c.what;
         return;
     }
-    EXPECT_EQ(splitRecords(c.bytes, c.framing), c.records) << c.what;
+    EXPECT_EQ(*splitRecords(c.bytes, c.framing), c.records) << c.what;
 }
 
 const RecordFraming kF3 = framing(RecordFormat::Fixed, 3);
@@ -138,7 +135,7 @@ TEST(RecordSplitter, findsTheSameRecordsInPieces)
             if (final)
                 break;
         }
-        EXPECT_EQ(records, splitRecords(file, kVB)) << "piece " << piece;
+        EXPECT_EQ(records, *splitRecords(file, kVB)) << "piece " << piece;
     }
 }
 
@@ -154,19 +151,16 @@ TEST(RecordSplitter, refusesABlockPastTheEndInPieces)
     for (size_t piece : {size_t(2), size_t(5), file.size()}) {
         RecordSplitter splitter(kVB);
         size_t at = 0;
-        try {
-            for (size_t known = piece;; known = std::min(file.size(), known + piece)) {
-                const bool final = known == file.size();
-                at = splitter.split(std::string_view(file).substr(0, known), at, final,
-                                    [](uint64_t, uint32_t) {});
-                if (final)
-                    break;
-            }
-            ADD_FAILURE() << "piece " << piece;
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(),
-                         "Bad record descriptor at byte 0: running past the end of the file");
+        for (size_t known = piece;; known = std::min(file.size(), known + piece)) {
+            const bool final = known == file.size();
+            at = splitter.split(std::string_view(file).substr(0, known), at, final,
+                                [](uint64_t, uint32_t) {});
+            if (final || !splitter.failure().empty())
+                break;
         }
+        EXPECT_EQ(splitter.failure(),
+                  "Bad record descriptor at byte 0: running past the end of the file")
+            << "piece " << piece;
     }
 }
 

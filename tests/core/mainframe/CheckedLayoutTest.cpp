@@ -136,6 +136,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "depends on", with([](Layout& l) { l.recordTypes[0].fields[2].dependsOn = "COUNT 1"; }),
             "Field ITEM of record type 1: DependsOn \"COUNT 1\" must name a field above it and an "
-            "element number, as \"ITEM-COUNT 3\""}));
+            "element number, as \"ITEM-COUNT 3\""},
+        RefusedCase{"width of mainframe records",
+                    with([](Layout& l) { l.recordTypes[0].fields[4].width = "3x"; }),
+                    "'3x' is not a valid integer value"}));
+
+// A layout of text lines needs a width only where a record reaches it: the
+// field keeps its error, the fields before it cut as ever.
+TEST(CheckedLayout, aTextLayoutKeepsABadWidthOnItsField)
+{
+    const RecordType rt{"T",
+                        "",
+                        "",
+                        {FieldRow("A", "C", "2", "", ""), FieldRow("B", "C", "x", "", ""),
+                         FieldRow("C", "N", "3", "y", "")}};
+    Layout layout;
+    layout.recordTypes = {rt};
+    const Expected<CheckedLayout> checked = CheckedLayout::check(layout);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->widthError(0), "'x' is not a valid integer value");
+    EXPECT_EQ(checked->bytes(0, 0, "abcdef"), "ab");
+    EXPECT_THROW(checked->bytes(0, 1, "abcdef"), Error);
+    EXPECT_EQ(*checked->shownError(0, 1, "abcdef"), "'x' is not a valid integer value");
+
+    // A decimal count is needed only to put the point in.
+    const CheckedLayout numbers =
+        CheckedLayout::ofRecordTypes({{"N", "", "", {FieldRow("C", "N", "3", "y", "")}}});
+    EXPECT_FALSE(numbers.widthError(0));
+    EXPECT_EQ(numbers.shownError(0, 0, "1.5"), nullptr);
+    EXPECT_EQ(*numbers.shownError(0, 0, "123"), "'y' is not a valid integer value");
+}
 
 } // namespace
