@@ -26,6 +26,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
+#include "where/WhereExpression.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,6 +55,9 @@ constexpr const char* kUsageNotes =
     "the layouts of FOLDER (default: the program's folder) by the share of lines\n"
     "(of records, for a layout with a RecordFormat) they fit.\n"
     "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
+    "--where EXPR takes the records that the expression selects, such as\n"
+    "  AMOUNT > 10000 and STATUS in ('R', 'S'); each record is tested with its own\n"
+    "record type's fields (with --type, K's); filter --count prints their number.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length or, for validate\n"
     "--all, data that does not fit its picture (for stats, unmatched), 2 an\n"
     "error, 64 a usage error.\n";
@@ -137,6 +141,10 @@ struct Session {
     // checked layout, and its record types as the length checks see them.
     std::optional<LayoutDecoder> decoder;
     std::vector<RecordType> checkedTypes;
+    // For --where: the expression bound to the checked layout (of a text
+    // layout too, made for it alone).
+    std::optional<LayoutDecoder> plainLayout;
+    std::optional<WhereFilter> where;
     const std::vector<RecordType>& checkTypes() const
     {
         return decoder ? checkedTypes : layout.recordTypes;
@@ -170,8 +178,22 @@ void requireRecordType(const Args& args)
 // record type's lines as it reads them (chooseLines).
 enum class PaneLines { OfRecordType, All };
 
+// The --where expression read, or nothing when it is not given. Throws Error
+// with the message of an expression that cannot be read.
+std::optional<WhereExpression> whereOption(const Args& args)
+{
+    const std::string* text = args.option("--where");
+    if (!text)
+        return std::nullopt;
+    WhereResult<WhereExpression> parsed = parseWhere(*text);
+    if (!parsed)
+        throw Error(parsed.problem.message);
+    return std::move(*parsed.value);
+}
+
 void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRecordType)
 {
+    const std::optional<WhereExpression> where = whereOption(args);
     s.layout = loadLayout(args.positional[0]);
     const int64_t k = recordTypeOption(args, s.layout);
     DataText::ReadOptions options;
@@ -180,6 +202,15 @@ void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRe
         applyPictures(s.layout, *s.decoder);
         s.checkedTypes = checkedRecordTypes(s.layout, *s.decoder);
         options.framing = s.decoder->framing();
+    }
+    if (where) {
+        if (!s.decoder)
+            s.plainLayout.emplace(s.layout);
+        WhereResult<WhereFilter> bound =
+            bindWhere(*where, s.decoder ? *s.decoder : *s.plainLayout);
+        if (!bound)
+            throw Error(bound.problem.message);
+        s.where = std::move(bound.value);
     }
     s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
@@ -204,6 +235,47 @@ LineChoice chooseLines(Session& s, const RecordClassifier& classifier)
         return {};
     }
     return {&classifier, s.recordType};
+}
+
+// Lines a pass over a pane takes in a range before its result is joined.
+constexpr size_t kRangeLines = 16384;
+
+// The record type that --where tests `line` as: the --type one, else the
+// line's own.
+size_t whereRecordType(const Session& s, const RecordClassifier& classifier,
+                       std::string_view line)
+{
+    return static_cast<size_t>(s.recordType >= 0 ? s.recordType : classifier.find(line));
+}
+
+// With --where, narrows the pane to the lines that `only` takes and the
+// expression selects, in their order; else leaves it as it is.
+void selectWhere(Session& s, const RecordClassifier& classifier, const LineChoice& only = {})
+{
+    if (!s.where)
+        return;
+    struct Part {
+        std::vector<uint32_t> lines;
+        WhereScratch scratch;
+    };
+    std::vector<uint32_t> chosen;
+    forEachRange<Part>(
+        s.pane.lineCount(), kRangeLines,
+        [&s, &classifier, &only](Part& part, size_t from, size_t to) {
+            part.lines.clear();
+            const auto local = s.pane.localCopy(from, to);
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = s.pane.line(i);
+                if (only.takes(line) &&
+                    s.where->selects(whereRecordType(s, classifier, line), line, part.scratch))
+                    part.lines.push_back(static_cast<uint32_t>(i));
+            }
+        },
+        [&chosen](const Part& part, size_t, size_t) {
+            chosen.insert(chosen.end(), part.lines.begin(), part.lines.end());
+            return true;
+        });
+    s.pane = LineView::subset(s.pane, chosen);
 }
 
 int cmdList(const Args& args)
@@ -265,33 +337,57 @@ int cmdFilter(const Args& args)
     openSession(args, s, PaneLines::All);
     const RecordClassifier classifier = s.classifier();
     const LineChoice only = chooseLines(s, classifier);
+    const bool count = args.has("--count");
     if (s.text.framing().isRecords()) {
+        selectWhere(s, classifier);
+        if (count) {
+            Output out;
+            appendRow(out.buf(), {Decimal(static_cast<int64_t>(s.pane.lineCount()))});
+            out.flush();
+            return kExitOk;
+        }
         FdSink sink(STDOUT_FILENO, "standard output");
         writeRecordsAsTheyStand(s.pane, sink);
         return kExitOk;
     }
-    // Ranges of lines are gathered on several threads and written in order.
+    // Ranges of lines are gathered (or counted) on several threads and
+    // written in order.
+    struct Part {
+        ByteRoom bytes;
+        size_t taken = 0;
+        WhereScratch scratch;
+    };
     Output out;
-    constexpr size_t kRangeLines = 16384;
-    forEachRange<ByteRoom>(
+    size_t taken = 0;
+    forEachRange<Part>(
         s.pane.lineCount(), kRangeLines,
-        [&s, &only](ByteRoom& part, size_t from, size_t to) {
-            part.clear();
+        [&s, &only, &classifier, count](Part& part, size_t from, size_t to) {
+            part.bytes.clear();
+            part.taken = 0;
             const auto local = s.pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = s.pane.line(i);
-                if (only.takes(line)) {
-                    char* p = part.room(line.size() + 1);
-                    std::memcpy(p, line.data(), line.size());
-                    p[line.size()] = '\n';
-                    part.keep(p + line.size() + 1);
-                }
+                if (!only.takes(line))
+                    continue;
+                if (s.where &&
+                    !s.where->selects(whereRecordType(s, classifier, line), line, part.scratch))
+                    continue;
+                ++part.taken;
+                if (count)
+                    continue;
+                char* p = part.bytes.room(line.size() + 1);
+                std::memcpy(p, line.data(), line.size());
+                p[line.size()] = '\n';
+                part.bytes.keep(p + line.size() + 1);
             }
         },
-        [&out](const ByteRoom& part, size_t, size_t) {
-            out.write(part.bytes());
+        [&out, &taken](const Part& part, size_t, size_t) {
+            taken += part.taken;
+            out.write(part.bytes.bytes());
             return true;
         });
+    if (count)
+        appendRow(out.buf(), {Decimal(static_cast<int64_t>(taken))});
     out.flush();
     return kExitOk;
 }
@@ -300,6 +396,9 @@ int cmdShow(const Args& args)
 {
     Session s;
     openSession(args, s);
+    selectWhere(s, s.classifier());
+    if (s.where && s.pane.lineCount() == 0)
+        throw Error("No record is selected by the expression");
     const int64_t n = numberOption(args, "--line", 1);
     const auto count = static_cast<int64_t>(s.pane.lineCount());
     // The caret may also stand on the empty position after a final line break,
@@ -374,6 +473,7 @@ int cmdValidate(const Args& args)
     Session s;
     openSession(args, s);
     const RecordClassifier classifier = s.classifier();
+    selectWhere(s, classifier);
     if (args.has("--all"))
         return validateAll(s, classifier);
     const ValidationResult result = validateData(s.pane, classifier, s.checkTypes());
@@ -388,6 +488,7 @@ int cmdStats(const Args& args)
     Session s;
     openSession(args, s);
     const RecordClassifier classifier = s.classifier();
+    selectWhere(s, classifier);
     LineCheckOptions options;
     options.listProblems = false;
     const LineCheckResult result = checkLines(s.pane, classifier, s.checkTypes(), options);
@@ -442,7 +543,11 @@ int cmdExport(const Args& args)
     Session s;
     openSession(args, s, PaneLines::All);
     const RecordClassifier classifier = s.classifier();
-    const LineChoice only = chooseLines(s, classifier);
+    LineChoice only = chooseLines(s, classifier);
+    if (s.where) {
+        selectWhere(s, classifier, only);
+        only = {};
+    }
     const auto k = static_cast<size_t>(s.recordType);
     const ExportedRecords records{s.pane, s.layout.recordTypes[k],
                                   s.decoder ? &*s.decoder : nullptr, k, only};
@@ -505,14 +610,14 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table = {
         {"list", {"[FOLDER]"}, cmdList},
         {"layout", {"LAYOUT [--write OUT]", "LAYOUT --cobol [--type K]"}, cmdLayout},
-        {"filter", {"LAYOUT DATA [--type K]"}, cmdFilter},
-        {"show", {"LAYOUT DATA [--type K] [--line N]"}, cmdShow},
-        {"validate", {"LAYOUT DATA [--type K] [--all]"}, cmdValidate},
-        {"stats", {"LAYOUT DATA"}, cmdStats},
+        {"filter", {"LAYOUT DATA [--type K] [--where EXPR] [--count]"}, cmdFilter},
+        {"show", {"LAYOUT DATA [--type K] [--line N] [--where EXPR]"}, cmdShow},
+        {"validate", {"LAYOUT DATA [--type K] [--all] [--where EXPR]"}, cmdValidate},
+        {"stats", {"LAYOUT DATA [--where EXPR]"}, cmdStats},
         {"fit", {"DATA [FOLDER]"}, cmdFit},
         {"export",
-         {"LAYOUT DATA --type K --format html|csv|jsonl [-o OUT]",
-          "LAYOUT DATA --type K --format xlsx -o OUT"},
+         {"LAYOUT DATA --type K --format html|csv|jsonl [-o OUT] [--where EXPR]",
+          "LAYOUT DATA --type K --format xlsx -o OUT [--where EXPR]"},
          cmdExport},
         {"sql",
          {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
