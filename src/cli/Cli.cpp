@@ -206,8 +206,7 @@ void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRe
     if (where) {
         if (!s.decoder)
             s.plainLayout.emplace(s.layout);
-        WhereResult<WhereFilter> bound =
-            bindWhere(*where, s.decoder ? *s.decoder : *s.plainLayout);
+        WhereResult<WhereFilter> bound = bindWhere(*where, s.decoder ? *s.decoder : *s.plainLayout);
         if (!bound)
             throw Error(bound.problem.message);
         s.where = std::move(bound.value);
@@ -242,8 +241,7 @@ constexpr size_t kRangeLines = 16384;
 
 // The record type that --where tests `line` as: the --type one, else the
 // line's own.
-size_t whereRecordType(const Session& s, const RecordClassifier& classifier,
-                       std::string_view line)
+size_t whereRecordType(const Session& s, const RecordClassifier& classifier, std::string_view line)
 {
     return static_cast<size_t>(s.recordType >= 0 ? s.recordType : classifier.find(line));
 }

@@ -60,11 +60,14 @@ namespace {
 
 bool isNameByte(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '#' || c == '@' || c == '$' || c >= 0x80;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '#' || c == '@' || c == '$' || c >= 0x80;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool sameWord(std::string_view a, std::string_view keyword)
 {
@@ -133,10 +136,7 @@ class WhereParser {
     }
 
     // Notes the first problem at the current token; answers -1 or false.
-    int fault(std::string reason)
-    {
-        return faultAt(token_.offset, std::move(reason));
-    }
+    int fault(std::string reason) { return faultAt(token_.offset, std::move(reason)); }
     int faultAt(size_t offset, std::string reason)
     {
         if (problem_.empty()) {
@@ -160,8 +160,8 @@ class WhereParser {
     bool advance()
     {
         size_t i = pos_;
-        while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' ||
-                                    text_[i] == '\r'))
+        while (i < text_.size() &&
+               (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' || text_[i] == '\r'))
             ++i;
         token_ = Token{};
         token_.offset = i;
@@ -192,8 +192,9 @@ class WhereParser {
             pos_ = j + 1;
             return true;
         }
-        if (isDigit(c) || c == '.' || ((c == '-' || c == '+') && i + 1 < text_.size() &&
-                                       (isDigit(text_[i + 1]) || text_[i + 1] == '.'))) {
+        if (isDigit(c) || c == '.' ||
+            ((c == '-' || c == '+') && i + 1 < text_.size() &&
+             (isDigit(text_[i + 1]) || text_[i + 1] == '.'))) {
             size_t j = i + 1;
             while (j < text_.size() && (isDigit(text_[j]) || text_[j] == '.'))
                 ++j;
@@ -360,7 +361,7 @@ class WhereParser {
             const std::string& s = token_.text;
             using Op = WhereNode::Op;
             node.kind = WhereNode::Kind::Compare;
-            node.op = s == "=" ? Op::Equal
+            node.op = s == "="                   ? Op::Equal
                       : (s == "<>" || s == "!=") ? Op::NotEqual
                       : s == "<"                 ? Op::Less
                       : s == "<="                ? Op::LessOrEqual
@@ -565,7 +566,10 @@ namespace {
 // A field's value as a test reads it.
 enum class Reading : uint8_t { Value, Empty, Invalid };
 
-Truth truthOf(bool b) { return b ? Truth::True : Truth::False; }
+Truth truthOf(bool b)
+{
+    return b ? Truth::True : Truth::False;
+}
 
 Truth ordered(WhereNode::Op op, int order)
 {
@@ -616,7 +620,8 @@ Truth WhereFilter::testField(const WhereNode& node, size_t recordType, int field
         // A field cut by the end of its record holds no number.
         if (reading == Reading::Value && bytes.empty())
             reading = Reading::Empty;
-        if (reading == Reading::Value && !readDecimal({room, static_cast<size_t>(end - room)}, number))
+        if (reading == Reading::Value &&
+            !readDecimal({room, static_cast<size_t>(end - room)}, number))
             reading = Reading::Invalid;
     } else if (plain && !numeric) {
         text = trim(fieldBytes(f, record));
@@ -633,7 +638,8 @@ Truth WhereFilter::testField(const WhereNode& node, size_t recordType, int field
         text = fieldBytes(f, record);
         const size_t whole = f.width - static_cast<size_t>(f.decimals);
         const std::string_view wholePart = text.substr(0, std::min(whole, text.size()));
-        const std::string_view fraction = whole < text.size() ? text.substr(whole) : std::string_view();
+        const std::string_view fraction =
+            whole < text.size() ? text.substr(whole) : std::string_view();
         if (trim(text).empty()) {
             reading = Reading::Empty;
         } else if (text.find('.') != std::string_view::npos || trim(fraction).empty()) {
@@ -656,12 +662,12 @@ Truth WhereFilter::testField(const WhereNode& node, size_t recordType, int field
                 reading = Reading::Invalid;
         }
     } else {
-        const FieldState state = layout_->value(recordType, static_cast<size_t>(field), record,
-                                                scratch.value);
+        const FieldState state =
+            layout_->value(recordType, static_cast<size_t>(field), record, scratch.value);
         text = trim(scratch.value);
-        reading = state == FieldState::Invalid ? Reading::Invalid
+        reading = state == FieldState::Invalid                   ? Reading::Invalid
                   : (state == FieldState::Empty || text.empty()) ? Reading::Empty
-                                                                  : Reading::Value;
+                                                                 : Reading::Value;
         if (reading == Reading::Value && numeric && !readDecimal(text, number))
             reading = Reading::Invalid;
     }

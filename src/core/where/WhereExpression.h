@@ -54,7 +54,7 @@ int compareDecimals(const DecimalText& a, const DecimalText& b);
 // A value written in an expression: a number or a text in single quotes.
 struct WhereLiteral {
     bool isNumber = false;
-    std::string text;   // the text, or the number as written, with '+' dropped
+    std::string text;    // the text, or the number as written, with '+' dropped
     size_t position = 1; // its first character, from 1
 };
 
@@ -76,9 +76,9 @@ struct WhereNode {
     enum class Op : uint8_t { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
     Kind kind = Kind::Compare;
     Op op = Op::Equal;
-    int left = -1;  // And, Or, Not: the operand (index into nodes)
-    int right = -1; // And, Or
-    std::string field;     // a field test's name, as written, quotes taken off
+    int left = -1;     // And, Or, Not: the operand (index into nodes)
+    int right = -1;    // And, Or
+    std::string field; // a field test's name, as written, quotes taken off
     size_t fieldPosition = 1;
     std::vector<WhereLiteral> literals; // one, or In's list
 };
