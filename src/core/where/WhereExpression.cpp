@@ -605,21 +605,25 @@ Truth WhereFilter::testField(const WhereNode& node, size_t recordType, int field
 {
     const LayoutDecoder::Field& f = layout_->fields(recordType)[static_cast<size_t>(field)];
     const bool numeric = f.type == 'N';
-    const bool plain = !f.picture && !layout_->settings().codePage;
+    // An element of a table of OCCURS DEPENDING ON is read through the
+    // layout, which counts the table's elements.
+    const bool direct = f.dependsOn < 0;
+    const bool plain = direct && !f.picture && !layout_->settings().codePage;
     Reading reading = Reading::Value;
     std::string_view text;
     DecimalText number;
     char room[kNumberRoom];
-    if (numeric && f.picture && writesNumber(*f.picture)) {
+    if (direct && numeric && f.picture && writesNumber(*f.picture)) {
         DecodeStatus status = DecodeStatus::Value;
-        const std::string_view bytes = fieldBytes(f, record);
-        char* end = writeNumber(*f.picture, bytes, ebcdic_, room, status);
+        // A field cut by the end of its record holds no number.
+        if (f.start + f.width > record.size())
+            status = DecodeStatus::Blank;
+        char* end = room;
+        if (status == DecodeStatus::Value)
+            end = writeNumber(*f.picture, record.substr(f.start, f.width), ebcdic_, room, status);
         reading = status == DecodeStatus::Value   ? Reading::Value
                   : status == DecodeStatus::Blank ? Reading::Empty
                                                   : Reading::Invalid;
-        // A field cut by the end of its record holds no number.
-        if (reading == Reading::Value && bytes.empty())
-            reading = Reading::Empty;
         if (reading == Reading::Value &&
             !readDecimal({room, static_cast<size_t>(end - room)}, number))
             reading = Reading::Invalid;
