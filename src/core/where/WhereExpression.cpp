@@ -39,6 +39,22 @@ bool readDecimal(std::string_view text, DecimalText& out)
     return true;
 }
 
+namespace {
+
+// -1, 0 or 1 as the digits of a order before, with or after those of b: a
+// loop for the few digits of a field, where a call to memcmp costs more.
+int compareDigits(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
 int compareDecimals(const DecimalText& a, const DecimalText& b)
 {
     if (a.negative != b.negative)
@@ -47,11 +63,11 @@ int compareDecimals(const DecimalText& a, const DecimalText& b)
     int order = 0;
     if (a.whole.size() != b.whole.size()) {
         order = a.whole.size() < b.whole.size() ? -1 : 1;
-    } else if (const int c = a.whole.compare(b.whole); c != 0) {
-        order = c < 0 ? -1 : 1;
-    } else if (const int f = a.fraction.compare(b.fraction); f != 0) {
+    } else if (const int c = compareDigits(a.whole, b.whole); c != 0) {
+        order = c;
+    } else {
         // Without trailing zeros, the fractions order as their digits do.
-        order = f < 0 ? -1 : 1;
+        order = compareDigits(a.fraction, b.fraction);
     }
     return a.negative ? -order : order;
 }
@@ -461,7 +477,8 @@ WhereResult<WhereFilter> bindWhere(const WhereExpression& expression, const Layo
     WhereFilter filter;
     const std::vector<WhereNode>& nodes = expression.nodes();
     const size_t types = layout.recordTypeCount();
-    filter.fields_.assign(std::max<size_t>(types, 1) * nodes.size(), -1);
+    filter.leaves_.assign(std::max<size_t>(types, 1) * nodes.size(), {});
+    const bool encoded = layout.settings().codePage != nullptr;
     filter.numbers_.resize(nodes.size());
     for (size_t n = 0; n < nodes.size(); ++n) {
         const WhereNode& node = nodes[n];
@@ -475,8 +492,28 @@ WhereResult<WhereFilter> bindWhere(const WhereExpression& expression, const Layo
                 if (fields[j].name != node.field)
                     continue;
                 found = true;
-                filter.fields_[k * nodes.size() + n] = static_cast<int>(j);
-                const bool numeric = fields[j].type == 'N';
+                const LayoutDecoder::Field& f = fields[j];
+                const bool numeric = f.type == 'N';
+                WhereFilter::Leaf& leaf = filter.leaves_[k * nodes.size() + n];
+                leaf.field = static_cast<int>(j);
+                leaf.numeric = numeric;
+                leaf.start = f.start;
+                leaf.width = f.width;
+                leaf.picture = f.picture ? &*f.picture : nullptr;
+                using Reader = WhereFilter::Leaf::Reader;
+                // An element of a table of OCCURS DEPENDING ON is read
+                // through the layout, which counts the table's elements.
+                const bool plain = f.dependsOn < 0 && !f.picture && !encoded;
+                if (f.dependsOn < 0 && numeric && f.picture && writesNumber(*f.picture)) {
+                    leaf.reader = Reader::PictureNumber;
+                } else if (plain && !numeric) {
+                    leaf.reader = Reader::PlainText;
+                } else if (plain && static_cast<uint64_t>(std::max(f.decimals, 0)) < f.width) {
+                    leaf.reader = Reader::PlainNumber;
+                    leaf.split = f.width - static_cast<uint64_t>(std::max(f.decimals, 0));
+                } else {
+                    leaf.reader = Reader::Decoded;
+                }
                 const bool textOnly = node.kind == WhereNode::Kind::Contains ||
                                       node.kind == WhereNode::Kind::StartsWith ||
                                       node.kind == WhereNode::Kind::EndsWith;
@@ -555,10 +592,11 @@ Truth WhereFilter::eval(int index, size_t recordType, std::string_view record,
     }
     if (layout_->recordTypeCount() == 0)
         return Truth::Unknown;
-    const int field = fieldOf(recordType, static_cast<size_t>(index));
-    if (field < 0)
+    const auto at = static_cast<size_t>(index);
+    const Leaf& leaf = leaves_[recordType * expression_.nodes().size() + at];
+    if (leaf.reader == Leaf::Reader::Missing)
         return Truth::Unknown;
-    return testField(node, recordType, field, record, scratch);
+    return testField(node, at, leaf, recordType, record, scratch);
 }
 
 namespace {
@@ -590,98 +628,145 @@ Truth ordered(WhereNode::Op op, int order)
     return Truth::Unknown;
 }
 
-// The bytes of field `f` in `record`, clipped at its end.
-std::string_view fieldBytes(const LayoutDecoder::Field& f, std::string_view record)
+// The bytes of a field from `start`, `width` long, clipped at the record's end.
+std::string_view fieldBytes(uint64_t start, uint64_t width, std::string_view record)
 {
-    if (f.start >= record.size())
+    if (start >= record.size())
         return {};
-    return record.substr(f.start, f.width);
+    return record.substr(start, width);
+}
+
+bool isBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// Reads the digits of a numeric field of a text layout as the grid shows
+// them: the layout's decimals begin at `split` unless the digits hold their
+// own point, and decimals that are all blank leave the whole part alone. The
+// same reading as the layout's value() followed by readDecimal, in one pass
+// and with no copy.
+Reading readPlainNumber(std::string_view text, size_t split, DecimalText& out)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && isBlankByte(text[b]))
+        ++b;
+    while (e > b && isBlankByte(text[e - 1]))
+        --e;
+    if (b == e)
+        return Reading::Empty;
+    bool negative = false;
+    if (text[b] == '-' || text[b] == '+') {
+        negative = text[b] == '-';
+        ++b;
+    }
+    size_t point = std::string_view::npos;
+    for (size_t i = b; i < e; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            continue;
+        if (c != '.' || point != std::string_view::npos)
+            return Reading::Invalid;
+        point = i;
+    }
+    std::string_view whole, fraction;
+    if (point != std::string_view::npos) {
+        whole = text.substr(b, point - b);
+        fraction = text.substr(point + 1, e - point - 1);
+    } else if (e <= split) {
+        whole = text.substr(b, e - b);
+    } else {
+        // Blanks between the point put in and the digits are no number.
+        if (b > split)
+            return Reading::Invalid;
+        whole = text.substr(b, split - b);
+        fraction = text.substr(split, e - split);
+    }
+    if (whole.empty() && fraction.empty())
+        return Reading::Invalid;
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    out.negative = negative && !(whole.empty() && fraction.empty());
+    out.whole = whole;
+    out.fraction = fraction;
+    return Reading::Value;
 }
 
 } // namespace
 
-Truth WhereFilter::testField(const WhereNode& node, size_t recordType, int field,
-                             std::string_view record, WhereScratch& scratch) const
+Truth WhereFilter::testField(const WhereNode& node, size_t index, const Leaf& leaf,
+                             size_t recordType, std::string_view record,
+                             WhereScratch& scratch) const
 {
-    const LayoutDecoder::Field& f = layout_->fields(recordType)[static_cast<size_t>(field)];
-    const bool numeric = f.type == 'N';
-    // An element of a table of OCCURS DEPENDING ON is read through the
-    // layout, which counts the table's elements.
-    const bool direct = f.dependsOn < 0;
-    const bool plain = direct && !f.picture && !layout_->settings().codePage;
     Reading reading = Reading::Value;
     std::string_view text;
     DecimalText number;
     char room[kNumberRoom];
-    if (direct && numeric && f.picture && writesNumber(*f.picture)) {
-        DecodeStatus status = DecodeStatus::Value;
+    switch (leaf.reader) {
+    case Leaf::Reader::PlainText: {
+        text = fieldBytes(leaf.start, leaf.width, record);
+        size_t b = 0;
+        while (b < text.size() && isBlankByte(text[b]))
+            ++b;
+        if (b == text.size()) {
+            reading = Reading::Empty;
+            break;
+        }
+        text.remove_prefix(b);
+        // A text whose ends are not blank is found within the field's
+        // trimmed text or not at all: the blanks at the end need no pass.
+        const std::string_view literal = node.literals.empty() ? "" : node.literals[0].text;
+        const bool edgesNotBlank =
+            !literal.empty() && !isBlankByte(literal.front()) && !isBlankByte(literal.back());
+        if (node.kind == WhereNode::Kind::StartsWith && edgesNotBlank)
+            return truthOf(text.starts_with(literal));
+        if (node.kind == WhereNode::Kind::Contains && edgesNotBlank)
+            return truthOf(text.find(literal) != std::string_view::npos);
+        text = trim(text);
+        break;
+    }
+    case Leaf::Reader::PlainNumber:
+        reading = readPlainNumber(fieldBytes(leaf.start, leaf.width, record), leaf.split, number);
+        break;
+    case Leaf::Reader::PictureNumber: {
         // A field cut by the end of its record holds no number.
-        if (f.start + f.width > record.size())
-            status = DecodeStatus::Blank;
-        char* end = room;
-        if (status == DecodeStatus::Value)
-            end = writeNumber(*f.picture, record.substr(f.start, f.width), ebcdic_, room, status);
+        if (leaf.start + leaf.width > record.size()) {
+            reading = Reading::Empty;
+            break;
+        }
+        DecodeStatus status = DecodeStatus::Value;
+        char* end = writeNumber(*leaf.picture, record.substr(leaf.start, leaf.width), ebcdic_, room,
+                                status);
         reading = status == DecodeStatus::Value   ? Reading::Value
                   : status == DecodeStatus::Blank ? Reading::Empty
                                                   : Reading::Invalid;
         if (reading == Reading::Value &&
             !readDecimal({room, static_cast<size_t>(end - room)}, number))
             reading = Reading::Invalid;
-    } else if (plain && !numeric) {
-        text = trim(fieldBytes(f, record));
-        reading = text.empty() ? Reading::Empty : Reading::Value;
-    } else if (plain && f.decimals <= 0) {
-        text = fieldBytes(f, record);
-        if (trim(text).empty())
-            reading = Reading::Empty;
-        else if (!readDecimal(text, number))
-            reading = Reading::Invalid;
-    } else if (plain && static_cast<uint64_t>(f.decimals) < f.width) {
-        // The layout's Dec. puts a point into digits that have none, as the
-        // grid shows them; read here without a copy for the usual widths.
-        text = fieldBytes(f, record);
-        const size_t whole = f.width - static_cast<size_t>(f.decimals);
-        const std::string_view wholePart = text.substr(0, std::min(whole, text.size()));
-        const std::string_view fraction =
-            whole < text.size() ? text.substr(whole) : std::string_view();
-        if (trim(text).empty()) {
-            reading = Reading::Empty;
-        } else if (text.find('.') != std::string_view::npos || trim(fraction).empty()) {
-            if (!readDecimal(text.find('.') != std::string_view::npos ? text : wholePart, number))
-                reading = Reading::Invalid;
-        } else {
-            std::string_view joined;
-            if (text.size() + 1 <= sizeof room) {
-                std::memcpy(room, wholePart.data(), wholePart.size());
-                room[wholePart.size()] = '.';
-                std::memcpy(room + wholePart.size() + 1, fraction.data(), fraction.size());
-                joined = {room, text.size() + 1};
-            } else {
-                scratch.value.assign(wholePart);
-                scratch.value += '.';
-                scratch.value += fraction;
-                joined = scratch.value;
-            }
-            if (!readDecimal(joined, number))
-                reading = Reading::Invalid;
-        }
-    } else {
+        break;
+    }
+    case Leaf::Reader::Decoded:
+    case Leaf::Reader::Missing: {
         const FieldState state =
-            layout_->value(recordType, static_cast<size_t>(field), record, scratch.value);
+            layout_->value(recordType, static_cast<size_t>(leaf.field), record, scratch.value);
         text = trim(scratch.value);
         reading = state == FieldState::Invalid                   ? Reading::Invalid
                   : (state == FieldState::Empty || text.empty()) ? Reading::Empty
                                                                  : Reading::Value;
-        if (reading == Reading::Value && numeric && !readDecimal(text, number))
+        if (reading == Reading::Value && leaf.numeric && !readDecimal(text, number))
             reading = Reading::Invalid;
+        break;
     }
+    }
+    const bool numeric = leaf.numeric;
     if (node.kind == WhereNode::Kind::IsEmpty)
         return truthOf(reading == Reading::Empty);
     if (node.kind == WhereNode::Kind::IsInvalid)
         return truthOf(reading == Reading::Invalid);
     if (reading != Reading::Value)
         return Truth::Unknown;
-    const size_t index = static_cast<size_t>(&node - expression_.nodes().data());
     switch (node.kind) {
     case WhereNode::Kind::Compare:
         return ordered(node.op, numeric ? compareDecimals(number, numbers_[index][0].view())

@@ -136,19 +136,36 @@ class WhereFilter {
     // The field index that node `node` tests in record type k, or -1.
     int fieldOf(size_t recordType, size_t node) const
     {
-        return fields_[recordType * expression_.nodes().size() + node];
+        return leaves_[recordType * expression_.nodes().size() + node].field;
     }
 
   private:
     friend WhereResult<WhereFilter> bindWhere(const WhereExpression&, const LayoutDecoder&);
+    // How a field test reads its field in one record type, worked out once.
+    struct Leaf {
+        enum class Reader : uint8_t {
+            Missing,       // the record type has no such field
+            PlainText,     // the bytes as they stand, trimmed
+            PlainNumber,   // digits as they stand, the point put in at `split`
+            PictureNumber, // a numeric picture that writeNumber reads
+            Decoded,       // through the layout's value()
+        };
+        Reader reader = Reader::Missing;
+        bool numeric = false;
+        int field = -1;
+        uint64_t start = 0;
+        uint64_t width = 0;
+        uint64_t split = 0; // PlainNumber: where the decimals begin
+        const Picture* picture = nullptr;
+    };
     Truth eval(int node, size_t recordType, std::string_view record, WhereScratch& scratch) const;
-    Truth testField(const WhereNode& node, size_t recordType, int field, std::string_view record,
-                    WhereScratch& scratch) const;
+    Truth testField(const WhereNode& node, size_t index, const Leaf& leaf, size_t recordType,
+                    std::string_view record, WhereScratch& scratch) const;
 
     WhereExpression expression_;
     const LayoutDecoder* layout_ = nullptr;
     bool ebcdic_ = false;
-    std::vector<int> fields_; // record type * node count + node
+    std::vector<Leaf> leaves_; // record type * node count + node
     // The number literals of each node, read once, as owned digits.
     struct Number {
         bool negative = false;
