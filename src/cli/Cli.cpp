@@ -572,10 +572,21 @@ int cmdSql(const Args& args)
     if (const std::string* column = args.option("--column"))
         options.column = *column;
     requireRecordType(args);
+    const std::optional<WhereExpression> where = whereOption(args);
     const Layout layout = loadLayout(args.positional[0]);
     if (readsRecordsOrPictures(layout))
         throw Error(sqlRefusal());
     const int64_t k = recordTypeOption(args, layout);
+    std::optional<LayoutDecoder> checked;
+    std::optional<WhereFilter> filter;
+    if (where) {
+        checked.emplace(layout);
+        WhereResult<WhereFilter> bound = bindWhere(*where, *checked);
+        if (!bound)
+            throw Error(bound.problem.message);
+        filter = std::move(bound.value);
+        options.where = &*filter;
+    }
     Output out;
     out.buf() = sqlQuery(layout.recordTypes, static_cast<size_t>(k - 1), options);
     out.flush();
@@ -619,7 +630,7 @@ const std::vector<Command>& commands()
          cmdExport},
         {"sql",
          {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
-          "[--table NAME] [--column NAME]"},
+          "[--table NAME] [--column NAME] [--where EXPR]"},
          cmdSql},
         {"copybook",
          {"COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB] [--title TEXT] "

@@ -133,6 +133,8 @@ class WhereFilter {
         return test(recordType, record, scratch) == Truth::True;
     }
     const WhereExpression& expression() const { return expression_; }
+    // The layout it is bound to.
+    const LayoutDecoder& layout() const { return *layout_; }
     // The field index that node `node` tests in record type k, or -1.
     int fieldOf(size_t recordType, size_t node) const
     {
