@@ -336,14 +336,8 @@ int cmdFilter(const Args& args)
     const RecordClassifier classifier = s.classifier();
     const LineChoice only = chooseLines(s, classifier);
     const bool count = args.has("--count");
-    if (s.text.framing().isRecords()) {
+    if (s.text.framing().isRecords() && !count) {
         selectWhere(s, classifier);
-        if (count) {
-            Output out;
-            appendRow(out.buf(), {Decimal(static_cast<int64_t>(s.pane.lineCount()))});
-            out.flush();
-            return kExitOk;
-        }
         FdSink sink(STDOUT_FILENO, "standard output");
         writeRecordsAsTheyStand(s.pane, sink);
         return kExitOk;

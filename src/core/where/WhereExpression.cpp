@@ -694,6 +694,26 @@ Reading readPlainNumber(std::string_view text, size_t split, DecimalText& out)
     return Reading::Value;
 }
 
+// Reads what writeNumber writes, which is already a number in its one form
+// ("-1234.50", "0.05", "7"): only the zeros at its ends are taken off.
+void readWrittenNumber(std::string_view text, DecimalText& out)
+{
+    out.negative = !text.empty() && text.front() == '-';
+    if (out.negative)
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole == "0")
+        whole = {};
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    out.whole = whole;
+    out.fraction = fraction;
+    out.negative = out.negative && !(whole.empty() && fraction.empty());
+}
+
 } // namespace
 
 Truth WhereFilter::testField(const WhereNode& node, size_t index, const Leaf& leaf,
@@ -742,9 +762,8 @@ Truth WhereFilter::testField(const WhereNode& node, size_t index, const Leaf& le
         reading = status == DecodeStatus::Value   ? Reading::Value
                   : status == DecodeStatus::Blank ? Reading::Empty
                                                   : Reading::Invalid;
-        if (reading == Reading::Value &&
-            !readDecimal({room, static_cast<size_t>(end - room)}, number))
-            reading = Reading::Invalid;
+        if (reading == Reading::Value)
+            readWrittenNumber({room, static_cast<size_t>(end - room)}, number);
         break;
     }
     case Leaf::Reader::Decoded:
