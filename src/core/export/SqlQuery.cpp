@@ -196,7 +196,6 @@ class WhereWriter {
         const std::string valid = numberValid(text);
         switch (dialect_) {
         case SqlDialect::Sqlite:
-            return "CASE WHEN " + valid + " THEN CAST(" + text + " AS NUMERIC) END";
         case SqlDialect::Postgres:
             return "CASE WHEN " + valid + " THEN CAST(" + text + " AS NUMERIC) END";
         case SqlDialect::DuckDb:

@@ -253,8 +253,8 @@ class WhereParser {
             pos_ = j;
             return true;
         }
-        static constexpr std::string_view twoCharacters[] = {"<>", "!=", "<=", ">="};
-        for (std::string_view s : twoCharacters) {
+        static constexpr std::string_view kTwoCharacters[] = {"<>", "!=", "<=", ">="};
+        for (std::string_view s : kTwoCharacters) {
             if (text_.substr(i, 2) == s) {
                 token_.kind = Token::Kind::Symbol;
                 token_.text = std::string(s);
@@ -737,7 +737,8 @@ Truth WhereFilter::testField(const WhereNode& node, size_t index, const Leaf& le
         text.remove_prefix(b);
         // A text whose ends are not blank is found within the field's
         // trimmed text or not at all: the blanks at the end need no pass.
-        const std::string_view literal = node.literals.empty() ? "" : node.literals[0].text;
+        const std::string_view literal =
+            node.literals.empty() ? std::string_view() : std::string_view(node.literals[0].text);
         const bool edgesNotBlank =
             !literal.empty() && !isBlankByte(literal.front()) && !isBlankByte(literal.back());
         if (node.kind == WhereNode::Kind::StartsWith && edgesNotBlank)
