@@ -489,7 +489,7 @@ WhereResult<WhereFilter> bindWhere(const WhereExpression& expression, const Layo
         for (size_t k = 0; k < types; ++k) {
             const std::vector<LayoutDecoder::Field>& fields = layout.fields(k);
             for (size_t j = 0; j < fields.size(); ++j) {
-                if (fields[j].name != node.field)
+                if (fields[j].name != trim(node.field))
                     continue;
                 found = true;
                 const LayoutDecoder::Field& f = fields[j];

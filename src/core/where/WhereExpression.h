@@ -115,8 +115,9 @@ struct WhereScratch {
 };
 
 // An expression bound to a layout: each field test points at the field of its
-// name in each record type (the first field row of that trimmed name), or at
-// none when the record type has no such field.
+// name in each record type (the first field row whose trimmed name is the
+// test's, trimmed too; letter case counts), or at none when the record type
+// has no such field.
 class WhereFilter {
   public:
     // What `record`, of record type `recordType`, gives. A field test is

@@ -119,6 +119,7 @@ TEST_F(WhereTest, eachRecordGetsTheTruthOfTheExpression)
         {"NAME = 'O''NEIL'", "FFTU"},
         {"NAME Contains 'SMI' OR NAME ends WITH 'IA'", "TTFU"},
         {"\"NAME\" = 'MARIA'", "FTFU"},
+        {"\" NAME \" = 'MARIA'", "FTFU"},
         {"NAME in ('MARIA', 'JOHN SMITH')", "TTFU"},
         {"NAME < 'N'", "TTFU"},
         {"TEXT = 'NOTE TEXT'", "UUUT"},
@@ -228,6 +229,39 @@ TEST(WhereText, numbersOfATextLayoutCompareExactlyWithTheirDecimalsPlaced)
         WhereScratch scratch;
         EXPECT_EQ(bound.value->test(0, c.record, scratch), c.truth)
             << c.record << " / " << c.expression;
+    }
+}
+
+// An element of a table of OCCURS DEPENDING ON beyond the count is absent:
+// empty, so a comparison with it is unknown.
+TEST(WhereTable, anElementBeyondTheCountIsEmpty)
+{
+    Layout layout;
+    RecordType rt;
+    rt.description = "Order";
+    rt.fields = {FieldRow("ID", "", "", "", "", "X(2)"),
+                 FieldRow("ITEM-COUNT", "", "", "", "", "9"),
+                 FieldRow("ITEM(1)", "", "", "", "", "9(2)", "ITEM-COUNT 1"),
+                 FieldRow("ITEM(2)", "", "", "", "", "9(2)", "ITEM-COUNT 2")};
+    layout.recordTypes = {rt};
+    const LayoutDecoder decoder(layout);
+    struct Case {
+        const char* expression;
+        Truth truth;
+    };
+    const Case cases[] = {
+        {"ITEM(1) = 5", Truth::True},
+        {"ITEM(2) = 7", Truth::Unknown},
+        {"ITEM(2) is empty", Truth::True},
+        {"not ITEM(2) is empty and ITEM(1) > 1", Truth::False},
+    };
+    for (const Case& c : cases) {
+        WhereResult<WhereExpression> parsed = parseWhere(c.expression);
+        ASSERT_TRUE(parsed) << c.expression;
+        WhereResult<WhereFilter> bound = bindWhere(*parsed.value, decoder);
+        ASSERT_TRUE(bound) << c.expression;
+        WhereScratch scratch;
+        EXPECT_EQ(bound.value->test(0, "AB10507", scratch), c.truth) << c.expression;
     }
 }
 
