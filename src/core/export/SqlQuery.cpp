@@ -173,7 +173,11 @@ class WhereWriter {
         return out;
     }
 
-    // The number's text read by the layout's rules, and whether it is one.
+    // A sign, then digits with a point among them or after them, or a point
+    // and digits: the numbers that the program reads.
+    static constexpr const char* kNumberPattern = "[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)";
+
+    // Whether the text of an N field, read by the layout's rules, is a number.
     std::string numberValid(const std::string& text) const
     {
         switch (dialect_) {
@@ -181,12 +185,11 @@ class WhereWriter {
             return "(" + text + " NOT GLOB '*[^0-9.+-]*' AND " + text + " GLOB '*[0-9]*' AND " +
                    text + " NOT GLOB '?*[+-]*' AND " + text + " NOT GLOB '*.*.*')";
         case SqlDialect::Postgres:
-            return "(" + text + " ~ '^[+-]?[0-9]*[.]?[0-9]*$' AND " + text + " ~ '[0-9]')";
+            return "(" + text + " ~ '^" + kNumberPattern + "$')";
         case SqlDialect::DuckDb:
-            return "(regexp_full_match(" + text + ", '[+-]?[0-9]*[.]?[0-9]*') AND regexp_matches(" +
-                   text + ", '[0-9]'))";
+            return "regexp_full_match(" + text + ", '" + kNumberPattern + "')";
         case SqlDialect::Spark:
-            return "(" + text + " rlike '^[+-]?[0-9]*[.]?[0-9]*$' AND " + text + " rlike '[0-9]')";
+            return "(" + text + " rlike '^" + kNumberPattern + "$')";
         }
         return {};
     }
