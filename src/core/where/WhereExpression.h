@@ -109,7 +109,8 @@ class WhereExpression {
 // reading stopped.
 WhereResult<WhereExpression> parseWhere(std::string_view text);
 
-// What a test needs to read its field: kept out of WhereFilter's inline part.
+// Room for a value decoded through the layout, reused record after record so
+// that a test allocates nothing once it has grown: one for each thread.
 struct WhereScratch {
     std::string value;
 };
@@ -117,7 +118,8 @@ struct WhereScratch {
 // An expression bound to a layout: each field test points at the field of its
 // name in each record type (the first field row whose trimmed name is the
 // test's, trimmed too; letter case counts), or at none when the record type
-// has no such field.
+// has no such field. Read-only once bound: threads share it, each with a
+// scratch of its own.
 class WhereFilter {
   public:
     // What `record`, of record type `recordType`, gives. A field test is
@@ -136,7 +138,9 @@ class WhereFilter {
     const WhereExpression& expression() const { return expression_; }
     // The layout it is bound to.
     const LayoutDecoder& layout() const { return *layout_; }
-    // The field index that node `node` tests in record type k, or -1.
+    // The field (an index into layout().fields(k)) that node `node` tests in
+    // record type k, or -1 when k has none of its name or the node is no
+    // field test.
     int fieldOf(size_t recordType, size_t node) const
     {
         return leaves_[recordType * expression_.nodes().size() + node].field;
@@ -184,8 +188,9 @@ class WhereFilter {
 // record type has; pointing at the value, with `Field "<name>" holds text:
 // write the value in single quotes` for a number compared with a C or D field
 // and `Field "<name>" holds numbers: write the value without quotes` for a
-// text compared with an N field (contains, starts with and ends with take
-// text fields only, refused with the latter).
+// text compared with an N field; `Field "<name>" holds numbers: contains,
+// starts with and ends with take a text field` for those three on an N field.
+// Each record type that has the name is checked.
 WhereResult<WhereFilter> bindWhere(const WhereExpression& expression, const LayoutDecoder& layout);
 
 } // namespace lindrel
