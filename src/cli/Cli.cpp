@@ -26,6 +26,7 @@
 #include "text/Error.h"
 #include "text/Messages.h"
 #include "text/Text.h"
+#include "where/WhereExpression.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,6 +55,9 @@ constexpr const char* kUsageNotes =
     "the layouts of FOLDER (default: the program's folder) by the share of lines\n"
     "(of records, for a layout with a RecordFormat) they fit.\n"
     "With a layout's RecordFormat (F, V, VB) the records stand in place of lines.\n"
+    "--where EXPR takes the records that the expression selects, such as\n"
+    "  AMOUNT > 10000 and STATUS in ('R', 'S'); each record is tested with its own\n"
+    "record type's fields (with --type, K's); filter --count prints their number.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length or, for validate\n"
     "--all, data that does not fit its picture (for stats, unmatched), 2 an\n"
     "error, 64 a usage error.\n";
@@ -133,6 +137,8 @@ struct Session {
     DataText text;
     int recordType = -1; // -1: every line
     LineView pane;
+    // For --where: the expression bound to the checked layout.
+    std::optional<WhereFilter> where;
     RecordClassifier classifier() const { return RecordClassifier(layout); }
 };
 
@@ -158,13 +164,33 @@ void requireRecordType(const Args& args)
 // record type's lines as it reads them (chooseLines).
 enum class PaneLines { OfRecordType, All };
 
+// The --where expression read, or nothing when it is not given. Throws Error
+// with the message of an expression that cannot be read.
+std::optional<WhereExpression> whereOption(const Args& args)
+{
+    const std::string* text = args.option("--where");
+    if (!text)
+        return std::nullopt;
+    WhereResult<WhereExpression> parsed = parseWhere(*text);
+    if (!parsed)
+        throw Error(parsed.problem.message);
+    return std::move(*parsed.value);
+}
+
 void openSession(const Args& args, Session& s, PaneLines lines = PaneLines::OfRecordType)
 {
+    const std::optional<WhereExpression> where = whereOption(args);
     const Layout layout = loadLayout(args.positional[0]);
     const int64_t k = recordTypeOption(args, layout);
     s.layout = CheckedLayout::check(layout).take();
     DataText::ReadOptions options;
     options.framing = s.layout.framing();
+    if (where) {
+        WhereResult<WhereFilter> bound = bindWhere(*where, s.layout);
+        if (!bound)
+            throw Error(bound.problem.message);
+        s.where = std::move(bound.value);
+    }
     s.text.read(args.positional[1], options);
     s.recordType = static_cast<int>(k) - 1;
     if (s.recordType < 0 || lines == PaneLines::All) {
@@ -188,6 +214,46 @@ LineChoice chooseLines(Session& s, const RecordClassifier& classifier)
         return {};
     }
     return {&classifier, s.recordType};
+}
+
+// Lines a pass over a pane takes in a range before its result is joined.
+constexpr size_t kRangeLines = 16384;
+
+// The record type that --where tests `line` as: the --type one, else the
+// line's own.
+size_t whereRecordType(const Session& s, const RecordClassifier& classifier, std::string_view line)
+{
+    return static_cast<size_t>(s.recordType >= 0 ? s.recordType : classifier.find(line));
+}
+
+// With --where, narrows the pane to the lines that `only` takes and the
+// expression selects, in their order; else leaves it as it is.
+void selectWhere(Session& s, const RecordClassifier& classifier, const LineChoice& only = {})
+{
+    if (!s.where)
+        return;
+    struct Part {
+        std::vector<uint32_t> lines;
+        WhereScratch scratch;
+    };
+    std::vector<uint32_t> chosen;
+    forEachRange<Part>(
+        s.pane.lineCount(), kRangeLines,
+        [&s, &classifier, &only](Part& part, size_t from, size_t to) {
+            part.lines.clear();
+            const auto local = s.pane.localCopy(from, to);
+            for (size_t i = from; i < to; ++i) {
+                const std::string_view line = s.pane.line(i);
+                if (only.takes(line) &&
+                    s.where->selects(whereRecordType(s, classifier, line), line, part.scratch))
+                    part.lines.push_back(static_cast<uint32_t>(i));
+            }
+        },
+        [&chosen](const Part& part, size_t, size_t) {
+            chosen.insert(chosen.end(), part.lines.begin(), part.lines.end());
+            return true;
+        });
+    s.pane = LineView::subset(s.pane, chosen);
 }
 
 int cmdList(const Args& args)
@@ -249,33 +315,51 @@ int cmdFilter(const Args& args)
     openSession(args, s, PaneLines::All);
     const RecordClassifier classifier = s.classifier();
     const LineChoice only = chooseLines(s, classifier);
-    if (s.text.framing().isRecords()) {
+    const bool count = args.has("--count");
+    if (s.text.framing().isRecords() && !count) {
+        selectWhere(s, classifier);
         FdSink sink(STDOUT_FILENO, "standard output");
         writeRecordsAsTheyStand(s.pane, sink);
         return kExitOk;
     }
-    // Ranges of lines are gathered on several threads and written in order.
+    // Ranges of lines are gathered (or counted) on several threads and
+    // written in order.
+    struct Part {
+        ByteRoom bytes;
+        size_t taken = 0;
+        WhereScratch scratch;
+    };
     Output out;
-    constexpr size_t kRangeLines = 16384;
-    forEachRange<ByteRoom>(
+    size_t taken = 0;
+    forEachRange<Part>(
         s.pane.lineCount(), kRangeLines,
-        [&s, &only](ByteRoom& part, size_t from, size_t to) {
-            part.clear();
+        [&s, &only, &classifier, count](Part& part, size_t from, size_t to) {
+            part.bytes.clear();
+            part.taken = 0;
             const auto local = s.pane.localCopy(from, to);
             for (size_t i = from; i < to; ++i) {
                 const std::string_view line = s.pane.line(i);
-                if (only.takes(line)) {
-                    char* p = part.room(line.size() + 1);
-                    std::memcpy(p, line.data(), line.size());
-                    p[line.size()] = '\n';
-                    part.keep(p + line.size() + 1);
-                }
+                if (!only.takes(line))
+                    continue;
+                if (s.where &&
+                    !s.where->selects(whereRecordType(s, classifier, line), line, part.scratch))
+                    continue;
+                ++part.taken;
+                if (count)
+                    continue;
+                char* p = part.bytes.room(line.size() + 1);
+                std::memcpy(p, line.data(), line.size());
+                p[line.size()] = '\n';
+                part.bytes.keep(p + line.size() + 1);
             }
         },
-        [&out](const ByteRoom& part, size_t, size_t) {
-            out.write(part.bytes());
+        [&out, &taken](const Part& part, size_t, size_t) {
+            taken += part.taken;
+            out.write(part.bytes.bytes());
             return true;
         });
+    if (count)
+        appendRow(out.buf(), {Decimal(static_cast<int64_t>(taken))});
     out.flush();
     return kExitOk;
 }
@@ -284,6 +368,9 @@ int cmdShow(const Args& args)
 {
     Session s;
     openSession(args, s);
+    selectWhere(s, s.classifier());
+    if (s.where && s.pane.lineCount() == 0)
+        throw Error("No record is selected by the expression");
     const int64_t n = numberOption(args, "--line", 1);
     const auto count = static_cast<int64_t>(s.pane.lineCount());
     // The caret may also stand on the empty position after a final line break,
@@ -353,6 +440,7 @@ int cmdValidate(const Args& args)
     Session s;
     openSession(args, s);
     const RecordClassifier classifier = s.classifier();
+    selectWhere(s, classifier);
     if (args.has("--all"))
         return validateAll(s, classifier);
     const ValidationResult result = validateData(s.pane, classifier);
@@ -367,6 +455,7 @@ int cmdStats(const Args& args)
     Session s;
     openSession(args, s);
     const RecordClassifier classifier = s.classifier();
+    selectWhere(s, classifier);
     LineCheckOptions options;
     options.listProblems = false;
     const LineCheckResult result = checkLines(s.pane, classifier, options);
@@ -421,7 +510,11 @@ int cmdExport(const Args& args)
     Session s;
     openSession(args, s, PaneLines::All);
     const RecordClassifier classifier = s.classifier();
-    const LineChoice only = chooseLines(s, classifier);
+    LineChoice only = chooseLines(s, classifier);
+    if (s.where) {
+        selectWhere(s, classifier, only);
+        only = {};
+    }
     const auto k = static_cast<size_t>(s.recordType);
     const ExportedRecords records{s.pane, s.layout, k, only};
     if (const std::string* target = args.option("-o")) {
@@ -447,11 +540,20 @@ int cmdSql(const Args& args)
     if (const std::string* column = args.option("--column"))
         options.column = *column;
     requireRecordType(args);
+    const std::optional<WhereExpression> where = whereOption(args);
     const Layout layout = loadLayout(args.positional[0]);
     if (readsRecordsOrPictures(layout))
         throw Error(sqlRefusal());
     const int64_t k = recordTypeOption(args, layout);
     const CheckedLayout checked = CheckedLayout::check(layout).take();
+    std::optional<WhereFilter> filter;
+    if (where) {
+        WhereResult<WhereFilter> bound = bindWhere(*where, checked);
+        if (!bound)
+            throw Error(bound.problem.message);
+        filter = std::move(bound.value);
+        options.where = &*filter;
+    }
     Output out;
     out.buf() = sqlQuery(checked, static_cast<size_t>(k - 1), options);
     out.flush();
@@ -484,18 +586,18 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table = {
         {"list", {"[FOLDER]"}, cmdList},
         {"layout", {"LAYOUT [--write OUT]", "LAYOUT --cobol [--type K]"}, cmdLayout},
-        {"filter", {"LAYOUT DATA [--type K]"}, cmdFilter},
-        {"show", {"LAYOUT DATA [--type K] [--line N]"}, cmdShow},
-        {"validate", {"LAYOUT DATA [--type K] [--all]"}, cmdValidate},
-        {"stats", {"LAYOUT DATA"}, cmdStats},
+        {"filter", {"LAYOUT DATA [--type K] [--where EXPR] [--count]"}, cmdFilter},
+        {"show", {"LAYOUT DATA [--type K] [--line N] [--where EXPR]"}, cmdShow},
+        {"validate", {"LAYOUT DATA [--type K] [--all] [--where EXPR]"}, cmdValidate},
+        {"stats", {"LAYOUT DATA [--where EXPR]"}, cmdStats},
         {"fit", {"DATA [FOLDER]"}, cmdFit},
         {"export",
-         {"LAYOUT DATA --type K --format html|csv|jsonl [-o OUT]",
-          "LAYOUT DATA --type K --format xlsx -o OUT"},
+         {"LAYOUT DATA --type K --format html|csv|jsonl [-o OUT] [--where EXPR]",
+          "LAYOUT DATA --type K --format xlsx -o OUT [--where EXPR]"},
          cmdExport},
         {"sql",
          {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
-          "[--table NAME] [--column NAME]"},
+          "[--table NAME] [--column NAME] [--where EXPR]"},
          cmdSql},
         {"copybook",
          {"COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB] [--title TEXT] "

@@ -212,6 +212,33 @@ TEST_F(CliRecords, filterWritesRecordsAsTheyStand)
     EXPECT_EQ(r.out, "CODE,QTY,AMOUNT,COUNT,FILLER\nD,42,-123.45,-2,\nD,42,-123.45,-2,\n");
 }
 
+// Records chosen by decoded values: a packed amount, a zoned quantity that
+// does not fit its picture, a record cut before its amount.
+TEST_F(CliRecords, whereChoosesRecordsByTheirDecodedValues)
+{
+    useFixed();
+    CliRun r = cli(dir, "filter " + files() + " --where 'AMOUNT < 0'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kDetail);
+    r = cli(dir, "filter " + files() + " --count --where 'QTY is invalid or AMOUNT is empty'");
+    EXPECT_EQ(r.out, "2\n");
+    r = cli(dir, "filter " + files() + " --count --type 2 --where 'not QTY = 42'");
+    EXPECT_EQ(r.out, "1\n");
+    r = cli(dir, "export " + files() + " --type 2 --format csv --where 'AMOUNT >= 0.1 or QTY = 1'");
+    EXPECT_EQ(r.out, "CODE,QTY,AMOUNT,COUNT,FILLER\nD,,0.10,7,\nD,1,,,\n");
+    r = cli(dir, "validate " + files() + " --all --where 'COUNT > 0'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "1\t2\tQTY\t9(3)\tX'F1C1F3'\nInvalid data at 1 of 1 records\n");
+    r = cli(dir, "show " + files() + " --where \"TITLE = 'TITLE'\"");
+    EXPECT_EQ(r.out, "Record Type: Header\nRecord Count: 1/1\n1\tCODE:\tH\n2\tTITLE:\tTITLE\n");
+
+    writeFile(layout, mainframeLayout("RecordFormat=VB\r\n"));
+    writeFile(data, bdw(rdw(kHeader) + rdw(kDetail)) + bdw(rdw(kInvalid)));
+    r = cli(dir, "filter " + files() + " --where 'COUNT = 7'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, bdw(rdw(kInvalid)));
+}
+
 // V and VB records may end anywhere in their table of OCCURS DEPENDING ON;
 // a record that ends before the table, or runs past its complete length, is
 // of a wrong length. An F record is always of the record length.

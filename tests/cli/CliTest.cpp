@@ -276,6 +276,77 @@ INSTANTIATE_TEST_SUITE_P(
                   "unmatched\t2\ntotal\t2\nfit\t0.0\n"}),
     [](const ::testing::TestParamInfo<CheckCase>& test) { return test.param.name; });
 
+// Records chosen by the values of their fields. Details: D001 of amount 1.50,
+// D002 whose amount is no number, D003 of no amount, D004 of no note.
+const char* const kWhereData = "HTEST\r\nD001ab00150\r\nD002cd1X500\r\nD003ef     \r\n"
+                               "D004  99999\r\n";
+
+struct WhereCase {
+    const char* name;
+    std::string args; // the command and its options; $W the data's records
+    int status;
+    const char* out;
+    const char* err = "";
+};
+
+class CliWhereTest : public CliTest, public ::testing::WithParamInterface<WhereCase> {};
+
+TEST_P(CliWhereTest, takesTheRecordsTheExpressionSelects)
+{
+    const WhereCase& c = GetParam();
+    writeFile(layout, measurableLayout());
+    writeFile(data, kWhereData);
+    const std::string command = c.args.substr(0, c.args.find(' '));
+    const CliRun r = cli(dir, command + " " + files() + c.args.substr(command.size()));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliWhereTest,
+    ::testing::Values(
+        WhereCase{"filterByNumber", "filter --where 'Amount > 1'", 0, "D001ab00150\nD004  99999\n"},
+        WhereCase{"filterInvalid", "filter --type 2 --where 'Amount is invalid'", 0,
+                  "D002cd1X500\n"},
+        WhereCase{"filterEmpty", "filter --where 'Amount is empty or Note is empty'", 0,
+                  "D003ef     \nD004  99999\n"},
+        // Unknown is never taken, not even under not.
+        WhereCase{"filterUnknown", "filter --where 'not Amount > 1'", 0, ""},
+        // Each record by its own record type's fields: the header has no Id.
+        WhereCase{"filterEachOwnType", "filter --where \"Id >= '002' or K = 'H'\"", 0,
+                  "HTEST\nD002cd1X500\nD003ef     \nD004  99999\n"},
+        WhereCase{"filterTypeAndWhere", "filter --type 1 --where \"Title = 'TEST'\"", 0, "HTEST\n"},
+        WhereCase{"count", "filter --count --where 'Amount >= 1.5'", 0, "2\n"},
+        WhereCase{"countOfType", "filter --count --type 2", 0, "4\n"},
+        WhereCase{"showFirstMatch", "show --where 'Amount > 500'", 0,
+                  "Record Type: Detail\nRecord Count: 1/1\n1\tK:\tD\n2\tId:\t004\n"
+                  "3\tNote:\t  \n4\tAmount:\t999.99\n"},
+        WhereCase{"showLineOfMatches", "show --type 2 --line 2 --where 'Amount > 1'", 0,
+                  "Record Type: Detail\nRecord Count: 2/2\n1\tK:\tD\n2\tId:\t004\n"
+                  "3\tNote:\t  \n4\tAmount:\t999.99\n"},
+        WhereCase{"showNoMatch", "show --where 'Amount > 1000'", 2, "",
+                  "No record is selected by the expression.\n"},
+        WhereCase{"exportCsv",
+                  "export --type 2 --format csv --where \"Note = 'ab' or Amount > 999\"", 0,
+                  "K,Id,Note,Amount\nD,001,ab,00150\nD,004,,99999\n"},
+        WhereCase{"exportJsonLines",
+                  "export --type 2 --format jsonl --where \"Note = 'ab' or Amount > 999\"", 0,
+                  "{\"K\":\"D\",\"Id\":\"001\",\"Note\":\"ab\",\"Amount\":1.50}\n"
+                  "{\"K\":\"D\",\"Id\":\"004\",\"Note\":\"\",\"Amount\":999.99}\n"},
+        WhereCase{"stats", "stats --where \"Id >= '002'\"", 0,
+                  "record-type\t1\tHeader\t0\t0\nrecord-type\t2\tDetail\t3\t0\n"
+                  "unmatched\t0\ntotal\t3\nfit\t100.0\n"},
+        WhereCase{"validateAll", "validate --all --where \"K = 'D'\"", 0, "All records are OK!\n"},
+        WhereCase{"cannotRead", "filter --where 'Amount >'", 2, "",
+                  "Cannot read the expression at character 9: expected a number or a text in "
+                  "single quotes.\n"},
+        WhereCase{"noField", "export --type 2 --format csv --where 'amount > 1'", 2, "",
+                  "No field \"amount\" in the layout.\n"},
+        WhereCase{"textWithNumber", "stats --where 'Id > 1'", 2, "",
+                  "Field \"Id\" holds text: write the value in single quotes.\n"}),
+    [](const ::testing::TestParamInfo<WhereCase>& test) { return test.param.name; });
+
 // Layouts that fit every line, half of them (twice: a tie) and none, and
 // three that cannot be read or checked: a folder, a bad count, a width error.
 TEST_F(CliTest, fitRanksTheLayoutsOfAFolderBestFirst)

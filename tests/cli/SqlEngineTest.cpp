@@ -569,4 +569,107 @@ TEST(DuckDbParquetTest, manualsCommandWritesTheRowsOfTheCsvExport)
     EXPECT_EQ(csv(split(latin1FromUtf8(r.out))), e.out);
 }
 
+// Selections by value: a Detail of a text field, an N field of two decimals
+// (one value with a point of its own, one cut by the line's end, one that is
+// no number, one blank), a date and a code of a Latin-1 letter. Header's
+// Title is a name that Detail lacks: unknown there.
+const std::string kWhereLayout =
+    "[Master]\r\nLayoutTitle=Where\r\nRecordTypeCount=2\r\n"
+    "RecordType001-Description=Header\r\nRecordType001-ConditionField=K\r\n"
+    "RecordType001-ConditionValue=H\r\nRecordType001-FieldCount=2\r\n"
+    "RecordType001-Field001-Name=K\r\nRecordType001-Field001-Size=1\r\n"
+    "RecordType001-Field002-Name=Title\r\nRecordType001-Field002-Size=10\r\n"
+    "RecordType002-Description=Detail\r\nRecordType002-ConditionField=K\r\n"
+    "RecordType002-ConditionValue=D\r\nRecordType002-FieldCount=5\r\n"
+    "RecordType002-Field001-Name=K\r\nRecordType002-Field001-Size=1\r\n"
+    "RecordType002-Field002-Name=Name\r\nRecordType002-Field002-Size=8\r\n"
+    "RecordType002-Field003-Name=Amount\r\nRecordType002-Field003-Type=N\r\n"
+    "RecordType002-Field003-Size=7\r\nRecordType002-Field003-Dec=2\r\n"
+    "RecordType002-Field004-Name=Day\r\nRecordType002-Field004-Type=D\r\n"
+    "RecordType002-Field004-Size=8\r\n"
+    "RecordType002-Field005-Name=Code\r\nRecordType002-Field005-Size=3\r\n";
+const std::string kWhereData = "HSTATEMENT\n"
+                               "DALICE   001234520250101ABC\n"
+                               "DBOB     -00015020241231XY \n"
+                               "D        1X3450020250102   \n"
+                               "DCAROL          20250615\xC9  \n"
+                               "DDAVE    00001.5        Z  \n"
+                               "DEVE     12345\n";
+
+// Each engine's rows for `sql --where`, as CSV, against those of export --where.
+TEST(WhereEngineTest, everyEngineSelectsTheRowsOfExportWhere)
+{
+    const std::vector<std::string> expressions = {
+        "Amount > 100",
+        "Amount <= -1.5",
+        "Amount = 1.5",
+        "Amount in (123.45, 12345)",
+        "Amount is invalid",
+        "Amount is empty",
+        "not Amount > 0",
+        "Amount <> 123.45 and Day is not empty",
+        "Name starts with 'AL' or Name ends with 'OL'",
+        "Name contains 'O'",
+        "Name < 'BOB'",
+        "Day >= '20250101' and not Code = 'ABC'",
+        "Code in ('ABC', '\xC9')",
+        "Code is empty",
+        "Title = 'STATEMENT' or Name = 'BOB'",
+    };
+    const EngineCase where{"where", kWhereLayout, kWhereData, {2}};
+    const CaseFiles files(where);
+    const TempDir& dir = files.dir;
+    const Postgres server;
+    const std::string db = quote(dir.file("t.db"));
+    CliRun r = run(dir, "sqlite3 -batch " + db + " 'CREATE TABLE lines(line TEXT)' " +
+                            "-cmd '.mode csv' -cmd '.separator \"\\037\" \"\\n\"' " + "'.import " +
+                            files.lines + " lines'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (server.started()) {
+        const std::string load = dir.file("load.sql");
+        writeFile(load, "CREATE TABLE lines(line text);\n\\copy lines FROM '" + files.lines +
+                            "' WITH (FORMAT text, DELIMITER E'\\x1f', ENCODING 'LATIN1')\n");
+        r = run(dir, server.psql(load));
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    size_t selecting = 0;
+    for (const std::string& expression : expressions) {
+        SCOPED_TRACE(expression);
+        const std::string w = " --where " + quote(expression);
+        const CliRun e = cli(dir, "export " + quote(files.layout) + " " + quote(files.data) +
+                                      " --type 2 --format csv" + w);
+        ASSERT_EQ(e.status, 0) << e.err;
+        const std::string header = e.out.substr(0, e.out.find('\n') + 1);
+        selecting += e.out.size() > header.size() ? 1 : 0;
+        const auto query = [&](const std::string& dialect) {
+            const CliRun q =
+                cli(dir, "sql " + quote(files.layout) + " --type 2 --dialect " + dialect + w);
+            EXPECT_EQ(q.status, 0) << q.err;
+            const std::string path = dir.file("q.sql");
+            writeFile(path, q.out);
+            return path;
+        };
+        r = run(dir, "sqlite3 -batch -ascii -header " + db + " <" + quote(query("sqlite")));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.empty() ? header : csv(split(r.out)), e.out) << "SQLite";
+        if (server.started()) {
+            r = run(dir, server.psql(query("postgres")) + " -A -F " + quote("\x1f") + " -R " +
+                             quote("\x1e") + " -P footer=off");
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string out = latin1FromUtf8(r.out);
+            if (!out.empty() && out.back() == '\n')
+                out.pop_back();
+            out += '\x1e';
+            EXPECT_EQ(csv(split(out)), e.out) << "PostgreSQL";
+        }
+        if (duckDbInstalled()) {
+            r = run(dir, duckDb(duckDbLoad(files.lines) + readFile(query("duckdb"))));
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(csv(split(latin1FromUtf8(r.out))), e.out) << "DuckDB";
+        }
+    }
+    // The table means something only while most expressions take rows.
+    EXPECT_GE(selecting, expressions.size() - 2);
+}
+
 } // namespace

@@ -81,12 +81,9 @@ std::string trimSet(SqlDialect dialect)
     return set;
 }
 
-// The field of `width` characters from `start` (from 1), trimmed. The start is
-// at least 1 and the width above 0.
-void appendField(std::string& out, int64_t start, int64_t width, SqlDialect dialect)
+// `text` trimmed of the characters of code 32 or below.
+void appendTrimmed(std::string& out, const std::string& cut, SqlDialect dialect)
 {
-    const std::string cut =
-        "substr(l, " + std::to_string(start) + ", " + std::to_string(width) + ")";
     switch (dialect) {
     case SqlDialect::Sqlite:
         out += "trim(" + cut + ", b)";
@@ -102,6 +99,199 @@ void appendField(std::string& out, int64_t start, int64_t width, SqlDialect dial
         break;
     }
 }
+
+// The field of `width` characters from `start` (from 1), trimmed. The start is
+// at least 1 and the width above 0.
+void appendField(std::string& out, int64_t start, int64_t width, SqlDialect dialect)
+{
+    appendTrimmed(out, "substr(l, " + std::to_string(start) + ", " + std::to_string(width) + ")",
+                  dialect);
+}
+
+std::string trimmed(const std::string& cut, SqlDialect dialect)
+{
+    std::string out;
+    appendTrimmed(out, cut, dialect);
+    return out;
+}
+
+// Writes a where-expression as the condition of a WHERE clause over the lines
+// of one record type, with SQL's NULL where the program's test is unknown.
+class WhereWriter {
+  public:
+    WhereWriter(const WhereFilter& where, size_t recordType, SqlDialect dialect)
+        : where_(where), recordType_(recordType), dialect_(dialect)
+    {
+    }
+
+    void append(std::string& out, int index) const
+    {
+        const WhereNode& node = where_.expression().nodes()[static_cast<size_t>(index)];
+        switch (node.kind) {
+        case WhereNode::Kind::And:
+        case WhereNode::Kind::Or:
+            out += '(';
+            append(out, node.left);
+            out += node.kind == WhereNode::Kind::And ? " AND " : " OR ";
+            append(out, node.right);
+            out += ')';
+            return;
+        case WhereNode::Kind::Not:
+            out += "(NOT ";
+            append(out, node.left);
+            out += ')';
+            return;
+        default:
+            appendTest(out, node, static_cast<size_t>(index));
+        }
+    }
+
+  private:
+    std::string truth(bool value) const
+    {
+        if (dialect_ == SqlDialect::Sqlite)
+            return value ? "1" : "0";
+        return value ? "TRUE" : "FALSE";
+    }
+
+    std::string literal(const WhereLiteral& l) const
+    {
+        std::string out;
+        if (!l.isNumber) {
+            appendLiteral(out, l.text, dialect_);
+            return out;
+        }
+        DecimalText d;
+        readDecimal(l.text, d);
+        if (d.negative)
+            out += '-';
+        out += d.whole.empty() ? std::string_view("0") : d.whole;
+        if (!d.fraction.empty()) {
+            out += '.';
+            out += d.fraction;
+        }
+        return out;
+    }
+
+    // A sign, then digits with a point among them or after them, or a point
+    // and digits: the numbers that the program reads.
+    static constexpr const char* kNumberPattern = "[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)";
+
+    // Whether the text of an N field, read by the layout's rules, is a number.
+    std::string numberValid(const std::string& text) const
+    {
+        switch (dialect_) {
+        case SqlDialect::Sqlite:
+            return "(" + text + " NOT GLOB '*[^0-9.+-]*' AND " + text + " GLOB '*[0-9]*' AND " +
+                   text + " NOT GLOB '?*[+-]*' AND " + text + " NOT GLOB '*.*.*')";
+        case SqlDialect::Postgres:
+            return "(" + text + " ~ '^" + kNumberPattern + "$')";
+        case SqlDialect::DuckDb:
+            return "regexp_full_match(" + text + ", '" + kNumberPattern + "')";
+        case SqlDialect::Spark:
+            return "(" + text + " rlike '^" + kNumberPattern + "$')";
+        }
+        return {};
+    }
+
+    std::string numberOf(const std::string& text) const
+    {
+        const std::string valid = numberValid(text);
+        switch (dialect_) {
+        case SqlDialect::Sqlite:
+        case SqlDialect::Postgres:
+            return "CASE WHEN " + valid + " THEN CAST(" + text + " AS NUMERIC) END";
+        case SqlDialect::DuckDb:
+            return "CASE WHEN " + valid + " THEN TRY_CAST(" + text + " AS DECIMAL(38, 18)) END";
+        case SqlDialect::Spark:
+            return "CASE WHEN " + valid + " THEN CAST(" + text + " AS DECIMAL(38, 18)) END";
+        }
+        return {};
+    }
+
+    std::string find(const std::string& haystack, const std::string& needle) const
+    {
+        return std::string(dialect_ == SqlDialect::Postgres ? "strpos(" : "instr(") + haystack +
+               ", " + needle + ")";
+    }
+
+    void appendTest(std::string& out, const WhereNode& node, size_t index) const
+    {
+        const int field = where_.fieldOf(recordType_, index);
+        if (field < 0) {
+            out += dialect_ == SqlDialect::Sqlite ? "NULL" : "CAST(NULL AS BOOLEAN)";
+            return;
+        }
+        const CheckedLayout::Field& f =
+            where_.layout().fields(recordType_)[static_cast<size_t>(field)];
+        if (f.width == 0) {
+            // A field of no width is always empty.
+            out += node.kind == WhereNode::Kind::IsEmpty     ? truth(true)
+                   : node.kind == WhereNode::Kind::IsInvalid ? truth(false)
+                   : dialect_ == SqlDialect::Sqlite          ? "NULL"
+                                                             : "CAST(NULL AS BOOLEAN)";
+            return;
+        }
+        const std::string raw =
+            "substr(l, " + std::to_string(f.start + 1) + ", " + std::to_string(f.width) + ")";
+        const std::string whole = trimmed(raw, dialect_);
+        const bool numeric = f.type == 'N';
+        std::string text = whole; // the value's text, trimmed
+        if (numeric && f.decimals > 0 && static_cast<uint64_t>(f.decimals) < f.width) {
+            const uint64_t split = f.width - static_cast<uint64_t>(f.decimals);
+            const std::string head =
+                "substr(l, " + std::to_string(f.start + 1) + ", " + std::to_string(split) + ")";
+            const std::string tail = "substr(l, " + std::to_string(f.start + split + 1) + ", " +
+                                     std::to_string(f.decimals) + ")";
+            text = "CASE WHEN " + find(raw, "'.'") + " > 0 THEN " + whole + " WHEN " +
+                   trimmed(tail, dialect_) + " = '' THEN " + trimmed(head, dialect_) + " ELSE " +
+                   trimmed(head + " || '.' || " + tail, dialect_) + " END";
+        }
+        if (node.kind == WhereNode::Kind::IsEmpty) {
+            out += "(" + whole + " = '')";
+            return;
+        }
+        if (node.kind == WhereNode::Kind::IsInvalid) {
+            out +=
+                numeric ? "(" + whole + " <> '' AND NOT " + numberValid(text) + ")" : truth(false);
+            return;
+        }
+        std::string value = numeric ? "(" : "NULLIF(";
+        value += numeric ? numberOf(text) : text;
+        value += numeric ? ")" : ", '')";
+        const std::string collate =
+            dialect_ == SqlDialect::Postgres && !numeric ? " COLLATE \"C\"" : "";
+        const std::string first = node.literals.empty() ? std::string() : literal(node.literals[0]);
+        static const char* const ops[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
+        switch (node.kind) {
+        case WhereNode::Kind::Compare:
+            out += "(" + value + collate + ops[static_cast<int>(node.op)] + first + ")";
+            return;
+        case WhereNode::Kind::In:
+            out += "(" + value + " IN (";
+            for (size_t i = 0; i < node.literals.size(); ++i)
+                out += (i ? ", " : "") + literal(node.literals[i]);
+            out += "))";
+            return;
+        case WhereNode::Kind::Contains:
+            out += "(" + find(value, first) + " > 0)";
+            return;
+        case WhereNode::Kind::StartsWith:
+            out += "(substr(" + value + ", 1, length(" + first + ")) = " + first + ")";
+            return;
+        case WhereNode::Kind::EndsWith:
+            out += "(length(" + value + ") >= length(" + first + ") AND substr(" + value +
+                   ", length(" + value + ") - length(" + first + ") + 1) = " + first + ")";
+            return;
+        default:
+            return;
+        }
+    }
+
+    const WhereFilter& where_;
+    size_t recordType_;
+    SqlDialect dialect_;
+};
 
 // The lines as the statement reads them, in column l: a missing text is an
 // empty line, and SQLite cuts bytes, not characters.
@@ -190,10 +380,17 @@ std::string sqlQuery(const CheckedLayout& layout, size_t recordType, const SqlQu
     }
     out += "FROM " + source(options);
     const std::string k = std::to_string(recordType + 1);
+    std::string selection;
+    if (options.where) {
+        WhereWriter(*options.where, recordType, dialect)
+            .append(selection, options.where->expression().root());
+    }
     if (!whens.empty())
         out += "\nWHERE CASE\n" + whens + "    ELSE 1\n  END = " + k;
     else if (recordType != 0)
         out += "\nWHERE 1 = 0";
+    if (!selection.empty())
+        out += (whens.empty() && recordType == 0 ? "\nWHERE " : "\n  AND ") + selection;
     out += ";\n";
     return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mainframe/CheckedLayout.h"
+#include "where/WhereExpression.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ struct SqlQueryOptions {
     SqlDialect dialect = SqlDialect::Sqlite;
     std::string table = "lines"; // one row for each line of a data file
     std::string column = "line"; // the line's text, without its line end
+    // A selection of the record type's lines, bound to a layout of text
+    // lines whose record types are those given to sqlQuery; none takes them
+    // all.
+    const WhereFilter* where = nullptr;
 };
 
 // One SELECT statement over `options.table` that gives the rows and columns
@@ -37,6 +42,15 @@ struct SqlQueryOptions {
 // characters, which are the bytes of a file read as Latin-1. Texts of the
 // layout go into the statement as bytes for SQLite and as UTF-8 (from
 // Latin-1) for the others.
+//
+// With a where-expression, the statement takes only the lines it selects, as
+// lindrel-cli export --where does, SQL's NULL standing for an empty or
+// invalid value and for a field the record type does not have: a C or D
+// field is its trimmed text, compared in code point order (COLLATE "C" for
+// PostgreSQL); an N field is its trimmed text with the layout's decimal
+// point put in, NULL unless it reads as a number, compared as a NUMERIC in
+// SQLite (exact for whole numbers, a double beyond them), as a NUMERIC in
+// PostgreSQL and as a DECIMAL(38,18) in DuckDB and Spark.
 //
 // Throws Error with the conversion error ("'<w>' is not a valid integer
 // value") for a width that classification reads or that an exported field
