@@ -222,6 +222,9 @@ std::optional<Refusal> CheckedLayout::readFields(size_t k, const RecordType& rt)
         }
         f.start = static_cast<uint64_t>(std::max<int64_t>(position, 0));
         position += width;
+        // Past a width that cannot be read no field has a place.
+        if (!f.error && type.widthError)
+            f.error = type.widthError;
         f.filler = lower(f.name) == "filler";
         if (!trim(r.dependsOn).empty()) {
             const std::string_view depends = trim(r.dependsOn);

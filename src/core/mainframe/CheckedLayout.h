@@ -96,7 +96,8 @@ class CheckedLayout {
         int64_t element = 0;     // this field's element number in that table
         bool filler = false;     // named FILLER
         // "'<w>' is not a valid integer value" for a width that is not a
-        // whole number: the field, and those after it, cannot be cut.
+        // whole number: the field cannot be cut, nor can those after it,
+        // which hold the same error.
         std::optional<std::string> error;
         // The same for the decimal count of an N field, needed only to put
         // the point into a value that has none.

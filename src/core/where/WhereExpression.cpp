@@ -493,6 +493,15 @@ WhereResult<WhereFilter> bindWhere(const WhereExpression& expression, const Chec
                     continue;
                 found = true;
                 const CheckedLayout::Field& f = fields[j];
+                // A field the expression reads needs its width, and a number
+                // its decimal count.
+                const std::optional<std::string>& unread = f.error         ? f.error
+                                                           : f.type == 'N' ? f.decimalsError
+                                                                           : f.error;
+                if (unread) {
+                    result.problem = {*unread, node.fieldPosition};
+                    return result;
+                }
                 const bool numeric = f.type == 'N';
                 WhereFilter::Leaf& leaf = filter.leaves_[k * nodes.size() + n];
                 leaf.field = static_cast<int>(j);

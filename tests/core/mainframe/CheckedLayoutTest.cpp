@@ -158,6 +158,8 @@ TEST(CheckedLayout, aTextLayoutKeepsABadWidthOnItsField)
     EXPECT_EQ(checked->bytes(0, 0, "abcdef"), "ab");
     EXPECT_THROW(checked->bytes(0, 1, "abcdef"), Error);
     EXPECT_EQ(*checked->shownError(0, 1, "abcdef"), "'x' is not a valid integer value");
+    // A field past it has no place either.
+    EXPECT_THROW(checked->bytes(0, 2, "abcdef"), Error);
 
     // A decimal count is needed only to put the point in.
     const CheckedLayout numbers =

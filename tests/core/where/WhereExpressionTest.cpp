@@ -232,6 +232,33 @@ TEST(WhereText, numbersOfATextLayoutCompareExactlyWithTheirDecimalsPlaced)
     }
 }
 
+// In a text layout a width that is not a whole number is an error only for
+// an expression that reads the field or one after it.
+TEST(WhereText, aFieldWithoutAPlaceIsRefusedWhereItIsRead)
+{
+    const CheckedLayout layout = CheckedLayout::ofRecordTypes(
+        {{"Line",
+          "",
+          "",
+          {FieldRow("CODE", "C", "1", "", ""), FieldRow("NOTE", "C", "x", "", ""),
+           FieldRow("AMOUNT", "N", "3", "", "")}}});
+    const struct {
+        const char* expression;
+        const char* problem;
+    } cases[] = {
+        {"CODE = 'A'", ""},
+        {"NOTE = 'A'", "'x' is not a valid integer value"},
+        {"CODE = 'A' and AMOUNT > 1", "'x' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        const WhereResult<WhereExpression> parsed = parseWhere(c.expression);
+        ASSERT_TRUE(parsed) << c.expression;
+        const WhereResult<WhereFilter> bound = bindWhere(*parsed.value, layout);
+        EXPECT_EQ(bound.problem.message, c.problem) << c.expression;
+        EXPECT_EQ(bool(bound), !*c.problem) << c.expression;
+    }
+}
+
 // An element of a table of OCCURS DEPENDING ON beyond the count is absent:
 // empty, so a comparison with it is unknown.
 TEST(WhereTable, anElementBeyondTheCountIsEmpty)
