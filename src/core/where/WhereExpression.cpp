@@ -298,33 +298,24 @@ class WhereParser {
         return add(std::move(node));
     }
 
-    int orExpr()
+    // operand { word operand }, joined from the left by `kind`.
+    int chain(WhereNode::Kind kind, const char* word, int (WhereParser::*operand)())
     {
-        int left = andExpr();
-        while (left >= 0 && isWord("or")) {
+        int left = (this->*operand)();
+        while (left >= 0 && isWord(word)) {
             if (!advance())
                 return -1;
-            const int right = andExpr();
+            const int right = (this->*operand)();
             if (right < 0)
                 return -1;
-            left = binary(WhereNode::Kind::Or, left, right);
+            left = binary(kind, left, right);
         }
         return left;
     }
 
-    int andExpr()
-    {
-        int left = notExpr();
-        while (left >= 0 && isWord("and")) {
-            if (!advance())
-                return -1;
-            const int right = notExpr();
-            if (right < 0)
-                return -1;
-            left = binary(WhereNode::Kind::And, left, right);
-        }
-        return left;
-    }
+    int orExpr() { return chain(WhereNode::Kind::Or, "or", &WhereParser::andExpr); }
+
+    int andExpr() { return chain(WhereNode::Kind::And, "and", &WhereParser::notExpr); }
 
     int notExpr()
     {
