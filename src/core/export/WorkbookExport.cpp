@@ -113,7 +113,8 @@ bool writeWorkbook(const LineView& pane, const CheckedLayout& layout, size_t rec
         layout.requireWidths(recordTypeIndex);
     for (const CheckedLayout::Field& f : fields) {
         if (f.row + 1 > XlsxWriter::kColumns)
-            throw Error(msg::columnOutsideSheet(f.row + 1, XlsxWriter::kColumns));
+            throw Error(
+                msg::columnOutsideSheet(static_cast<long long>(f.row) + 1, XlsxWriter::kColumns));
     }
 
     const std::string scratch = tempFolder();
