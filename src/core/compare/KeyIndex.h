@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "os/Memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,48 +11,58 @@
 
 namespace lindrel {
 
-// The records of one file by key, for pairing them with another file's: each
-// record's key bytes and number, at most 40 bytes a record beside the key
-// bytes. Records are added first, all of them, in file order; then seal()
-// makes the index, and take() hands out the records of a key in the order
-// they were added, each once.
+// The records of one file by key, for pairing them with another file's: a
+// table of 32 bytes a slot, about 1.3 slots a record, and the bytes of keys
+// longer than 12 bytes beside it. Records are added in file order; take()
+// then hands out the records of a key in that order, each once.
 class KeyIndex final {
   public:
-    // Adds a record. Throws std::length_error past 2^32 - 2 records.
-    void add(std::string_view key, uint64_t record);
-    // Makes the index of the records added; add() may not follow.
-    void seal();
+    // Room for `records` records. Throws std::length_error for 2^32 - 2 or
+    // more.
+    explicit KeyIndex(size_t records);
+
+    // The hash of a key, for add(), take() and prefetch().
+    static uint64_t hashOf(std::string_view key);
+    // Adds a record, up to the number given at construction; throws
+    // std::length_error past it.
+    void add(std::string_view key, uint64_t hash, uint64_t record);
+    // Starts reading the slot where `hash` begins, ahead of add() or take().
+    void prefetch(uint64_t hash) const;
     // The first record of `key` not yet taken, now taken; none when every
     // record of the key is taken or there is none.
-    std::optional<uint64_t> take(std::string_view key);
-    // Calls f(record) for every record not taken, in the order they were added.
-    template <class F> void forEachLeft(F&& f) const
-    {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!taken_[i])
-                f(entries_[i].record);
-        }
-    }
-    size_t size() const { return entries_.size(); }
+    std::optional<uint64_t> take(std::string_view key, uint64_t hash);
+    // The records not taken, in the order they were added.
+    std::vector<uint64_t> left() const;
 
   private:
-    struct Entry {
-        uint64_t keyAt = 0;
-        uint64_t record = 0;
-        uint32_t keyLength = 0;
-        uint32_t next = 0; // the next record of the same key, plus 1; 0 for none
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint32_t kInline = 12;
+    static constexpr uint32_t kFollower = 0x80000000; // in keyLength: not the first of its key
+    static constexpr uint64_t kTaken = uint64_t(1) << 63;
+    struct Slot {
+        uint64_t record = 0;     // the record plus 1, kTaken once taken; 0: empty
+        uint32_t next = kNone;   // the slot of the key's next record
+        uint32_t cursor = kNone; // of a key's first slot: its last slot while
+                                 // adding, then the slot of the first record not taken
+        uint32_t keyLength = 0;  // and kFollower
+        char key[kInline] = {};  // the key, or its offset in keys_ when longer
     };
-    static constexpr uint32_t kExhausted = UINT32_MAX; // a slot whose records are all taken
+    static_assert(sizeof(Slot) == 32);
 
-    std::string_view keyOf(const Entry& e) const { return {keys_.data() + e.keyAt, e.keyLength}; }
-    // The slot of `key`: the one holding it, or the empty one where it goes.
-    size_t slotOf(std::string_view key, uint64_t hash) const;
+    std::string_view keyOf(const Slot& s) const;
+    // The first slot of `key`, or the empty slot where it goes.
+    size_t find(std::string_view key, uint64_t hash) const;
+    size_t start(uint64_t hash) const { return static_cast<size_t>(hash % slotCount_); }
 
+    // The table, of huge pages: its reads are all over it, and each read of
+    // a 4 KiB page would first cost a walk of the page tables.
+    HugePageRoom room_;
+    Slot* slots_ = nullptr;
+    size_t slotCount_ = 0;
     std::vector<char> keys_;
-    std::vector<Entry> entries_;
-    std::vector<bool> taken_;
-    // Entry index plus 1 of the first record of a key not taken; 0 empty.
-    std::vector<uint32_t> slots_;
+    size_t added_ = 0;
+    size_t capacity_ = 0;
+    bool sealed_ = false;
 };
 
 } // namespace lindrel

@@ -336,34 +336,75 @@ CompareCounts RecordCompare::run(const DataText& oldText, const DataText& newTex
         const size_t oldType = *options_.recordType;
         const size_t newType = *newRecordType;
         const TypePair& pair = types_[oldType];
-        std::string key, form;
+        std::string form;
+        // Keys are made a batch at a time and their slots read ahead, so that
+        // the index's and the old file's memory is fetched for many records
+        // at once rather than waited for one by one.
+        constexpr size_t kBatch = 32;
+        struct Pending {
+            std::string key;
+            uint64_t hash = 0;
+            size_t record = 0;
+            std::string_view bytes;
+        };
+        std::vector<Pending> batch(kBatch);
         const auto keyOf = [&](const CheckedLayout& layout, size_t type, bool old,
-                               std::string_view record) -> std::string_view {
+                               std::string_view record, std::string& key) {
             key.clear();
             for (const FieldPair& f : pair.keys) {
                 compareForm(layout, type, old ? f.oldField : f.newField, f.numeric, record, scratch,
                             form);
-                // The length before each part keeps ("ab", "c") from ("a", "bc").
-                const auto length = static_cast<uint32_t>(form.size());
-                key.append(reinterpret_cast<const char*>(&length), sizeof length);
+                // With more than one field, the length before each part keeps
+                // ("ab", "c") from ("a", "bc").
+                if (pair.keys.size() > 1) {
+                    const auto length = static_cast<uint32_t>(form.size());
+                    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+                }
                 key += form;
             }
-            return key;
         };
-        KeyIndex index;
-        while (oldRecords.next())
-            index.add(keyOf(*old_, oldType, true, oldRecords.record()), oldRecords.index());
-        index.seal();
-        while (newRecords.next()) {
-            const std::optional<uint64_t> oldIndex =
-                index.take(keyOf(*new_, newType, false, newRecords.record()));
-            if (oldIndex)
-                pairUp(*oldIndex, oldText.line(*oldIndex), oldType, newRecords.index(),
-                       newRecords.record(), newType);
-            else
-                inserted(newRecords.index(), newType);
+        // Fills the batch from `records`; answers how many it holds.
+        const auto fill = [&](RecordCursor& records, const CheckedLayout& layout, size_t type,
+                              bool old, const KeyIndex& index) {
+            size_t n = 0;
+            while (n < kBatch && records.next()) {
+                Pending& p = batch[n++];
+                keyOf(layout, type, old, records.record(), p.key);
+                p.hash = KeyIndex::hashOf(p.key);
+                p.record = records.index();
+                p.bytes = records.record();
+                index.prefetch(p.hash);
+            }
+            return n;
+        };
+        size_t oldCount = 0;
+        {
+            RecordCursor counter(oldText, *old_, CompareSide::Old, oldType, options_.filter);
+            while (counter.next())
+                ++oldCount;
         }
-        index.forEachLeft([&](uint64_t record) { deleted(record, oldType); });
+        KeyIndex index(oldCount);
+        for (size_t n; (n = fill(oldRecords, *old_, oldType, true, index)) > 0;) {
+            for (size_t i = 0; i < n; ++i)
+                index.add(batch[i].key, batch[i].hash, batch[i].record);
+        }
+        std::vector<std::optional<uint64_t>> taken(kBatch);
+        for (size_t n; (n = fill(newRecords, *new_, newType, false, index)) > 0;) {
+            for (size_t i = 0; i < n; ++i) {
+                taken[i] = index.take(batch[i].key, batch[i].hash);
+                if (taken[i])
+                    __builtin_prefetch(oldText.line(*taken[i]).data());
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (taken[i])
+                    pairUp(*taken[i], oldText.line(*taken[i]), oldType, batch[i].record,
+                           batch[i].bytes, newType);
+                else
+                    inserted(batch[i].record, newType);
+            }
+        }
+        for (const uint64_t record : index.left())
+            deleted(record, oldType);
     });
     return counts;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -331,28 +333,38 @@ std::string keyName(uint64_t i)
 
 TEST(KeyIndex, handsOutEachKeysRecordsInTheOrderAdded)
 {
-    KeyIndex index;
-    // Enough keys that some share a slot of the table and are probed past.
+    KeyIndex index(5003);
+    const auto add = [&index](const std::string& key, uint64_t record) {
+        index.add(key, KeyIndex::hashOf(key), record);
+    };
+    const auto take = [&index](const std::string& key) {
+        return index.take(key, KeyIndex::hashOf(key));
+    };
+    // Enough keys that runs of slots form and are probed past; keys longer
+    // than a slot holds are kept beside the table.
     for (uint64_t i = 0; i < 5000; ++i)
-        index.add(keyName(i % 2500), i);
-    index.add("", 9000);
-    index.seal();
-    EXPECT_EQ(index.take("k7"), 7u);
-    EXPECT_EQ(index.take("k7"), 2507u);
-    EXPECT_EQ(index.take("k7"), std::nullopt);
-    EXPECT_EQ(index.take("missing"), std::nullopt);
-    EXPECT_EQ(index.take(""), 9000u);
+        add(keyName(i % 2500), i);
+    add("", 9000);
+    add("a key longer than twelve bytes", 9001);
+    add("a key longer than twelve bytez", 9002);
+    EXPECT_THROW(add("one too many", 9003), std::length_error);
+    EXPECT_EQ(take("k7"), 7u);
+    EXPECT_EQ(take("k7"), 2507u);
+    EXPECT_EQ(take("k7"), std::nullopt);
+    EXPECT_EQ(take("missing"), std::nullopt);
+    EXPECT_EQ(take(""), 9000u);
+    EXPECT_EQ(take("a key longer than twelve bytez"), 9002u);
     for (uint64_t i = 0; i < 2500; ++i) {
         if (i != 7) {
-            ASSERT_EQ(index.take(keyName(i)), i) << i;
+            ASSERT_EQ(take(keyName(i)), i) << i;
         }
     }
-    std::vector<uint64_t> left;
-    index.forEachLeft([&left](uint64_t record) { left.push_back(record); });
-    ASSERT_EQ(left.size(), 2499u);
+    const std::vector<uint64_t> left = index.left();
+    ASSERT_EQ(left.size(), 2500u);
     EXPECT_EQ(left.front(), 2500u);
     EXPECT_EQ(left[7], 2508u);
-    EXPECT_EQ(left.back(), 4999u);
+    EXPECT_EQ(left[2498], 4999u);
+    EXPECT_EQ(left.back(), 9001u);
 }
 
 } // namespace
