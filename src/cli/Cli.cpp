@@ -8,6 +8,8 @@
 #include "checks/DataValidation.h"
 #include "checks/LayoutFit.h"
 #include "checks/LineCheck.h"
+#include "compare/CompareReport.h"
+#include "compare/RecordCompare.h"
 #include "copybook/CopybookWriter.h"
 #include "data/DataText.h"
 #include "data/LineView.h"
@@ -58,6 +60,11 @@ constexpr const char* kUsageNotes =
     "--where EXPR takes the records that the expression selects, such as\n"
     "  AMOUNT > 10000 and STATUS in ('R', 'S'); each record is tested with its own\n"
     "record type's fields (with --type, K's); filter --count prints their number.\n"
+    "compare pairs record i of OLD with record i of NEW (of record type K), or\n"
+    "with --key the records of equal key values in any order, and lists the\n"
+    "changed fields, the inserted and the deleted records, then the counts; it\n"
+    "exits 0 when the files are the same, 1 when they differ. --new-layout reads\n"
+    "NEW by LAYOUT2, its fields matched by name.\n"
     "Exit status: 0 nothing wrong, 1 a line of a wrong length or, for validate\n"
     "--all, data that does not fit its picture (for stats, unmatched), 2 an\n"
     "error, 64 a usage error.\n";
@@ -560,6 +567,88 @@ int cmdSql(const Args& args)
     return kExitOk;
 }
 
+// The names of a comma-separated list, each trimmed; empty ones left out.
+std::vector<std::string> nameList(const Args& args, const std::string& option)
+{
+    std::vector<std::string> names;
+    for (const std::string& value : args.values(option)) {
+        size_t from = 0;
+        while (from <= value.size()) {
+            const size_t comma = std::min(value.find(',', from), value.size());
+            const std::string_view name = trim(std::string_view(value).substr(from, comma - from));
+            if (!name.empty())
+                names.emplace_back(name);
+            from = comma + 1;
+        }
+    }
+    return names;
+}
+
+// Two data files compared: the differences, then the summary; 0 when they
+// are the same, 1 when they differ.
+int cmdCompare(const Args& args)
+{
+    const std::string* formatName = args.option("--format");
+    if (formatName && *formatName != "text" && *formatName != "jsonl")
+        throw UsageError{"--format takes text or jsonl"};
+    const CompareFormat format =
+        formatName && *formatName == "jsonl" ? CompareFormat::JsonLines : CompareFormat::Text;
+    const std::optional<WhereExpression> where = whereOption(args);
+    const Layout oldLayout = loadLayout(args.positional[0]);
+    const int64_t k = recordTypeOption(args, oldLayout);
+    const CheckedLayout oldChecked = CheckedLayout::check(oldLayout).take();
+    std::optional<CheckedLayout> newChecked;
+    if (const std::string* path = args.option("--new-layout"))
+        newChecked = CheckedLayout::check(loadLayout(*path)).take();
+    const CheckedLayout& newLayout = newChecked ? *newChecked : oldChecked;
+
+    CompareOptions options;
+    if (k > 0)
+        options.recordType = static_cast<size_t>(k - 1);
+    options.keyFields = nameList(args, "--key");
+    options.ignoredFields = nameList(args, "--ignore");
+    // The expression reads each side by that side's layout.
+    std::optional<WhereFilter> oldWhere;
+    std::optional<WhereFilter> newWhere;
+    if (where) {
+        for (auto [filter, layout] : {std::pair{&oldWhere, &oldChecked}, {&newWhere, &newLayout}}) {
+            WhereResult<WhereFilter> bound = bindWhere(*where, *layout);
+            if (!bound)
+                throw Error(bound.problem.message);
+            *filter = std::move(bound.value);
+        }
+        options.filter = [&oldWhere, &newWhere](CompareSide side, size_t recordType,
+                                                std::string_view record) {
+            thread_local WhereScratch scratch;
+            const WhereFilter& filter = side == CompareSide::Old ? *oldWhere : *newWhere;
+            return filter.test(recordType, record, scratch) == Truth::True;
+        };
+    }
+    const RecordCompare compare =
+        RecordCompare::prepare(oldChecked, newLayout, std::move(options)).take();
+
+    const auto readText = [](const std::string& path, const CheckedLayout& layout) {
+        DataText text;
+        DataText::ReadOptions readOptions;
+        readOptions.framing = layout.framing();
+        text.read(path, readOptions);
+        return text;
+    };
+    const DataText oldText = readText(args.positional[1], oldChecked);
+    const DataText newText = readText(args.positional[2], newLayout);
+
+    Output out;
+    appendOnlyOneSide(format, compare.onlyInOld(), compare.onlyInNew(), out.buf());
+    const CompareCounts counts =
+        compare.run(oldText, newText, [&out, format](const RecordDifference& difference) {
+            appendDifference(format, difference, out.buf());
+            out.maybeFlush();
+        });
+    appendSummary(format, counts, out.buf());
+    out.flush();
+    return counts.differ() ? kExitInvalid : kExitOk;
+}
+
 // One command of lindrel-cli: its name, the ways to call it as the usage shows
 // them, and the function that runs it. A form names the arguments in capitals
 // and then the options; an item in brackets may be left out. A word that
@@ -599,6 +688,10 @@ const std::vector<Command>& commands()
          {"LAYOUT --type K [--dialect sqlite|duckdb|postgres|spark] "
           "[--table NAME] [--column NAME] [--where EXPR]"},
          cmdSql},
+        {"compare",
+         {"LAYOUT OLD NEW [--type K] [--key FIELD,...] [--new-layout LAYOUT2] "
+          "[--ignore FIELD,...] [--where EXPR] [--format text|jsonl]"},
+         cmdCompare},
         {"copybook",
          {"COPYBOOK [-o OUT] [--encoding CP] [--record-format F|V|VB] [--title TEXT] "
           "[--condition-field FIELD] [--condition GROUP=VALUE]..."},

@@ -17,38 +17,6 @@ namespace lindrel {
 
 namespace {
 
-void appendJsonString(std::string& out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0x0F];
-            }
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 // Appends `text` as a JSON number: an optional sign, digits and an optional
 // point with digits, written as decimal text ("-1234.50", "0.05"); false,
 // appending nothing, when it is not such a number.
@@ -87,6 +55,38 @@ bool appendJsonNumber(std::string& out, std::string_view text)
 }
 
 } // namespace
+
+void appendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0x0F];
+            }
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
 
 void writeDecodedTable(ExportFormat format, const LineView& pane, const CheckedLayout& decoder,
                        size_t k, ByteSink& sink)

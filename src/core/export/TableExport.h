@@ -77,6 +77,9 @@ void appendHtml(std::string& out, std::string_view text);
 // Appends a value to a CSV row, in double quotes (each one inside doubled)
 // when it holds a comma, a double quote, CR or LF.
 void appendCsv(std::string& out, std::string_view text);
+// Appends a JSON string of `text`: in double quotes, with " and \ escaped
+// and the control characters below U+0020 as \n, \r, \t or \u00XX.
+void appendJsonString(std::string& out, std::string_view text);
 
 // The name an export proposes for the data file `dataFile`: its extension
 // (the part after the last "." of its last path element) replaced by

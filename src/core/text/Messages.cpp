@@ -118,6 +118,18 @@ std::string fileChanged(std::string_view path)
     return concat({"The file ", path, " changed on disk while it was open. Load it again."});
 }
 
+std::string compareNoSuchField(std::string_view field, size_t recordType, std::string_view side)
+{
+    return concat({"Record type ", std::to_string(recordType), " of the ", side,
+                   " layout has no field ", field});
+}
+
+std::string compareNoSuchRecordType(size_t recordType, std::string_view description)
+{
+    return concat({"The new layout has no record type ", description,
+                   " to compare with record type ", std::to_string(recordType)});
+}
+
 std::string errorBoxText(std::string_view message)
 {
     std::string text(message);

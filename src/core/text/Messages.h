@@ -68,6 +68,14 @@ std::string cellTextTooLong(size_t limit);
 // files takes none.
 std::string noRoomForWorkbook(std::string_view folder);
 
+// The refusals of a compare of two files: a field named for --key or
+// --ignore that record type <k> (from 1) of the old or new layout lacks;
+// a key without a record type; a record type the new layout lacks.
+std::string compareNoSuchField(std::string_view field, size_t recordType, std::string_view side);
+inline constexpr std::string_view kCompareKeyNeedsType =
+    "A compare by key needs a record type (--type K)";
+std::string compareNoSuchRecordType(size_t recordType, std::string_view description);
+
 // The text of the standard error box: a full stop is appended when the message
 // is not empty and its last character's code is above that of ".".
 std::string errorBoxText(std::string_view message);
