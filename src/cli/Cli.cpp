@@ -17,6 +17,7 @@
 #include "export/ByteSink.h"
 #include "export/SqlQuery.h"
 #include "export/TableExport.h"
+#include "import/RecordGenerator.h"
 #include "import/RecordImport.h"
 #include "import/RecordWriter.h"
 #include "layout/IniFile.h"
@@ -580,6 +581,47 @@ int cmdImport(const Args& args)
     return kExitOk;
 }
 
+int cmdGenerate(const Args& args)
+{
+    const std::string* records = args.option("--records");
+    uint64_t count = 0;
+    if (!records || records->empty() ||
+        std::from_chars(records->data(), records->data() + records->size(), count).ptr !=
+            records->data() + records->size())
+        throw UsageError{"--records takes a whole number"};
+    uint64_t seed = 1;
+    if (const std::string* text = args.option("--seed")) {
+        if (text->empty() || std::from_chars(text->data(), text->data() + text->size(), seed).ptr !=
+                                 text->data() + text->size())
+            throw UsageError{"--seed takes a whole number, not '" + *text + "'"};
+    }
+    const Layout layout = loadLayout(args.positional[0]);
+    std::vector<size_t> types;
+    for (const std::string& value : args.values("--type")) {
+        int32_t k = 0;
+        if (!tryToInt(value, k) || k < 1)
+            throw UsageError{"--type takes a whole number, not '" + value + "'"};
+        if (static_cast<size_t>(k) > layout.recordTypes.size())
+            throw Error("Record type " + value + " does not exist: the layout has " +
+                        std::to_string(layout.recordTypes.size()) + " record types");
+        types.push_back(static_cast<size_t>(k - 1));
+    }
+    if (types.empty()) {
+        for (size_t k = 0; k < layout.recordTypes.size(); ++k)
+            types.push_back(k);
+    }
+    if (types.empty())
+        throw Error(std::string(msg::kNoRecordTypes));
+    const CheckedLayout checked = CheckedLayout::check(layout).take();
+    RecordGenerator generator = RecordGenerator::of(checked, types, seed).take();
+    writeRecordsOut(args, [&](ByteSink& sink) {
+        RecordWriter writer(checked, sink);
+        generator.generate(count, writer);
+        writer.finish();
+    });
+    return kExitOk;
+}
+
 // One command of lindrel-cli: its name, the ways to call it as the usage shows
 // them, and the function that runs it. A form names the arguments in capitals
 // and then the options; an item in brackets may be left out. A word that
@@ -628,6 +670,7 @@ const std::vector<Command>& commands()
          {"LAYOUT IN --type K [--from csv|jsonl] [-o OUT] [--append] [--line-end crlf] "
           "[--block-size N]"},
          cmdImport},
+        {"generate", {"LAYOUT --records N [--type K]... [--seed S] [-o OUT]"}, cmdGenerate},
     };
     return table;
 }

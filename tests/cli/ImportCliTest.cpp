@@ -56,6 +56,32 @@ std::string bdw(const std::string& records)
     return descriptor(records.size() + 4) + records;
 }
 
+// One record type of every kind of picture, in cp037 F records.
+std::string everyKindLayout()
+{
+    const char* pictures[][2] = {{"NAME", "X(8)"},
+                                 {"ZONED", "S9(5)V99"},
+                                 {"RATE", "S9V9(4) SIGN LEADING SEPARATE"},
+                                 {"PACKED", "S9(7) COMP-3"},
+                                 {"BIN", "9(9) COMP"},
+                                 {"NATIVE", "S9(4) COMP-5"},
+                                 {"F1", "COMP-1"},
+                                 {"F2", "COMP-2"},
+                                 {"EDITED", "$$,$$9.99CR"},
+                                 {"SCALED", "9(3)PP"},
+                                 {"SMALL", "SVPP99"}};
+    std::string t = "[Master]\r\nEncoding=cp037\r\nRecordFormat=F\r\nRecordTypeCount=1\r\n"
+                    "RecordType001-Description=All\r\nRecordType001-FieldCount=" +
+                    std::to_string(std::size(pictures)) + "\r\n";
+    for (size_t j = 0; j < std::size(pictures); ++j) {
+        std::string number = std::to_string(j + 1);
+        number.insert(0, 3 - number.size(), '0');
+        const std::string f = "RecordType001-Field" + number;
+        t += f + "-Name=" + pictures[j][0] + "\r\n" + f + "-Picture=" + pictures[j][1] + "\r\n";
+    }
+    return t;
+}
+
 class ImportCli : public ::testing::Test {
   protected:
     TempDir dir;
@@ -181,4 +207,37 @@ TEST_F(ImportCli, appendAddsRecordsInNewBlocks)
     const CliRun r = import("in.csv", "QTY\n7\n", "--type 2 --append -o " + quote(out));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(out), bdw(rdw(kDetail)) + bdw(rdw(kZeroDetail)));
+}
+
+// generate makes records that validate and classify as the types they were
+// made for, the types in turn or only those asked for; a seed gives the same
+// bytes again.
+TEST_F(ImportCli, generateMakesValidRecordsOfEachType)
+{
+    struct Case {
+        std::string layout;
+        const char* types;
+        const char* stats;
+    };
+    const std::vector<Case> cases = {
+        {hostLayout("RecordFormat=F\r\nRecordLength=12\r\n"), "",
+         "record-type\t1\tHeader\t50\t0\nrecord-type\t2\tDetail\t50\t0\nunmatched\t0\n"},
+        {hostLayout("RecordFormat=VB\r\n"), "--type 2",
+         "record-type\t1\tHeader\t0\t0\nrecord-type\t2\tDetail\t100\t0\nunmatched\t0\n"},
+        {everyKindLayout(), "", "record-type\t1\tAll\t100\t0\nunmatched\t0\n"},
+        {orderTableLayout("V"), "", "record-type\t1\tOrder\t100\t0\nunmatched\t0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        writeFile(layout, c.layout);
+        const std::string generate = "generate " + quote(layout) + " --records 100 " + c.types;
+        CliRun r = cli(dir, generate + " --seed 7 -o " + quote(out));
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = cli(dir, "validate " + quote(layout) + " " + quote(out) + " --all");
+        EXPECT_EQ(r.out, "All records are OK!\n") << r.err;
+        r = cli(dir, "stats " + quote(layout) + " " + quote(out));
+        EXPECT_EQ(r.out.substr(0, std::string(c.stats).size()), c.stats);
+        EXPECT_EQ(cli(dir, generate + " --seed 7").out, readFile(out));
+        EXPECT_NE(cli(dir, generate + " --seed 8").out, readFile(out));
+    }
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "import/RecordImport.h"
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +52,30 @@ class CsvRows {
         if (at_ >= text_.size())
             return false;
         rowLine_ = line_;
+        // Most rows hold no quote: their values lie between the commas of
+        // their one line, found eight bytes at a time.
+        const size_t rowStart = at_;
+        size_t from = at_;
+        while (true) {
+            const size_t i = nextSpecial(from);
+            if (i < text_.size() && text_[i] == '"') {
+                at_ = rowStart;
+                values.clear();
+                break;
+            }
+            if (i < text_.size() && text_[i] == ',') {
+                values.push_back(text_.substr(from, i - from));
+                from = i + 1;
+                continue;
+            }
+            std::string_view last = text_.substr(from, i - from);
+            if (!last.empty() && last.back() == '\r')
+                last.remove_suffix(1);
+            values.push_back(last);
+            at_ = i + 1;
+            ++line_;
+            return true;
+        }
         size_t column = 0;
         while (true) {
             if (column == buffers_.size())
@@ -116,6 +143,35 @@ class CsvRows {
     size_t line() const { return rowLine_; }
 
   private:
+    // The first ',', '"' or LF at or after `from`; the end of the text for
+    // none.
+    size_t nextSpecial(size_t from) const
+    {
+        const char* p = text_.data();
+        const size_t n = text_.size();
+        size_t i = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101u;
+            constexpr uint64_t kHigh = 0x8080808080808080u;
+            // A byte of the word that equals c: its high bit set in the
+            // answer; the lowest one set is always right.
+            const auto equal = [](uint64_t word, char c) {
+                const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+                return (x - kOnes) & ~x & kHigh;
+            };
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                const uint64_t hits = equal(word, ',') | equal(word, '"') | equal(word, '\n');
+                if (hits != 0)
+                    return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+            }
+        }
+        while (i < n && p[i] != ',' && p[i] != '"' && p[i] != '\n')
+            ++i;
+        return i;
+    }
+
     std::string_view text_;
     size_t at_ = 0;
     size_t line_ = 1;

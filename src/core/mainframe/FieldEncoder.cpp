@@ -92,16 +92,19 @@ Fault scale(std::string_view value, int count, int scale, Scaled& out)
         out.negative = value.front() == '-';
         value.remove_prefix(1);
     }
-    const size_t point = value.find('.');
+    // One pass finds the point and checks that the rest are digits.
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '.' && point == std::string_view::npos)
+            point = i;
+        else if (c < '0' || c > '9')
+            return Fault::NotANumber;
+    }
     std::string_view whole = value.substr(0, point);
     std::string_view fraction =
         point == std::string_view::npos ? std::string_view{} : value.substr(point + 1);
     if (whole.empty() && fraction.empty())
-        return Fault::NotANumber;
-    auto allDigits = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!allDigits(whole) || !allDigits(fraction))
         return Fault::NotANumber;
     while (!whole.empty() && whole.front() == '0')
         whole.remove_prefix(1);
@@ -226,7 +229,8 @@ Expected<void> FieldEncoder::encodeText(std::string_view value, char* out, size_
         size_t i = 0;
         while (i < value.size()) {
             size_t length = 1;
-            const char32_t c = codePoint(value, i, length);
+            const auto lead = static_cast<unsigned char>(value[i]);
+            const char32_t c = lead < 0x80 ? lead : codePoint(value, i, length);
             int byte = c < 256 ? byteOf_[c] : -1;
             for (int b = 0; b < 256 && byte < 0 && c >= 256; ++b) {
                 if (codePage_->character(static_cast<unsigned char>(b)) == c)
