@@ -141,9 +141,12 @@ Fault scale(std::string_view value, int count, int scale, Scaled& out)
     std::memset(out.digits, '0', static_cast<size_t>(count));
     if (needed > 0) {
         char* at = out.digits + (count - static_cast<int>(needed));
-        std::memcpy(at, whole.data(), whole.size());
+        // An empty view may hold no pointer.
+        if (!whole.empty())
+            std::memcpy(at, whole.data(), whole.size());
         at += whole.size();
-        std::memcpy(at, fraction.data() + skipped, fraction.size() - skipped);
+        if (skipped < fraction.size())
+            std::memcpy(at, fraction.data() + skipped, fraction.size() - skipped);
     }
     if (out.isZero())
         out.negative = false;
@@ -226,7 +229,18 @@ Expected<void> FieldEncoder::encodeText(std::string_view value, char* out, size_
         std::memcpy(out, value.data(), value.size());
         written = value.size();
     } else {
+        // Text of ASCII characters that fits, the most common, goes through
+        // the table alone.
         size_t i = 0;
+        if (value.size() <= width) {
+            for (; i < value.size(); ++i) {
+                const auto lead = static_cast<unsigned char>(value[i]);
+                if (lead >= 0x80 || byteOf_[lead] < 0)
+                    break;
+                out[i] = static_cast<char>(byteOf_[lead]);
+            }
+            written = i;
+        }
         while (i < value.size()) {
             size_t length = 1;
             const auto lead = static_cast<unsigned char>(value[i]);
@@ -385,9 +399,24 @@ Expected<void> FieldEncoder::encodeFloat(const Picture& picture, std::string_vie
     if (ec == std::errc::result_out_of_range || !std::isfinite(number))
         return refusalOf(Fault::FloatRange, value);
     const bool single = picture.size == 4;
+    // A COMP-1 value is read back as the shortest text of its float where it
+    // is one: that text is read as a float, not as the nearest double.
+    float shortFloat = 0;
+    bool isFloatText = false;
+    if (single) {
+        const auto [floatEnd, floatError] =
+            std::from_chars(first, text.data() + text.size(), shortFloat);
+        char shortest[48];
+        const auto written = std::to_chars(shortest, shortest + sizeof shortest, shortFloat);
+        isFloatText = floatError == std::errc{} && floatEnd == text.data() + text.size() &&
+                      std::string_view(shortest, static_cast<size_t>(written.ptr - shortest)) ==
+                          std::string_view(first, static_cast<size_t>(floatEnd - first));
+        if (isFloatText)
+            number = shortFloat;
+    }
     if (ieeeFloat_) {
         if (single) {
-            const auto f = static_cast<float>(number);
+            const auto f = isFloatText ? shortFloat : static_cast<float>(number);
             if (!std::isfinite(f))
                 return refusalOf(Fault::FloatRange, value);
             putBigEndian(std::bit_cast<uint32_t>(f), out, 4);
@@ -542,8 +571,9 @@ Expected<void> FieldEncoder::encodeTextNumber(std::string_view value, bool jsonN
     Scaled number;
     const std::string_view trimmed = trimSpaces(value);
     const bool negative = !trimmed.empty() && trimmed.front() == '-';
-    const int count = static_cast<int>(std::min<size_t>(width - (negative ? 1 : 0), 38));
-    if (Fault fault = scale(value, count < 0 ? 0 : count, decimals, number); fault != Fault::None)
+    const size_t room = negative ? std::max<size_t>(width, 1) - 1 : width;
+    const int count = static_cast<int>(std::min<size_t>(room, 38));
+    if (Fault fault = scale(value, count, decimals, number); fault != Fault::None)
         return refusalOf(fault, value);
     const size_t pad = width - static_cast<size_t>(number.count) - (number.negative ? 1 : 0);
     std::memset(out, zero_, width);

@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"COMP-1", "", "-118.625", "\xC2\x76\xA0\x00"s, "-118.625"},
                     EncodeCase{"COMP-2", "", "0.1", "\x40\x19\x99\x99\x99\x99\x99\x9A"s, "0.1"},
                     EncodeCase{"COMP-1", "", "0", "\0\0\0\0"s, "0"},
+                    // The shortest text of a float is read as that float.
+                    EncodeCase{"COMP-1", "", "5.53643e-40", "\x20\x30\x3A\xA8"s, "5.53643e-40"},
                     EncodeCase{"COMP-1", "", "1.5", "\x3F\xC0\x00\x00"s, "1.5", true},
                     EncodeCase{"COMP-2", "", "-2.5e-3", "\xBF\x64\x7A\xE1\x47\xAE\x14\x7B"s,
                                "-0.0025", true}));
@@ -195,18 +197,18 @@ TEST_P(TextNumber, takesTheFormTheExportsGive)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, TextNumber,
-    testing::Values(TextNumberCase{"123", false, 2, 6, "000123"},
-                    TextNumberCase{"12.50", false, 2, 6, "12.50 "},
-                    TextNumberCase{"-4", false, 0, 3, "-4 "},
-                    TextNumberCase{"", false, 0, 3, "   "},
-                    TextNumberCase{"1234", false, 0, 3, "'1234' is longer than 3 bytes", true},
-                    TextNumberCase{"12.5", true, 2, 6, "001250"},
-                    TextNumberCase{"-12.5", true, 2, 6, "-01250"},
-                    TextNumberCase{"7", true, 0, 4, "0007"},
-                    TextNumberCase{"12.345", true, 2, 6,
-                                   "'12.345' has more decimals than the picture holds", true},
-                    TextNumberCase{"-99999", true, 0, 5,
-                                   "'-99999' has more digits than the picture holds", true}));
+    testing::Values(
+        TextNumberCase{"123", false, 2, 6, "000123"},
+        TextNumberCase{"12.50", false, 2, 6, "12.50 "}, TextNumberCase{"-4", false, 0, 3, "-4 "},
+        TextNumberCase{"", false, 0, 3, "   "},
+        TextNumberCase{"1234", false, 0, 3, "'1234' is longer than 3 bytes", true},
+        TextNumberCase{"12.5", true, 2, 6, "001250"}, TextNumberCase{"-12.5", true, 2, 6, "-01250"},
+        TextNumberCase{"7", true, 0, 4, "0007"},
+        TextNumberCase{"12.345", true, 2, 6, "'12.345' has more decimals than the picture holds",
+                       true},
+        TextNumberCase{"-1", true, 0, 1, "'-1' has more digits than the picture holds", true},
+        TextNumberCase{"-99999", true, 0, 5, "'-99999' has more digits than the picture holds",
+                       true}));
 
 // A layout of EBCDIC V records with a table of OCCURS DEPENDING ON.
 Layout tableLayout()
