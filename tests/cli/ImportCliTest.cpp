@@ -240,4 +240,10 @@ TEST_F(ImportCli, generateMakesValidRecordsOfEachType)
         EXPECT_EQ(cli(dir, generate + " --seed 7").out, readFile(out));
         EXPECT_NE(cli(dir, generate + " --seed 8").out, readFile(out));
     }
+    // Ranges of records made on several threads give the bytes of one thread.
+    writeFile(layout, hostLayout("RecordFormat=F\r\nRecordLength=12\r\n"));
+    const std::string many = "generate " + quote(layout) + " --records 40000";
+    const CliRun one = cli(dir, many, "LINDREL_THREADS=1 ");
+    EXPECT_EQ(one.out.size(), 480000u);
+    EXPECT_EQ(cli(dir, many, "LINDREL_THREADS=2 ").out, one.out);
 }

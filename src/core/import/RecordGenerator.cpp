@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "import/RecordGenerator.h"
 
-#include "mainframe/RecordEncoder.h"
+#include "data/ParallelRanges.h"
 
 #include <algorithm>
 #include <array>
@@ -43,14 +43,19 @@ Expected<RecordGenerator> RecordGenerator::of(const CheckedLayout& layout,
 
 RecordGenerator::RecordGenerator(const CheckedLayout& layout, std::vector<size_t> recordTypes,
                                  uint64_t seed)
-    : layout_(&layout), recordTypes_(std::move(recordTypes)), state_(seed),
+    : layout_(&layout), recordTypes_(std::move(recordTypes)), seed_(seed), state_(seed),
       encoder_(layout.settings())
 {
     for (size_t k = 0; k < layout.recordTypeCount(); ++k) {
         std::string& blank = blanks_.emplace_back();
         std::vector<int64_t>& sizes = tableSizes_.emplace_back(layout.fields(k).size(), 0);
-        if (Expected<RecordEncoder> encoder = RecordEncoder::of(layout, k))
+        Expected<RecordEncoder> encoder = RecordEncoder::of(layout, k);
+        if (encoder) {
             encoder->start(blank);
+            encoders_.emplace_back(std::move(*encoder));
+        } else {
+            encoders_.emplace_back();
+        }
         for (const CheckedLayout::Field& f : layout.fields(k)) {
             if (f.dependsOn >= 0) {
                 int64_t& size = sizes[static_cast<size_t>(f.dependsOn)];
@@ -67,6 +72,18 @@ uint64_t RecordGenerator::next()
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     return z ^ (z >> 31);
+}
+
+char RecordGenerator::digit()
+{
+    if (digitsLeft_ == 0) {
+        digits_ = next();
+        digitsLeft_ = 19;
+    }
+    --digitsLeft_;
+    const auto d = static_cast<char>('0' + digits_ % 10);
+    digits_ /= 10;
+    return d;
 }
 
 size_t RecordGenerator::numberText(const CheckedLayout::Field& f, char* out, int64_t limit)
@@ -91,7 +108,7 @@ size_t RecordGenerator::numberText(const CheckedLayout::Field& f, char* out, int
     char digits[kMaxDecimalDigits];
     const auto used = static_cast<size_t>(1 + below(static_cast<uint64_t>(p.digits)));
     for (size_t i = 0; i < used; ++i)
-        digits[i] = static_cast<char>('0' + (i == 0 ? 1 + below(9) : below(10)));
+        digits[i] = i == 0 ? static_cast<char>('1' + below(9)) : digit();
     const auto places = static_cast<size_t>(std::max(p.scale, 0));
     if (used <= places) {
         out[at++] = '0';
@@ -187,20 +204,56 @@ void RecordGenerator::fill(size_t k, std::string& record)
     }
 }
 
+void RecordGenerator::generateRange(uint64_t from, uint64_t to, RecordWriter& writer)
+{
+    std::string record;
+    for (uint64_t i = from; i < to; ++i) {
+        const size_t k = recordTypes_[i % recordTypes_.size()];
+        record.assign(blanks_[k]);
+        fill(k, record);
+        writer.write(std::string_view(record).substr(0, encoders_[k]->length(record)));
+    }
+}
+
 void RecordGenerator::generate(uint64_t count, RecordWriter& writer)
 {
     if (recordTypes_.empty())
         return;
-    std::string record;
-    std::vector<std::optional<RecordEncoder>> encoders(layout_->recordTypeCount());
-    for (uint64_t i = 0; i < count; ++i) {
-        const size_t k = recordTypes_[i % recordTypes_.size()];
-        if (!encoders[k])
-            encoders[k].emplace(std::move(RecordEncoder::of(*layout_, k)).take());
-        record.assign(blanks_[k]);
-        fill(k, record);
-        writer.write(std::string_view(record).substr(0, encoders[k]->length(record)));
+    constexpr uint64_t kRangeRecords = 16384;
+    // Each range starts its numbers from the seed and its own number.
+    const auto startRange = [this](RecordGenerator& g, uint64_t from) {
+        g.state_ = seed_ + (from / kRangeRecords) * 0xD1B54A32D192ED03u;
+        g.digitsLeft_ = 0;
+    };
+    // VB blocks are filled record by record: one pass writes them.
+    if (!writer.takesPieces() || workerThreads() < 2) {
+        for (uint64_t from = 0; from < count; from += kRangeRecords) {
+            startRange(*this, from);
+            generateRange(from, std::min(count, from + kRangeRecords), writer);
+        }
+        return;
     }
+    struct Part {
+        std::optional<RecordGenerator> generator;
+        StringSink out;
+        std::optional<RecordWriter> writer;
+    };
+    forEachRange<Part>(
+        static_cast<size_t>(count), static_cast<size_t>(kRangeRecords),
+        [&](Part& part, size_t from, size_t to) {
+            if (!part.generator)
+                part.generator.emplace(*this);
+            if (!part.writer)
+                part.writer.emplace(*layout_, part.out, writer.options());
+            part.out.text.clear();
+            startRange(*part.generator, from);
+            part.generator->generateRange(from, to, *part.writer);
+            part.writer->finish();
+        },
+        [&](Part& part, size_t, size_t) {
+            writer.writeFramed(part.out.text);
+            return true;
+        });
 }
 
 } // namespace lindrel

@@ -71,6 +71,12 @@ void RecordWriter::write(std::string_view record)
     out_.maybeFlush();
 }
 
+void RecordWriter::writeFramed(std::string_view records)
+{
+    out_.buf() += records;
+    out_.maybeFlush();
+}
+
 void RecordWriter::endBlock()
 {
     std::string bdw;

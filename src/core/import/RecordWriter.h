@@ -31,6 +31,15 @@ class RecordWriter final {
     // for a record descriptor").
     void write(std::string_view record);
 
+    // Passes on bytes that another writer of the same layout and options
+    // framed: records of lines, F or V (never VB, whose blocks would hold
+    // the records of both).
+    void writeFramed(std::string_view records);
+    // True when records framed by other writers may be joined by
+    // writeFramed: for every format but VB.
+    bool takesPieces() const { return framing_.format != RecordFormat::Blocked; }
+    const RecordWriterOptions& options() const { return options_; }
+
     // Writes the last block and everything buffered; throws Error when the
     // sink cannot take it.
     void finish();
