@@ -247,3 +247,28 @@ TEST_F(ImportCli, generateMakesValidRecordsOfEachType)
     EXPECT_EQ(one.out.size(), 480000u);
     EXPECT_EQ(cli(dir, many, "LINDREL_THREADS=2 ").out, one.out);
 }
+
+// The bundled mainframe sample, EBCDIC V records of four record types with
+// text, zoned, packed and binary fields: each record type exported as JSON
+// lines and imported again gives back its records as they stand in the file.
+TEST_F(ImportCli, theMainframeSampleComesBackByteForByte)
+{
+    const std::string samples = LINDREL_SAMPLES_DIR;
+    writeFile(layout, readFile(samples + "/accounts.ldf.in"));
+    const std::string data = quote(samples + "/accounts.dat");
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const std::string type = " --type " + std::to_string(k);
+        const CliRun records = cli(dir, "filter " + quote(layout) + " " + data + type);
+        ASSERT_EQ(records.status, 0) << records.err;
+        ASSERT_FALSE(records.out.empty());
+        ASSERT_EQ(cli(dir, "export " + quote(layout) + " " + data + type + " --format jsonl -o " +
+                               quote(dir.file("rows.jsonl")))
+                      .status,
+                  0);
+        const CliRun back =
+            cli(dir, "import " + quote(layout) + " " + quote(dir.file("rows.jsonl")) + type);
+        EXPECT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.out, records.out);
+    }
+}
