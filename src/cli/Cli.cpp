@@ -42,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -489,10 +490,24 @@ class InputBytes {
             return {mapped_.data(), static_cast<size_t>(mapped_.size())};
         return read_;
     }
+    // Lets the system take back the mapped pages of the first `done` bytes,
+    // so that a pass over a large file holds no more of it than it works on.
+    void release(size_t done)
+    {
+        if (!mapped_.isMapped())
+            return;
+        const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t upTo = done / page * page;
+        if (upTo > released_)
+            ::madvise(const_cast<char*>(mapped_.data()) + released_, upTo - released_,
+                      MADV_DONTNEED);
+        released_ = std::max(released_, upTo);
+    }
 
   private:
     MappedFile mapped_;
     std::string read_;
+    size_t released_ = 0;
 };
 
 // Passes the bytes of the file `path` on to `sink`, a piece at a time; a
@@ -572,10 +587,12 @@ int cmdImport(const Args& args)
     const int64_t k = recordTypeOption(args, layout);
     const CheckedLayout checked = CheckedLayout::check(layout).take();
     const RecordEncoder encoder = RecordEncoder::of(checked, static_cast<size_t>(k - 1)).take();
-    const InputBytes rows(input);
+    InputBytes rows(input);
     writeRecordsOut(args, [&](ByteSink& sink) {
         RecordWriter writer(checked, sink, options);
-        std::move(importRecords(input, rows.bytes(), format, encoder, writer)).take();
+        std::move(importRecords(input, rows.bytes(), format, encoder, writer, [&rows](size_t done) {
+            rows.release(done);
+        })).take();
         writer.finish();
     });
     return kExitOk;

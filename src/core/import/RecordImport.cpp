@@ -141,6 +141,8 @@ class CsvRows {
     }
 
     size_t line() const { return rowLine_; }
+    // Where the next row starts.
+    size_t offset() const { return at_; }
 
   private:
     // The first ',', '"' or LF at or after `from`; the end of the text for
@@ -179,8 +181,12 @@ class CsvRows {
     std::vector<std::string> buffers_;
 };
 
+// How many bytes of input pass between two reports of what is done.
+constexpr size_t kReportEvery = size_t(16) << 20;
+
 Expected<size_t> importCsv(std::string_view input, std::string_view text,
-                           const RecordEncoder& encoder, RecordWriter& writer)
+                           const RecordEncoder& encoder, RecordWriter& writer,
+                           const std::function<void(size_t)>& read)
 {
     CsvRows rows(text);
     std::vector<std::string_view> values;
@@ -199,6 +205,7 @@ Expected<size_t> importCsv(std::string_view input, std::string_view text,
     const std::vector<CheckedLayout::Field>& fields = encoder.layout().fields(encoder.recordType());
     std::string record;
     size_t count = 0;
+    size_t reported = 0;
     while (rows.next(values, error)) {
         if (error)
             return rowRefusal(input, rows.line(), *error);
@@ -216,6 +223,10 @@ Expected<size_t> importCsv(std::string_view input, std::string_view text,
         }
         writer.write(std::string_view(record).substr(0, encoder.length(record)));
         ++count;
+        if (read && rows.offset() >= reported + kReportEvery) {
+            reported = rows.offset();
+            read(reported);
+        }
     }
     return count;
 }
@@ -415,7 +426,8 @@ class JsonLine {
 };
 
 Expected<size_t> importJsonLines(std::string_view input, std::string_view text,
-                                 const RecordEncoder& encoder, RecordWriter& writer)
+                                 const RecordEncoder& encoder, RecordWriter& writer,
+                                 const std::function<void(size_t)>& read)
 {
     const std::vector<CheckedLayout::Field>& fields = encoder.layout().fields(encoder.recordType());
     std::string record;
@@ -424,8 +436,8 @@ Expected<size_t> importJsonLines(std::string_view input, std::string_view text,
     // The field of the key met at each place of the line before, so that
     // lines that list their keys in one order look each name up once.
     std::vector<std::pair<std::string, int>> keys;
-    std::string badField;
     size_t at = 0;
+    size_t reported = 0;
     while (at < text.size()) {
         ++line;
         size_t end = text.find('\n', at);
@@ -469,6 +481,10 @@ Expected<size_t> importJsonLines(std::string_view input, std::string_view text,
             return rowRefusal(input, line, "bad JSON line: " + *error);
         writer.write(std::string_view(record).substr(0, encoder.length(record)));
         ++count;
+        if (read && at >= reported + kReportEvery) {
+            reported = at;
+            read(reported);
+        }
     }
     return count;
 }
@@ -477,11 +493,11 @@ Expected<size_t> importJsonLines(std::string_view input, std::string_view text,
 
 Expected<size_t> importRecords(std::string_view inputName, std::string_view rows,
                                ImportFormat format, const RecordEncoder& encoder,
-                               RecordWriter& writer)
+                               RecordWriter& writer, const std::function<void(size_t)>& read)
 {
     if (format == ImportFormat::Csv)
-        return importCsv(inputName, rows, encoder, writer);
-    return importJsonLines(inputName, rows, encoder, writer);
+        return importCsv(inputName, rows, encoder, writer, read);
+    return importJsonLines(inputName, rows, encoder, writer, read);
 }
 
 } // namespace lindrel

@@ -6,6 +6,7 @@
 #include "text/Refusal.h"
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace lindrel {
@@ -27,8 +28,10 @@ enum class ImportFormat {
 // column that names no field ("no such field in the record type"), and
 // "<input>:<line>: <reason>" for a row that cannot be read (a bad JSON line, a
 // CSV row of more values than the header has names).
+// `read`, when given, is told now and then how many bytes of `rows` are
+// done with, which the caller may let go of (the pages of a mapped file).
 Expected<size_t> importRecords(std::string_view inputName, std::string_view rows,
                                ImportFormat format, const RecordEncoder& encoder,
-                               RecordWriter& writer);
+                               RecordWriter& writer, const std::function<void(size_t)>& read = {});
 
 } // namespace lindrel
