@@ -19,11 +19,16 @@
 #include "export/ByteSink.h"
 #include "export/SqlQuery.h"
 #include "export/TableExport.h"
+#include "import/RecordGenerator.h"
+#include "import/RecordImport.h"
+#include "import/RecordWriter.h"
 #include "layout/IniFile.h"
 #include "layout/LayoutCatalogue.h"
 #include "layout/LayoutFile.h"
 #include "mainframe/CheckedLayout.h"
+#include "mainframe/RecordEncoder.h"
 #include "os/FileRead.h"
+#include "os/MappedFile.h"
 #include "os/ProgramFolder.h"
 #include "text/Error.h"
 #include "text/Messages.h"
@@ -35,10 +40,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -649,6 +657,179 @@ int cmdCompare(const Args& args)
     return counts.differ() ? kExitInvalid : kExitOk;
 }
 
+// The bytes of a file that import reads: mapped, or read whole where the
+// system does not map it.
+class InputBytes {
+  public:
+    explicit InputBytes(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw Error(msg::cannotOpenFile(path));
+        }
+        mapped_ = MappedFile::map(fd, static_cast<uint64_t>(st.st_size), path);
+        ::close(fd);
+        if (!mapped_.isMapped() && st.st_size > 0 && !readWholeFile(path, read_))
+            throw Error(msg::cannotOpenFile(path));
+    }
+    std::string_view bytes() const
+    {
+        if (mapped_.isMapped())
+            return {mapped_.data(), static_cast<size_t>(mapped_.size())};
+        return read_;
+    }
+    // Lets the system take back the mapped pages of the first `done` bytes,
+    // so that a pass over a large file holds no more of it than it works on.
+    void release(size_t done)
+    {
+        if (!mapped_.isMapped())
+            return;
+        const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t upTo = done / page * page;
+        if (upTo > released_)
+            ::madvise(const_cast<char*>(mapped_.data()) + released_, upTo - released_,
+                      MADV_DONTNEED);
+        released_ = std::max(released_, upTo);
+    }
+
+  private:
+    MappedFile mapped_;
+    std::string read_;
+    size_t released_ = 0;
+};
+
+// Passes the bytes of the file `path` on to `sink`, a piece at a time; a
+// file that does not exist passes nothing.
+void copyFileInto(const std::string& path, ByteSink& sink)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::string piece(size_t(1) << 20, '\0');
+    while (true) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0) {
+            ::close(fd);
+            throw Error(msg::cannotOpenFile(path));
+        }
+        if (n == 0)
+            break;
+        sink.write(std::string_view(piece.data(), static_cast<size_t>(n)));
+    }
+    ::close(fd);
+}
+
+// Where the records of import and generate go: the -o file, replaced whole
+// on success (with --append, after its old bytes), or standard output.
+// `write` writes them to the sink it is given.
+void writeRecordsOut(const Args& args, const std::function<void(ByteSink&)>& write)
+{
+    const std::string* target = args.option("-o");
+    if (!target) {
+        FdSink sink(STDOUT_FILENO, "standard output");
+        write(sink);
+        return;
+    }
+    const bool append = args.has("--append");
+    std::move(writeWholeFile(*target, Refusal{msg::unableToWrite(*target)}, [&](ByteSink& sink) {
+        if (append)
+            copyFileInto(*target, sink);
+        write(sink);
+        return true;
+    })).take();
+}
+
+// The framing options of import and generate.
+RecordWriterOptions writerOptions(const Args& args)
+{
+    RecordWriterOptions options;
+    if (const std::string* end = args.option("--line-end")) {
+        if (*end != "crlf" && *end != "lf")
+            throw UsageError{"--line-end takes crlf or lf"};
+        options.crlf = *end == "crlf";
+    }
+    options.blockSize = static_cast<size_t>(numberOption(args, "--block-size", 27998));
+    if (options.blockSize < 8 || options.blockSize > 65535)
+        throw UsageError{"--block-size takes a number from 8 to 65535"};
+    return options;
+}
+
+int cmdImport(const Args& args)
+{
+    const std::string& input = args.positional[1];
+    ImportFormat format = ImportFormat::Csv;
+    const std::string* from = args.option("--from");
+    if (from) {
+        if (*from != "csv" && *from != "jsonl")
+            throw UsageError{"--from takes csv or jsonl"};
+        format = *from == "csv" ? ImportFormat::Csv : ImportFormat::JsonLines;
+    } else if (input.ends_with(".jsonl") || input.ends_with(".ndjson") ||
+               input.ends_with(".json")) {
+        format = ImportFormat::JsonLines;
+    } else if (!input.ends_with(".csv")) {
+        throw UsageError{"say --from csv or --from jsonl for " + input};
+    }
+    const RecordWriterOptions options = writerOptions(args);
+    requireRecordType(args);
+    const Layout layout = loadLayout(args.positional[0]);
+    const int64_t k = recordTypeOption(args, layout);
+    const CheckedLayout checked = CheckedLayout::check(layout).take();
+    const RecordEncoder encoder = RecordEncoder::of(checked, static_cast<size_t>(k - 1)).take();
+    InputBytes rows(input);
+    writeRecordsOut(args, [&](ByteSink& sink) {
+        RecordWriter writer(checked, sink, options);
+        std::move(importRecords(input, rows.bytes(), format, encoder, writer, [&rows](size_t done) {
+            rows.release(done);
+        })).take();
+        writer.finish();
+    });
+    return kExitOk;
+}
+
+int cmdGenerate(const Args& args)
+{
+    const std::string* records = args.option("--records");
+    uint64_t count = 0;
+    if (!records || records->empty() ||
+        std::from_chars(records->data(), records->data() + records->size(), count).ptr !=
+            records->data() + records->size())
+        throw UsageError{"--records takes a whole number"};
+    uint64_t seed = 1;
+    if (const std::string* text = args.option("--seed")) {
+        if (text->empty() || std::from_chars(text->data(), text->data() + text->size(), seed).ptr !=
+                                 text->data() + text->size())
+            throw UsageError{"--seed takes a whole number, not '" + *text + "'"};
+    }
+    const Layout layout = loadLayout(args.positional[0]);
+    std::vector<size_t> types;
+    for (const std::string& value : args.values("--type")) {
+        int32_t k = 0;
+        if (!tryToInt(value, k) || k < 1)
+            throw UsageError{"--type takes a whole number, not '" + value + "'"};
+        if (static_cast<size_t>(k) > layout.recordTypes.size())
+            throw Error("Record type " + value + " does not exist: the layout has " +
+                        std::to_string(layout.recordTypes.size()) + " record types");
+        types.push_back(static_cast<size_t>(k - 1));
+    }
+    if (types.empty()) {
+        for (size_t k = 0; k < layout.recordTypes.size(); ++k)
+            types.push_back(k);
+    }
+    if (types.empty())
+        throw Error(std::string(msg::kNoRecordTypes));
+    const CheckedLayout checked = CheckedLayout::check(layout).take();
+    RecordGenerator generator = RecordGenerator::of(checked, types, seed).take();
+    writeRecordsOut(args, [&](ByteSink& sink) {
+        RecordWriter writer(checked, sink);
+        generator.generate(count, writer);
+        writer.finish();
+    });
+    return kExitOk;
+}
+
 // One command of lindrel-cli: its name, the ways to call it as the usage shows
 // them, and the function that runs it. A form names the arguments in capitals
 // and then the options; an item in brackets may be left out. A word that
@@ -697,6 +878,11 @@ const std::vector<Command>& commands()
           "[--condition-field FIELD] [--condition GROUP=VALUE]..."},
          cmdCopybook,
          checkCopybookOption},
+        {"import",
+         {"LAYOUT IN --type K [--from csv|jsonl] [-o OUT] [--append] [--line-end crlf] "
+          "[--block-size N]"},
+         cmdImport},
+        {"generate", {"LAYOUT --records N [--type K]... [--seed S] [-o OUT]"}, cmdGenerate},
     };
     return table;
 }

@@ -86,12 +86,12 @@ std::string program(const std::string& copybook, const std::string& organization
 }
 
 // Compiles and runs a program in `dir`; its standard output.
-std::string compileAndRun(const TempDir& dir, const std::string& name, const std::string& source)
+std::string compileAndRun(const TempDir& dir, const std::string& name, const std::string& source,
+                          const std::string& flags = {})
 {
     writeFile(dir.file(name + ".cob"), source);
-    const CliRun built =
-        run(dir, "cd " + quote(dir.path()) + " && cobc -x -fbinary-size=2-4-8 -I . -o " + name +
-                     " " + name + ".cob");
+    const CliRun built = run(dir, "cd " + quote(dir.path()) + " && cobc -x -fbinary-size=2-4-8 " +
+                                      flags + " -I . -o " + name + " " + name + ".cob");
     EXPECT_EQ(built.status, 0) << built.err << source;
     const CliRun ran = run(dir, "cd " + quote(dir.path()) + " && ./" + name);
     EXPECT_EQ(ran.status, 0) << ran.err;
@@ -277,4 +277,74 @@ TEST(CobolCompile, recordsWrittenThroughACopybookReadBackThroughTheOneLindrelWri
         return kept;
     };
     EXPECT_EQ(keys(again), keys(layout));
+}
+
+// Records that lindrel-cli import and generate write are read by a COBOL
+// program compiled for host data: every field it DISPLAYs is the value that
+// went in, as lindrel-cli export gives it back.
+TEST(CobolCompile, recordsThatImportAndGenerateWriteReadAsTheirValues)
+{
+    if (!haveCobc())
+        GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TempDir dir;
+    const std::string layout = dir.file("host.ldf");
+    // Name, picture and size: the copybook is written from the sizes.
+    const char* rows[][3] = {{"NAME", "X(10)", "10"},
+                             {"QTY", "9(3)", "3"},
+                             {"AMOUNT", "S9(5)V99", "7"},
+                             {"PRICE", "S9(5)V99 COMP-3", "4"},
+                             {"COUNT", "S9(4) COMP", "2"},
+                             {"TOTAL", "S9(9) COMP", "4"},
+                             {"RATE", "S9(3)V99 SIGN LEADING SEPARATE", "6"},
+                             {"LEAD", "S9(3) SIGN LEADING", "3"},
+                             {"EDITED", "-ZZ9.99", "7"}};
+    std::string text = "[Master]\r\nRecordFormat=F\r\nRecordTypeCount=1\r\n"
+                       "RecordType001-Description=Sale\r\nRecordType001-FieldCount=9\r\n";
+    for (size_t j = 0; j < std::size(rows); ++j) {
+        const std::string f = "RecordType001-Field00" + std::to_string(j + 1);
+        text += f + "-Name=" + rows[j][0] + "\r\n" + f + "-Picture=" + rows[j][1] + "\r\n" + f +
+                "-Size=" + rows[j][2] + "\r\n" + f + "-Type=" + (j == 0 ? "C" : "N") + "\r\n";
+    }
+    writeFile(layout, text);
+    const CliRun copybook = cli(dir, "layout " + quote(layout) + " --cobol");
+    ASSERT_EQ(copybook.status, 0) << copybook.err;
+    writeFile(dir.file("sale.cpy"), copybook.out);
+    const std::vector<std::string> names = fieldNames(copybook.out);
+    ASSERT_EQ(names.size(), std::size(rows));
+    writeFile(dir.file("in.csv"), "NAME,QTY,AMOUNT,PRICE,COUNT,TOTAL,RATE,LEAD,EDITED\n"
+                                  "ACME,42,-123.45,99999.99,-2,123456789,-1.5,-7,-1.5\n"
+                                  "Bolt & Co,0,0.01,-0.5,9999,-999999999,0,123,12.3\n");
+
+    const std::vector<std::string> ways = {"import " + quote(layout) + " " +
+                                               quote(dir.file("in.csv")) + " --type 1",
+                                           "generate " + quote(layout) + " --records 20 --seed 3"};
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(cli(dir, way + " -o " + quote(dir.file("data.bin"))).status, 0);
+        const std::vector<std::string> displayed = linesOf(compileAndRun(
+            dir, "reader", program("sale.cpy", "SEQUENTIAL", names), "-fsign=EBCDIC"));
+        const CliRun exported =
+            cli(dir, "export " + quote(layout) + " " + quote(dir.file("data.bin")) +
+                         " --type 1 --format csv");
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::vector<std::string> values;
+        for (const std::string& line : linesOf(exported.out)) {
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');)
+                values.push_back(cell);
+        }
+        values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(names.size()));
+        std::vector<std::string> read;
+        for (size_t i = 0; i < displayed.size(); ++i) {
+            std::string value = displayed[i];
+            if (i % names.size() == 0) {
+                value.erase(value.find_last_not_of(' ') + 1);
+            } else {
+                std::erase(value, ' ');
+                value = plainNumber(value);
+            }
+            read.push_back(value);
+        }
+        EXPECT_EQ(read, values);
+    }
 }

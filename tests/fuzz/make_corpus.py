@@ -83,6 +83,18 @@ MAINFRAME_CASES = {
     "ascii-overpunch": b"\x50S9(5)\n1234}1234A1234p",
 }
 
+# fuzz_encode: an options byte (code page, float format), a picture, a
+# newline, then a field's bytes.
+ENCODE_CASES = {
+    "zoned-ebcdic": b"\x01S9(3)V99\n" + bytes([0xF1, 0xF2, 0xF3, 0xF4, 0xD5]),
+    "packed": b"\x00S9(5)V99 COMP-3\n\x00\x12\x34\x5D",
+    "binary": b"\x00S9(4) COMP\n\xFF\xFE",
+    "float-ibm": b"\x00COMP-2\n\x41\x10\x00\x00\x00\x00\x00\x00",
+    "float-ieee": b"\x04COMP-1\n\x3F\xC0\x00\x00",
+    "edited": b"\x00$$,$$9.99CR\n$1,234.50CR",
+    "text": b"\x01X(4)\n\xC1\x81\x40\x5A",
+}
+
 
 def write(target, name, data):
     folder = corpus / target
@@ -112,6 +124,8 @@ def main():
         write("fuzz_datatext", "lines%d.txt" % i, text)
     for name, data in MAINFRAME_CASES.items():
         write("fuzz_mainframe", name, data)
+    for name, data in ENCODE_CASES.items():
+        write("fuzz_encode", name, data)
 
 
 main()

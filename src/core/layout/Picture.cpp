@@ -99,6 +99,11 @@ std::optional<Usage> usageOf(const std::string& word)
     return std::nullopt;
 }
 
+bool isNative(const std::string& word)
+{
+    return word == "COMP-5" || word == "COMPUTATIONAL-5";
+}
+
 // A plain numeric picture: S first if at all, one V at most, Ps together at
 // one end of the digits.
 bool readNumeric(const std::string& symbols, Picture& picture)
@@ -253,11 +258,13 @@ std::optional<Picture> parsePicture(std::string_view text)
                 ++i;
             if (i >= tokens.size() || usage || !(usage = usageOf(tokens[i])))
                 return std::nullopt;
+            picture.nativeBinary = isNative(tokens[i]);
             ++i;
         } else if (auto found = usageOf(word)) {
             if (usage)
                 return std::nullopt;
             usage = found;
+            picture.nativeBinary = isNative(word);
             ++i;
         } else if (word == "SIGN" || word == "LEADING" || word == "TRAILING") {
             if (signClause)
@@ -332,6 +339,7 @@ std::optional<Picture> parsePicture(std::string_view text)
     if (!readEdited(*symbols, picture))
         return std::nullopt;
     picture.kind = PictureKind::NumericEdited;
+    picture.editing = *symbols;
     return picture;
 }
 

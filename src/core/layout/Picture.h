@@ -36,6 +36,11 @@ struct Picture {
     // A numeric edited picture with V: the byte of the text where the digits
     // after the implied point begin (ZZ9V99: 3); -1 without V.
     int impliedPoint = -1;
+    // COMP-5: a binary field whose limit is its bytes, not its digits.
+    bool nativeBinary = false;
+    // A numeric edited picture's symbols, one a character position, with
+    // "CR" as 'c' and "DB" as 'd' ("ZZ9.99", "+++9V99c"); empty for others.
+    std::string editing;
 
     bool isNumeric() const { return kind != PictureKind::Alphanumeric; }
     // The field's type in a layout: "N" for numeric pictures (edited ones
