@@ -342,6 +342,31 @@ class WhereBoxTest : public QObject, private test::WindowFixture {
         QCOMPARE(recentWhereExpressions(), (QStringList{"Amount > 1", "Id = '002'"}));
     }
 
+    // A long selection runs as the window's busy job, and Esc stops it as
+    // it stops the record filter: the pane is left empty, with no box.
+    void escStopsALongSelection()
+    {
+        std::string lines = "HTEST\r\n";
+        for (int i = 0; i < 600000; ++i)
+            lines += "D00100150\r\n";
+        writeFile(data, lines);
+        openData();
+        whereEdit()->setText(QStringLiteral("Amount > 1"));
+        QTest::keyClick(whereEdit(), Qt::Key_Return);
+        QVERIFY(window->jobRunning());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Lindrel - Preparing Data..."));
+        QVERIFY(!whereEdit()->isEnabled());
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        settle();
+        QCOMPARE(textPane()->lineCount(), size_t(0));
+        QVERIFY(whereEdit()->isEnabled());
+        QVERIFY(dialogs->take().isEmpty());
+        // Applied again, it runs to its end.
+        QTest::keyClick(whereEdit(), Qt::Key_Return);
+        settle();
+        QCOMPARE(textPane()->lineCount(), size_t(600000));
+    }
+
     // The records table shows the records the expression selects.
     void recordsTableTakesTheSelection()
     {
