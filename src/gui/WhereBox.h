@@ -26,12 +26,13 @@ namespace lindrel {
 // do not fit the field) or a number that does not read as one.
 QString whereCondition(const QString& name, const std::optional<QString>& value, bool numeric);
 
-// The where box of the main window ("whereEdit"): an expression that
-// selects records by their values, read and bound to the active layout when
-// the user presses Return. A problem shows under the box ("whereProblem")
-// with its place marked, and nothing else changes. The box completes the
-// layout's field names and keeps the expressions last applied, which its
-// "whereRecent" button offers again.
+// The where box of the main window ("whereEdit", reached with Alt+W): an
+// expression that selects records by their values, read and bound to the
+// active layout when the user presses Return. A problem shows under the box
+// ("whereProblem") as its message, the expression and a ^ under the place,
+// and nothing else changes. The box completes the layout's field names,
+// starts a condition from the caret's field ("whereFromCaret") and keeps the
+// expressions last applied, which its "whereRecent" button offers again.
 class WhereBox final : public QWidget {
     Q_OBJECT
   public:
@@ -39,7 +40,8 @@ class WhereBox final : public QWidget {
 
     // The box's expression bound to `layout` (kept alive with the answer);
     // null for an empty box, or, with the problem shown, for one that does
-    // not read or bind.
+    // not read or bind. The expression is read as UTF-8 for a layout with a
+    // code page, as Latin-1 (the data's own bytes) for any other.
     std::shared_ptr<const WhereFilter> bind(const std::shared_ptr<const CheckedLayout>& layout);
     // The field names that the box completes: those of every record type.
     void setLayout(const CheckedLayout& layout);
@@ -47,7 +49,6 @@ class WhereBox final : public QWidget {
     // which the settings keep.
     void remember(const QString& expression);
     QLineEdit* edit() const { return edit_; }
-    QToolButton* fromCaretButton() const { return fromCaretButton_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
