@@ -19,6 +19,7 @@
 #include "RecordView.h"
 #include "RecordsTableLink.h"
 #include "TextPane.h"
+#include "WhereBox.h"
 #include "WindowMemory.h"
 #include "WindowStatusBar.h"
 #include "layout/LayoutCatalogue.h"
@@ -99,7 +100,7 @@ void MainWindow::enableWorkControls(bool enabled)
 {
     for (QWidget* w :
          {static_cast<QWidget*>(layoutCombo_), static_cast<QWidget*>(recordFilterCombo_),
-          static_cast<QWidget*>(chooseDataFileButton_)})
+          static_cast<QWidget*>(chooseDataFileButton_), static_cast<QWidget*>(whereBox_)})
         w->setEnabled(enabled);
     toolsMenu_->menuAction()->setEnabled(enabled);
     for (QAction* a : {openAction_, layoutEditorAction_, importCopybookAction_, validateAction_,
@@ -127,6 +128,7 @@ void MainWindow::createControls()
     recordFilterLabel_->setText(QStringLiteral("Record Filter:"));
     recordFilterCombo_ = created<QComboBox>(client, "ComboTypeFilter");
     recordFilterCombo_->setMinimumWidth(257);
+    whereBox_ = new WhereBox(client);
 
     dataFileLabel_ = created<QLabel>(client, "LabelTXTFile");
     dataFileLabel_->setText(QStringLiteral("TXT File:"));
@@ -144,7 +146,14 @@ void MainWindow::createControls()
     layout->setContentsMargins(6, 4, 6, 2);
     layout->setSpacing(2);
     layout->addLayout(labelledRow(layoutLabel_, kHeaderLabelWidth, {layoutCombo_, refreshButton_}));
-    layout->addLayout(labelledRow(recordFilterLabel_, kHeaderLabelWidth, {recordFilterCombo_}));
+    QHBoxLayout* filterRow =
+        labelledRow(recordFilterLabel_, kHeaderLabelWidth, {recordFilterCombo_});
+    // The where box takes the row's room beside the record filter; its
+    // problem opens under it.
+    filterRow->setAlignment(recordFilterLabel_, Qt::AlignTop);
+    filterRow->setAlignment(recordFilterCombo_, Qt::AlignTop);
+    filterRow->addWidget(whereBox_, 1);
+    layout->addLayout(filterRow);
     layout->addLayout(
         labelledRow(dataFileLabel_, kHeaderLabelWidth, {dataFileEdit_, chooseDataFileButton_}));
     layout->addWidget(recordView_, 1);
@@ -160,6 +169,9 @@ void MainWindow::createControls()
     connectHandler(recordFilterCombo_, &QComboBox::activated, this,
                    &MainWindow::chooseRecordFilter);
     connectHandler(chooseDataFileButton_, &QPushButton::clicked, this, &MainWindow::chooseDataFile);
+    connectHandler(whereBox_, &WhereBox::applyRequested, this, &MainWindow::applyWhere);
+    connectHandler(whereBox_, &WhereBox::fromCaretRequested, this,
+                   &MainWindow::startWhereFromCaret);
     connect(recordView_, &RecordView::statusNote, statusBar_, &WindowStatusBar::showNote);
     connect(recordView_, &RecordView::caretDescribed, statusBar_, &WindowStatusBar::showCaret);
     recordsTable_ = std::make_unique<RecordsTableLink>(
@@ -311,6 +323,10 @@ void MainWindow::useChosenLayout(bool offerDefaultDataFile, bool dataFileFollows
         for (size_t k = 0; k < layout.recordTypeCount(); ++k)
             recordFilterCombo_->addItem(fromBytes(layout.recordType(k).description));
     }
+    // The where box's expression is read again against the new layout's
+    // fields; one that no longer binds shows its problem and selects nothing.
+    whereBox_->setLayout(*recordView_->layout());
+    recordView_->setWhere(whereBox_->bind(recordView_->layout()));
     if (!read.error.empty() || !decoding.empty())
         throw Error(read.error.empty() ? decoding : read.error);
     memory_->layoutChosen(fromPath(path));
@@ -413,6 +429,35 @@ void MainWindow::chooseRecordFilter()
     // Refused while a job runs: the list is off then.
     recordView_->applyRecordFilter(recordFilterCombo_->currentIndex(),
                                    [this] { recordView_->showCurrentRecord(); });
+}
+
+void MainWindow::applyWhere()
+{
+    if (runner_->running())
+        return;
+    const std::shared_ptr<const WhereFilter> where = whereBox_->bind(recordView_->layout());
+    const QString expression = whereBox_->edit()->text().trimmed();
+    if (!where && !expression.isEmpty())
+        return;
+    recordView_->setWhere(where);
+    if (where)
+        whereBox_->remember(expression);
+    chooseRecordFilter();
+}
+
+void MainWindow::startWhereFromCaret()
+{
+    const QString condition = recordView_->caretCondition();
+    if (condition.isEmpty()) {
+        Dialogs::instance().information(
+            this, QStringLiteral("Put the caret on a field of a record first."));
+        return;
+    }
+    QLineEdit* edit = whereBox_->edit();
+    const QString before = edit->text().trimmed();
+    edit->setText(before.isEmpty() ? condition : before + QStringLiteral(" and ") + condition);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(int(edit->text().size()));
 }
 
 void MainWindow::loadDataFile()

@@ -30,6 +30,7 @@ class LayoutEditor;
 class LayoutList;
 class LayoutSuggester;
 class RecordView;
+class WhereBox;
 class WindowMemory;
 class WindowStatusBar;
 struct RecentFile;
@@ -78,6 +79,14 @@ class MainWindow : public QMainWindow {
     void chooseLayout();
     void refreshLayouts();
     void chooseRecordFilter();
+    // Return in the where box: its expression, bound to the active layout,
+    // narrows the record filter's lines; an empty box shows them all again.
+    // An expression that does not read or bind shows its problem under the
+    // box and changes nothing.
+    void applyWhere();
+    // Puts the condition of the caret's field and value in the where box,
+    // after what it holds (joined by "and"), for the user to apply.
+    void startWhereFromCaret();
     void chooseDataFile();
     // Opens a file of File > Recent Data Files as Select TXT File opens it,
     // with the layout it was shown with; a file that is gone leaves the list.
@@ -141,6 +150,7 @@ class MainWindow : public QMainWindow {
     QPushButton* refreshButton_ = nullptr;
     QLabel* recordFilterLabel_ = nullptr;
     QComboBox* recordFilterCombo_ = nullptr;
+    WhereBox* whereBox_ = nullptr;
     QLabel* dataFileLabel_ = nullptr;
     QLineEdit* dataFileEdit_ = nullptr;
     QPushButton* chooseDataFileButton_ = nullptr;

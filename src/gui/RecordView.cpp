@@ -12,6 +12,7 @@
 #include "HexRows.h"
 #include "ProblemsPanel.h"
 #include "TextPane.h"
+#include "WhereBox.h"
 #include "checks/DataValidation.h"
 #include "data/RecordClassifier.h"
 #include "data/RecordDetail.h"
@@ -277,11 +278,12 @@ void RecordView::showLoadedFile(int filterItem)
 {
     // Before any layout is chosen (a file opened from the command line) the
     // record filter is empty and every line shows.
-    if (filterItem <= 0) {
+    const bool selects = where_ && &where_->layout() == layout_.get();
+    if (filterItem <= 0 && !selects) {
         emit linesChanged();
         showCurrentRecord();
     } else
-        applyRecordFilter(filterItem, [this] { showCurrentRecord(); });
+        applyRecordFilter(std::max(filterItem, 0), [this] { showCurrentRecord(); });
 }
 
 bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
@@ -292,7 +294,10 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     // The lines of the view shown until now are freed on the pool: a record
     // type's lines of a large file take a while to give back.
     auto shown = std::make_shared<LineView>(textPane_->pane());
-    if (filterItem == 0) {
+    // A where-expression bound to a layout gone since is not this layout's.
+    std::shared_ptr<const WhereFilter> where =
+        where_ && &where_->layout() == layout_.get() ? where_ : nullptr;
+    if (filterItem == 0 && !where) {
         // Every line: nothing to classify.
         textPane_->setPane(loadedText_, LineView::whole(*loadedText_));
         BackgroundRunner::releaseInBackground(std::move(shown));
@@ -305,10 +310,24 @@ bool RecordView::applyRecordFilter(int filterItem, std::function<void()> then)
     LineView lines = LineView::forRecordType(*text);
     textPane_->setPane(text, lines);
     BackgroundRunner::releaseInBackground(std::move(shown));
-    auto filter = [text, lines, layout = layout_,
+    auto filter = [text, lines, layout = layout_, where = std::move(where),
                    filterItem](BackgroundRunner::Control& job) mutable {
         const RecordClassifier classifier(*layout);
-        lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
+        if (!where) {
+            lines.fillRecordType(classifier, filterItem - 1, job.asProgress());
+            return;
+        }
+        const int recordType = filterItem - 1;
+        lines.fillSelected(
+            [&](std::string_view line) {
+                // The lines are tested on several threads, each with its own
+                // room for values.
+                thread_local WhereScratch scratch;
+                const int t = classifier.find(line);
+                return (recordType < 0 || t == recordType) &&
+                       where->selects(size_t(t), line, scratch);
+            },
+            job.asProgress());
     };
     auto finished = [this, then = std::move(then)](BackgroundRunner::Outcome outcome) {
         if (outcome != BackgroundRunner::Outcome::Done) {
@@ -379,6 +398,32 @@ void RecordView::showCurrentRecord()
     show(!cut);
     cut.take();
     followCaret();
+}
+
+QString RecordView::caretCondition() const
+{
+    const TextPane::FieldAt at = textPane_->fieldAt(textPane_->selectionStart());
+    if (at.row < 0 || size_t(at.recordType) >= layout_->recordTypeCount())
+        return {};
+    const size_t k = size_t(at.recordType);
+    const std::vector<CheckedLayout::Field>& fields = layout_->fields(k);
+    const auto f = std::find_if(fields.begin(), fields.end(),
+                                [&](const auto& each) { return each.row == size_t(at.row); });
+    if (f == fields.end())
+        return {};
+    std::string value;
+    const FieldState state =
+        layout_->value(k, size_t(f - fields.begin()),
+                       textPane_->lineText(textPane_->selectionStart().line), value);
+    const bool numeric = f->type == 'N';
+    if (state == FieldState::Invalid)
+        return whereCondition(fromBytes(f->name), std::nullopt, numeric);
+    // Decoded text is UTF-8; a text layout's bytes are the data's own.
+    const QString shown = layout_->hasEncoding()
+                              ? QString::fromUtf8(value.data(), qsizetype(value.size()))
+                              : fromBytes(value);
+    return whereCondition(fromBytes(f->name), state == FieldState::Empty ? QString() : shown,
+                          numeric);
 }
 
 QString RecordView::shownValue(const DetailRow& row) const

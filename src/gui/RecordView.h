@@ -4,6 +4,7 @@
 #include "data/DataText.h"
 #include "layout/Layout.h"
 #include "mainframe/CheckedLayout.h"
+#include "where/WhereExpression.h"
 
 #include <QWidget>
 
@@ -90,12 +91,23 @@ class RecordView final : public QWidget {
     bool loadDataFile(const QString& path, std::function<void()> then);
     // Fills the pane with the lines that record filter item `filterItem` lets
     // through (0: every line; n: the lines of record type n-1, found in the
-    // background and appearing as they are found), then runs `then`. On
+    // background and appearing as they are found), and of those the records
+    // the where-expression selects when one is set, then runs `then`. On
     // failure the pane is empty and the error is shown. False, with nothing
     // done, while another job runs.
     bool applyRecordFilter(int filterItem, std::function<void()> then);
-    // After a load: record filter item `filterItem`, then the caret line's
-    // record. Under "No Filter" the pane already shows the whole text and
+    // The where-expression that applyRecordFilter narrows the record
+    // filter's lines by, bound to the active layout; null for none. Taken at
+    // the next applyRecordFilter. One bound to another layout than the
+    // active one is not applied.
+    void setWhere(std::shared_ptr<const WhereFilter> where) { where_ = std::move(where); }
+    const std::shared_ptr<const WhereFilter>& where() const { return where_; }
+    // The condition that selects records with the caret's field's value
+    // (see whereCondition); empty when the caret is on no field. Throws
+    // Error when the field's width is not a whole number.
+    QString caretCondition() const;
+    // After a load: record filter item `filterItem` and the where-expression,
+    // then the caret line's record. Under "No Filter" the pane already shows the whole text and
     // keeps its caret.
     void showLoadedFile(int filterItem);
 
@@ -183,6 +195,7 @@ class RecordView final : public QWidget {
 
     std::shared_ptr<const CheckedLayout> layout_ = std::make_shared<const CheckedLayout>();
     std::shared_ptr<const DataText> loadedText_;
+    std::shared_ptr<const WhereFilter> where_;
     size_t loadPieceBytes_ = size_t(1) << 20;
     std::function<void()> pieceRead_;
     std::function<int(int)> problemsHeight_;

@@ -29,6 +29,7 @@ const QString kSplitter = QStringLiteral("MainWindow/splitter");
 const QString kProblemsHeight = QStringLiteral("MainWindow/problemsHeight");
 const QString kLastLayout = QStringLiteral("Files/layout");
 const QString kColumnWidths = QStringLiteral("RecordsTable");
+const QString kRecentWhere = QStringLiteral("Where/recent");
 
 // The View menu's toggles and where their choice is kept.
 struct Toggle {
@@ -110,6 +111,18 @@ void rememberColumnWidths(const QString& key, const QVariantMap& widths)
     settings->remove(QString());
     for (auto it = widths.begin(); it != widths.end(); ++it)
         settings->setValue(keyPart(it.key()), it.value());
+}
+
+QStringList recentWhereExpressions()
+{
+    const std::unique_ptr<QSettings> settings = openSettings();
+    return settings ? settings->value(kRecentWhere).toStringList() : QStringList();
+}
+
+void rememberWhereExpressions(const QStringList& expressions)
+{
+    if (const std::unique_ptr<QSettings> settings = openSettings())
+        settings->setValue(kRecentWhere, expressions);
 }
 
 WindowSettings::WindowSettings(QMainWindow* window) : QObject(window), window_(window) {}

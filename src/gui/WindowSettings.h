@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -47,6 +48,11 @@ StartChoice startChoice(const QString& layoutPath, const QString& dataPath,
 // layout and record type), by column name; empty when none are remembered.
 QVariantMap rememberedColumnWidths(const QString& key);
 void rememberColumnWidths(const QString& key, const QVariantMap& widths);
+
+// The where-expressions last applied in the main window, the latest first;
+// empty when none are remembered.
+QStringList recentWhereExpressions();
+void rememberWhereExpressions(const QStringList& expressions);
 
 // Remembers the main window between runs: its size, place and state, the
 // splitter's sizes, the Problems panel's height, the View menu's toggles and

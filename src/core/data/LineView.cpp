@@ -62,6 +62,19 @@ LineView LineView::subset(const LineView& pane, const std::vector<uint32_t>& pan
 void LineView::fillRecordType(const RecordClassifier& classifier, int recordType,
                               const Progress& progress)
 {
+    fill([&](std::string_view line) { return classifier.find(line) == recordType; },
+         classifier.readsLines(), progress);
+}
+
+void LineView::fillSelected(const std::function<bool(std::string_view line)>& selects,
+                            const Progress& progress)
+{
+    fill(selects, true, progress);
+}
+
+template <class Selects>
+void LineView::fill(const Selects& selects, bool readsLines, const Progress& progress)
+{
     BlockArray<uint32_t>& indices = lines_->indices;
     size_t longest = lines_->longest.load(std::memory_order_relaxed);
     // The readers see the lines found so far whatever way this ends.
@@ -95,11 +108,11 @@ void LineView::fillRecordType(const RecordClassifier& classifier, int recordType
             part.error = nullptr;
             try {
                 std::optional<DataText::LocalCopy> local;
-                if (classifier.readsLines() || text_->framing().hasDescriptors())
+                if (readsLines || text_->framing().hasDescriptors())
                     local.emplace(*text_, from, to - 1);
                 for (size_t i = from; i < to; ++i) {
                     const std::string_view line = text_->line(i);
-                    if (classifier.find(line) == recordType) {
+                    if (selects(line)) {
                         part.found.push_back(static_cast<uint32_t>(i));
                         part.longest = std::max(part.longest, line.size());
                     }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ class LineView {
     // Throws what the classifier throws, keeping the lines found before.
     void fillRecordType(const RecordClassifier& classifier, int recordType,
                         const Progress& progress = {});
+    // As fillRecordType, with the lines that `selects` answers true for. It
+    // runs on several threads at once, so it keeps any room it reuses in a
+    // thread_local of its own; an Error it throws ends the fill as the
+    // classifier's does.
+    void fillSelected(const std::function<bool(std::string_view line)>& selects,
+                      const Progress& progress = {});
 
     size_t lineCount() const
     {
@@ -66,6 +73,11 @@ class LineView {
     const DataText* text() const { return text_; }
 
   private:
+    // Appends the lines that `selects` answers true for; `readsLines` says
+    // whether it reads a line's bytes (then they are read from a copy).
+    template <class Selects>
+    void fill(const Selects& selects, bool readsLines, const Progress& progress);
+
     struct Lines {
         explicit Lines(size_t capacity) : indices(capacity) {}
         BlockArray<uint32_t> indices;
