@@ -531,11 +531,25 @@ DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const 
         picture.impliedPoint >= 0 &&
         std::none_of(bytes.begin(), bytes.end(), [&](char c) { return character(c) == '.'; });
     char32_t previous = 0;
+    // The picture's symbol at each byte, CR and DB two bytes each: a 0 of
+    // the picture is a zero it inserts, not a digit of the value.
+    const std::string_view editing = picture.editing;
+    size_t symbol = 0;
+    bool secondByte = false;
     for (size_t at = 0; at < bytes.size(); ++at) {
         const char32_t ch = character(bytes[at]);
+        const char drawn = symbol < editing.size() ? editing[symbol] : '\0';
+        if ((drawn == 'c' || drawn == 'd') && !secondByte) {
+            secondByte = true;
+        } else {
+            secondByte = false;
+            ++symbol;
+        }
         const bool decimalPlace =
             implied && places < picture.scale && at >= static_cast<size_t>(picture.impliedPoint);
-        if (ch >= '0' && ch <= '9') {
+        if (ch == '0' && drawn == '0') {
+            // An inserted zero.
+        } else if (ch >= '0' && ch <= '9') {
             if (!digits.add(static_cast<int>(ch - '0')))
                 return DecodeStatus::Invalid;
             if (point || decimalPlace)

@@ -2,6 +2,7 @@
 #include "mainframe/FieldEncoder.h"
 
 #include "mainframe/CodePage.h"
+#include "mainframe/FieldDecoder.h"
 
 #include <algorithm>
 #include <bit>
@@ -185,6 +186,36 @@ char32_t codePoint(std::string_view text, size_t i, size_t& length)
     for (size_t k = 1; k < length; ++k)
         c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     return c;
+}
+
+// A decimal number's text reduced to one spelling: no sign on zero, no
+// leading zeros, no trailing zeros after the point, no point without
+// decimals ("-0012.50" -> "-12.5", "0.00" -> "0").
+std::string plainNumber(std::string_view text)
+{
+    text = trimSpaces(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    std::string out;
+    if (whole.empty() && fraction.empty())
+        return "0";
+    if (negative)
+        out += '-';
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty())
+        out.append(1, '.').append(fraction);
+    return out;
 }
 
 } // namespace
@@ -451,6 +482,26 @@ Expected<void> FieldEncoder::encodeFloat(const Picture& picture, std::string_vie
 
 Expected<void> FieldEncoder::encodeEdited(const Picture& picture, std::string_view value,
                                           char* out) const
+{
+    if (Expected<void> drawn = drawEdited(picture, value, out); !drawn)
+        return drawn;
+    // Some pictures cannot draw every value so that it reads back (zeros it
+    // inserts among floating symbols, say): what is written must read as the
+    // value, or nothing is.
+    std::string written;
+    const std::string_view bytes(out, static_cast<size_t>(picture.size));
+    DecodeSettings settings;
+    settings.codePage = codePage_;
+    settings.ieeeFloat = ieeeFloat_;
+    const DecodeStatus status = decodeValue(picture, bytes, settings, written);
+    const bool blankZero = status == DecodeStatus::Blank && plainNumber(value) == "0";
+    if (!blankZero && (status != DecodeStatus::Value || plainNumber(written) != plainNumber(value)))
+        return quoted(value, " cannot be drawn by the picture so that it reads back");
+    return {};
+}
+
+Expected<void> FieldEncoder::drawEdited(const Picture& picture, std::string_view value,
+                                        char* out) const
 {
     Scaled number;
     Fault fault = scale(value, picture.digits, picture.scale, number);

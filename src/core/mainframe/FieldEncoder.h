@@ -73,6 +73,8 @@ class FieldEncoder final {
     Expected<void> encodeBinary(const Picture& picture, std::string_view value, char* out) const;
     Expected<void> encodeFloat(const Picture& picture, std::string_view value, char* out) const;
     Expected<void> encodeEdited(const Picture& picture, std::string_view value, char* out) const;
+    // encodeEdited without its check that the bytes read back as the value.
+    Expected<void> drawEdited(const Picture& picture, std::string_view value, char* out) const;
 
     const CodePage* codePage_;
     bool ieeeFloat_;

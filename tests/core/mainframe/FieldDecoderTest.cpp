@@ -205,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"ZZZ9.99", "", "       ", kBlank, ""},
                     DecodeCase{"ZZZ9.99", "", "12A4.50", kInvalid, ""},
                     DecodeCase{"ZZZ9.99", "", "12.4.50", kInvalid, ""},
-                    DecodeCase{"ZZ9.99CR", "", "  1.00C ", kInvalid, ""}));
+                    DecodeCase{"ZZ9.99CR", "", "  1.00C ", kInvalid, ""},
+                    // A 0 of the picture is a zero it inserts, not a digit.
+                    DecodeCase{"99$00", "", "95$00", kValue, "95"},
+                    DecodeCase{"9,990CR", "", "1,230CR", kValue, "-123"}));
 
 // With V the text holds no point: the digits from the V's place on are the
 // decimals. A point that the text holds all the same wins.
