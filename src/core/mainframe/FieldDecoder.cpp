@@ -547,9 +547,8 @@ DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const 
         }
         const bool decimalPlace =
             implied && places < picture.scale && at >= static_cast<size_t>(picture.impliedPoint);
-        if (ch == '0' && drawn == '0') {
-            // An inserted zero.
-        } else if (ch >= '0' && ch <= '9') {
+        const bool insertedZero = ch == '0' && drawn == '0';
+        if (ch >= '0' && ch <= '9' && !insertedZero) {
             if (!digits.add(static_cast<int>(ch - '0')))
                 return DecodeStatus::Invalid;
             if (point || decimalPlace)
@@ -564,8 +563,9 @@ DecodeStatus decodeEdited(const Picture& picture, std::string_view bytes, const 
             point = true;
         } else if (ch == '-' || (ch == 'R' && previous == 'C') || (ch == 'B' && previous == 'D')) {
             negative = true;
-        } else if (ch == 'C' || ch == 'D') {
-            // The first letter of CR or DB; the next must complete it.
+        } else if (ch == 'C' || ch == 'D' || insertedZero) {
+            // The first letter of CR or DB, which the next must complete; or
+            // a zero that the picture inserts.
         } else if (ch != ' ' && ch != 0 && ch != '+' && ch != ',' && ch != '$' && ch != '*' &&
                    ch != '/') {
             return DecodeStatus::Invalid;
