@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "import/RecordImport.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -321,24 +323,6 @@ class JsonLine {
         at_ += word.size();
         return true;
     }
-    static void appendUtf8(std::string& out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     bool hex4(uint32_t& out)
     {
         if (at_ + 4 > text_.size())
@@ -405,7 +389,7 @@ class JsonLine {
                         return false;
                     c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(buffer, c);
+                lindrel::appendUtf8(buffer, static_cast<char32_t>(c));
                 break;
             }
             default:
