@@ -15,40 +15,6 @@
 namespace lindrel {
 namespace {
 
-// `text` as a number in one spelling ("-12.5" for "-0012.50"), or false,
-// leaving `out` as it was, when it is not an optionally signed decimal.
-bool appendCanonicalNumber(std::string_view text, std::string& out)
-{
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    const size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
-    std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() && fraction.empty())
-        return false;
-    const auto digits = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(whole) || !digits(fraction))
-        return false;
-    while (!whole.empty() && whole.front() == '0')
-        whole.remove_prefix(1);
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.remove_suffix(1);
-    if (negative && !(whole.empty() && fraction.empty()))
-        out += '-';
-    out += whole.empty() ? std::string_view("0") : whole;
-    if (!fraction.empty()) {
-        out += '.';
-        out += fraction;
-    }
-    return true;
-}
-
 // The form in which a field's value is compared: text trimmed, a number of
 // a numeric field in one spelling, nothing for an empty field, and the bytes
 // behind a mark of their own for data that does not fit the picture.

@@ -3,6 +3,7 @@
 
 #include "mainframe/CodePage.h"
 #include "mainframe/FieldDecoder.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <bit>
@@ -186,36 +187,6 @@ char32_t codePoint(std::string_view text, size_t i, size_t& length)
     for (size_t k = 1; k < length; ++k)
         c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     return c;
-}
-
-// A decimal number's text reduced to one spelling: no sign on zero, no
-// leading zeros, no trailing zeros after the point, no point without
-// decimals ("-0012.50" -> "-12.5", "0.00" -> "0").
-std::string plainNumber(std::string_view text)
-{
-    text = trimSpaces(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    const size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
-    std::string_view fraction =
-        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-    while (!whole.empty() && whole.front() == '0')
-        whole.remove_prefix(1);
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.remove_suffix(1);
-    std::string out;
-    if (whole.empty() && fraction.empty())
-        return "0";
-    if (negative)
-        out += '-';
-    out += whole.empty() ? std::string_view("0") : whole;
-    if (!fraction.empty())
-        out.append(1, '.').append(fraction);
-    return out;
 }
 
 } // namespace
@@ -494,8 +465,12 @@ Expected<void> FieldEncoder::encodeEdited(const Picture& picture, std::string_vi
     settings.codePage = codePage_;
     settings.ieeeFloat = ieeeFloat_;
     const DecodeStatus status = decodeValue(picture, bytes, settings, written);
-    const bool blankZero = status == DecodeStatus::Blank && plainNumber(value) == "0";
-    if (!blankZero && (status != DecodeStatus::Value || plainNumber(written) != plainNumber(value)))
+    std::string wanted;
+    std::string got;
+    const bool number = appendCanonicalNumber(trimSpaces(value), wanted);
+    const bool blankZero = status == DecodeStatus::Blank && wanted == "0";
+    if (!blankZero && (status != DecodeStatus::Value || !number ||
+                       !appendCanonicalNumber(written, got) || got != wanted))
         return quoted(value, " cannot be drawn by the picture so that it reads back");
     return {};
 }

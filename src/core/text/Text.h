@@ -53,4 +53,9 @@ inline std::string_view cut(std::string_view line, int64_t start, int64_t length
                        static_cast<size_t>(length < available ? length : available));
 }
 
+// Appends `text` as a number in one spelling ("-12.5" for "-0012.50", "0"
+// for "-0.00"), or answers false, leaving `out` as it was, when it is not an
+// optionally signed decimal.
+bool appendCanonicalNumber(std::string_view text, std::string& out);
+
 } // namespace lindrel
